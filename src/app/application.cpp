@@ -1,0 +1,31 @@
+#include "application.h"
+
+#include "data/errors.h"
+#include "dialogs.h"
+
+KelvarionApplication::KelvarionApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QLatin1String(Title));
+    setApplicationDisplayName(QLatin1String(Title));
+    setOrganizationName(QStringLiteral("Tarnwick"));
+}
+
+void KelvarionApplication::showError(const std::exception& error)
+{
+    const auto* appError = dynamic_cast<const AppError*>(&error);
+    const QString text = appError ? appError->message() : QString::fromLocal8Bit(error.what());
+    Dialogs::error(activeWindow(), QLatin1String(Title), text);
+}
+
+bool KelvarionApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        showError(error);
+    } catch (...) {
+        Dialogs::error(activeWindow(), QLatin1String(Title), QStringLiteral("未知错误"));
+    }
+    return false;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The interface names Windows fonts by their role; on systems without them each name is
+// substituted by an installed font with the same role, so the Chinese texts render in full.
+namespace Fonts {
+
+void installSubstitutions();
+// A font of the given family and pixel height.
+QFont make(const QString& family, int pixelSize, bool bold = false);
+
+inline const QString SongTi = QStringLiteral("宋体");
+inline const QString HeiTi = QStringLiteral("黑体");
+inline const QString KaiTi = QStringLiteral("楷体");
+inline const QString YaHei = QStringLiteral("微软雅黑");
+inline const QString Tahoma = QStringLiteral("Tahoma");
+inline const QString SegoeUI = QStringLiteral("Segoe UI");
+
+} // namespace Fonts

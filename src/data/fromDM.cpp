@@ -1,0 +1,232 @@
+#include "fromDM.h"
+
+#include "apppaths.h"
+#include "deployment.h"
+#include "errors.h"
+#include "qaes.h"
+#include "qstring.h"
+#include "resources.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QUuid>
+
+TDM* DM = nullptr;
+
+const QStringList& TDM::RequiredTables()
+{
+    static const QStringList tables {
+        QStringLiteral("t_suffixs"),     QStringLiteral("t_brands"),   QStringLiteral("t_product_type"),
+        QStringLiteral("t_suffix_type"), QStringLiteral("t_suffix_origin"), QStringLiteral("t_settings"),
+        QStringLiteral("t_company"),     QStringLiteral("t_version"),  QStringLiteral("t_tips"),
+    };
+    return tables;
+}
+
+TDM::TDM(const QString& directory)
+{
+    loadImages();
+    FDB = std::make_unique<Sqlite3Database>();
+    FDB->setDatabaseName(QDir(directory).filePath(QLatin1String(DatabaseFileName)));
+
+    Deployment::setSettings(Deployment::load(QDir(directory).filePath(QLatin1String(Deployment::FileName))));
+    QString password = UnwrapConstant(Deployment::settings().WrappedDatabasePassword);
+    // The cipher takes 8-bit bytes in the Chinese ANSI code page.
+    QStringEncoder gbk("GBK");
+    QByteArray bytes = gbk.encode(password);
+    password.fill(QChar(u'\0'));
+    FDB->setPassword(bytes);
+    QAESWipe(bytes);
+
+    FDB->Open();
+    const QStringList present = FDB->tableNames();
+    for (const QString& table : RequiredTables()) {
+        if (!present.contains(table, Qt::CaseInsensitive)) {
+            FDB->Close();
+            throw ESQLite3(1, QStringLiteral("no such table: %1").arg(table));
+        }
+    }
+}
+
+TDM::~TDM()
+{
+    if (FDB)
+        FDB->Close();
+}
+
+void TDM::loadImages()
+{
+    initKelvarionResources();
+    il16.clear();
+    for (int k = 0; k < 6; ++k)
+        il16 << QIcon(QStringLiteral(":/il16/%1.png").arg(k));
+}
+
+QString TDM::textOf(const QString& sql)
+{
+    auto stmt = FDB->Prepare16(sql);
+    stmt.Step();
+    return stmt.Column_Str16(0);
+}
+
+QString TDM::textOf(const QString& sql, int id)
+{
+    auto stmt = FDB->Prepare16(sql);
+    stmt.Bind_Int(1, id);
+    stmt.Step();
+    return stmt.Column_Str16(0);
+}
+
+int TDM::countOf(const QString& sql, int id)
+{
+    auto stmt = FDB->Prepare16(sql);
+    stmt.Bind_Int(1, id);
+    stmt.Step();
+    return stmt.Column_Int(0);
+}
+
+bool TDM::SettingToBool(const QString& text)
+{
+    bool isNumber = false;
+    const double number = QLocale::c().toDouble(text, &isNumber);
+    if (isNumber)
+        return number != 0.0;
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    throw EConvertError(QStringLiteral("“%1”不是有效的布尔值").arg(text));
+}
+
+bool TDM::ReadGeneralSetings(const QString& myField)
+{
+    auto stmt = FDB->Prepare16(QStringLiteral("SELECT value FROM t_settings WHERE settings=?;"));
+    stmt.Bind_Str16(1, myField);
+    stmt.Step();
+    return SettingToBool(stmt.Column_Str16(0));
+}
+
+void TDM::UpdateGeneralSetings(const QString& myField, const QString& myValue)
+{
+    Sqlite3Transaction transaction(*FDB);
+    {
+        auto stmt = FDB->Prepare16(QStringLiteral("UPDATE t_settings SET VALUE=? WHERE settings=?;"));
+        stmt.Bind_Str16(1, myValue);
+        stmt.Bind_Str16(2, myField);
+        stmt.Step();
+    }
+    transaction.commit();
+}
+
+int TDM::ReturnBrandSuffixCount(int id_brand)
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_brand =? ;"), id_brand);
+}
+
+int TDM::ReturnProductTypeCount(int id_product_type)
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_product_type =? ;"), id_product_type);
+}
+
+int TDM::ReturnSuffixTypeCount(int id_suffix_type)
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_suffix_type =? ;"), id_suffix_type);
+}
+
+int TDM::ReturnSuffixOriginCount(int id_suffix_origin)
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_suffix_origin =? ;"), id_suffix_origin);
+}
+
+QString TDM::ReturnSuffixBarnd(int id_brand)
+{
+    return textOf(QStringLiteral("SELECT brand FROM t_brands WHERE id_brand = ?;"), id_brand);
+}
+
+QString TDM::ReturnProductType(int id_product_type)
+{
+    return textOf(QStringLiteral("SELECT product_type FROM t_product_type WHERE id_product_type = ?;"),
+                  id_product_type);
+}
+
+QString TDM::ReturnSuffixType(int id_suffix_type)
+{
+    return textOf(QStringLiteral("SELECT suffix_type FROM t_suffix_type WHERE id_suffix_type = ?;"), id_suffix_type);
+}
+
+QString TDM::ReturnSuffixOigin(int id_suffix_origin)
+{
+    return textOf(QStringLiteral("SELECT Suffix_origin FROM t_suffix_origin WHERE id_suffix_origin = ?;"),
+                  id_suffix_origin);
+}
+
+QString TDM::ReturnCompanyName()
+{
+    return textOf(QStringLiteral("select company_name from t_company limit 1"));
+}
+
+QString TDM::ReturnTel()
+{
+    return textOf(QStringLiteral("select tel from t_company limit 1"));
+}
+
+QString TDM::ReturnQQNo()
+{
+    return textOf(QStringLiteral("select qq from t_company limit 1"));
+}
+
+QString TDM::ReturnEmail()
+{
+    return textOf(QStringLiteral("select email from t_company limit 1"));
+}
+
+QString TDM::ReturnWeb()
+{
+    return textOf(QStringLiteral("select web from t_company limit 1"));
+}
+
+QString TDM::ReturnDBVer()
+{
+    return textOf(QStringLiteral("SELECT release_date FROM t_version LIMIT 1;"));
+}
+
+QString TDM::ReturnDBVer2()
+{
+    return textOf(
+        QStringLiteral("SELECT datetime(update_time,'localtime') FROM t_suffixs order by update_time DESC LIMIT 1;"));
+}
+
+void TDM::DelImageGuid(int IDSuffix)
+{
+    Sqlite3Transaction transaction(*FDB);
+    {
+        auto stmt = FDB->Prepare16(QStringLiteral("UPDATE t_suffixs SET image_guid=? WHERE id_suffix=?;"));
+        stmt.Bind_Str16(1, QStringLiteral(""));
+        stmt.Bind_Int(2, IDSuffix);
+        stmt.Step();
+    }
+    transaction.commit();
+}
+
+QDate TDM::ConvertDate(const QString& text)
+{
+    // Year, month, day in that order whatever the locale says; "/" may stand for "-".
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{4})[-/]([0-9]{1,2})[-/]([0-9]{1,2})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (match.hasMatch()) {
+        const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        if (date.isValid())
+            return date;
+    }
+    throw EConvertError(QStringLiteral("“%1”不是有效的日期").arg(text));
+}
+
+QString TDM::GenerateGuid()
+{
+    const QUuid uuid = QUuid::createUuid();
+    if (uuid.isNull())
+        return QString();
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// The one place that reaches the cipher library's C interface.
+#ifndef SQLITE_HAS_CODEC
+#define SQLITE_HAS_CODEC 1
+#endif
+#include <sqlite3.h>

@@ -1,0 +1,7 @@
+#include "formSuffixQuery.h"
+
+TfrmSuffixQuery::TfrmSuffixQuery(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmSuffixQuery"));
+}

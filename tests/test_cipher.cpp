@@ -1,0 +1,265 @@
+#include "data/deployment.h"
+#include "data/errors.h"
+#include "data/qaes.h"
+#include "data/qstring.h"
+#include "protect.h"
+
+#include <QTest>
+#include <openssl/evp.h>
+
+Q_DECLARE_METATYPE(TQAESKeyType)
+
+namespace {
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+// A key text whose raw UTF-16LE bytes are exactly the given bytes.
+QString utf16KeyText(const QByteArray& bytes)
+{
+    QString text;
+    for (qsizetype k = 0; k + 1 < bytes.size(); k += 2)
+        text.append(QChar(char16_t(quint8(bytes[k]) | (quint8(bytes[k + 1]) << 8))));
+    return text;
+}
+
+// Raw AES-256-ECB encryption without padding, to build exact plaintext blocks.
+QByteArray encryptBlocks(const QByteArray& plain, const QByteArray& key)
+{
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    QByteArray out(plain.size() + 16, '\0');
+    int n = 0;
+    int m = 0;
+    EVP_EncryptInit_ex(ctx, EVP_aes_256_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                       nullptr);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
+                      reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size()));
+    EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n, &m);
+    EVP_CIPHER_CTX_free(ctx);
+    out.truncate(n + m);
+    return out;
+}
+
+} // namespace
+
+class TestCipher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fips197_data()
+    {
+        QTest::addColumn<TQAESKeyType>("keyType");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("cipher");
+        QTest::newRow("AES-128") << TQAESKeyType::kt128 << hex("000102030405060708090a0b0c0d0e0f")
+                                 << hex("69c4e0d86a7b0430d8cdb78070b4c55a");
+        QTest::newRow("AES-192") << TQAESKeyType::kt192 << hex("000102030405060708090a0b0c0d0e0f1011121314151617")
+                                 << hex("dda97ca4864cdfe06eaf70a0ec0d7191");
+        QTest::newRow("AES-256") << TQAESKeyType::kt256
+                                 << hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f")
+                                 << hex("8ea2b7ca516745bfeafc49904b496089");
+    }
+
+    void fips197()
+    {
+        QFETCH(TQAESKeyType, keyType);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, cipher);
+        TQAES aes;
+        aes.AsECB(QString(), keyType);
+        aes.FKeyIsString = false; // raw UTF-16LE key bytes reach every byte value
+        aes.FKey = utf16KeyText(key);
+        QCOMPARE(aes.KeyBytes(), key);
+        // The last plaintext byte (0xFF) is larger than the data, so no padding is removed.
+        QCOMPARE(aes.DecryptBytes(cipher), hex("00112233445566778899aabbccddeeff"));
+    }
+
+    void asEcbOverwritesEveryField()
+    {
+        TQAES aes;
+        aes.FKeyIsString = false;
+        aes.FMode = TQAESEncryptMode::emCBC;
+        aes.FInitVector.fill(7);
+        aes.FPaddingMode = TQAESPaddingMode::pmZero;
+        aes.FOnProgress = [](std::int64_t, std::int64_t) {};
+        QCOMPARE(aes.AsECB(QStringLiteral("k"), TQAESKeyType::kt256), &aes);
+        QVERIFY(aes.FKeyIsString);
+        QCOMPARE(aes.FKey, QStringLiteral("k"));
+        QCOMPARE(aes.FMode, TQAESEncryptMode::emECB);
+        QCOMPARE(aes.FKeyType, TQAESKeyType::kt256);
+        QCOMPARE(aes.FInitVector, TQAESBuffer {});
+        QCOMPARE(aes.FPaddingMode, TQAESPaddingMode::pmPKCS5);
+        QVERIFY(!aes.FOnProgress);
+    }
+
+    void keyBytes_data()
+    {
+        QTest::addColumn<QString>("keyText");
+        QTest::addColumn<TQAESKeyType>("keyType");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("20 chars extended by zeros")
+            << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << TQAESKeyType::kt192
+            << QByteArray("ABCDEFGHIJKLMNOPQRST\0\0\0\0", 24);
+        QTest::newRow("longer text is cut") << QStringLiteral("0123456789abcdefXYZ") << TQAESKeyType::kt128
+                                            << QByteArray("0123456789abcdef");
+        QTest::newRow("Chinese counts three bytes")
+            << QStringLiteral("轴承") << TQAESKeyType::kt128 << (QStringLiteral("轴承").toUtf8() + QByteArray(10, '\0'));
+        QTest::newRow("cut inside a character")
+            << QStringLiteral("ABCDEFGHIJKLMNO轴") << TQAESKeyType::kt128
+            << QByteArray("ABCDEFGHIJKLMNO") + QStringLiteral("轴").toUtf8().left(1);
+        QTest::newRow("empty key") << QString() << TQAESKeyType::kt256 << QByteArray(32, '\0');
+    }
+
+    void keyBytes()
+    {
+        QFETCH(QString, keyText);
+        QFETCH(TQAESKeyType, keyType);
+        QFETCH(QByteArray, expected);
+        TQAES aes;
+        aes.AsECB(keyText, keyType);
+        QCOMPARE(aes.KeyBytes(), expected);
+    }
+
+    void paddingRule_data()
+    {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("one block of 16 gives nothing") << QByteArray(16, '\x10') << QByteArray();
+        QTest::newRow("pkcs5 three") << QByteArray("ABCDEFGHIJKLM\x03\x03\x03") << QByteArray("ABCDEFGHIJKLM");
+        QTest::newRow("final zero removes nothing")
+            << QByteArray("ABCDEFGHIJKLMNO\0", 16) << QByteArray("ABCDEFGHIJKLMNO\0", 16);
+        QTest::newRow("larger than the data removes nothing")
+            << QByteArray("ABCDEFGHIJKLMNO\x11") << QByteArray("ABCDEFGHIJKLMNO\x11");
+        QTest::newRow("other padding bytes are not compared")
+            << QByteArray("ABCDEFGHIJKLMNZ\x02") << QByteArray("ABCDEFGHIJKLMN");
+        QTest::newRow("40 in 48 bytes removes 40")
+            << (QByteArray("12345678") + QByteArray(39, 'x') + QByteArray(1, char(40))) << QByteArray("12345678");
+    }
+
+    void paddingRule()
+    {
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, expected);
+        const QString keyText = QStringLiteral("0123456789abcdef0123456789abcdef");
+        TQAES aes;
+        aes.AsECB(keyText, TQAESKeyType::kt256);
+        QCOMPARE(aes.DecryptBytes(encryptBlocks(plain, keyText.toUtf8())), expected);
+    }
+
+    void partialBlockStaysInsideTheData()
+    {
+        TQAES aes;
+        aes.AsECB(QStringLiteral("key"), TQAESKeyType::kt128);
+        for (int length : {1, 15, 17, 31}) {
+            const QByteArray bytes = aes.DecryptBytes(QByteArray(length, '\x5a'));
+            QVERIFY(bytes.size() <= length);
+        }
+        QCOMPARE(aes.Decrypt(QByteArray()), QString());
+    }
+
+    void hexText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("mixed case") << QStringLiteral("0aFF") << hex("0aff");
+        QTest::newRow("odd length") << QStringLiteral("0aF") << QByteArray();
+        QTest::newRow("not a digit") << QStringLiteral("0G") << QByteArray();
+        QTest::newRow("blank between pairs") << QStringLiteral("0a FF") << QByteArray();
+        QTest::newRow("error in the last pair") << QStringLiteral("0a0b0cZZ") << QByteArray();
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("full-width digit") << QStringLiteral("０1") << QByteArray();
+    }
+
+    void hexText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(HexTextToBytes(text), expected);
+    }
+
+    void decodeTextBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("utf16le without mark") << hex("41004200") << QStringLiteral("AB");
+        QTest::newRow("ansi with final zero") << hex("41424300") << QStringLiteral("ABC");
+        QTest::newRow("utf16le with mark") << hex("fffe4100") << QStringLiteral("A");
+        QTest::newRow("utf16be with mark") << hex("feff0041") << QStringLiteral("A");
+        QTest::newRow("utf16be without mark") << hex("00410042") << QStringLiteral("AB");
+        QTest::newRow("utf8 with mark") << (hex("efbbbf") + QStringLiteral("轴承").toUtf8()) << QStringLiteral("轴承");
+        QTest::newRow("utf8 without mark") << QStringLiteral("深沟球轴承").toUtf8() << QStringLiteral("深沟球轴承");
+        QTest::newRow("utf8 mark only") << hex("efbbbf") << QString();
+        QTest::newRow("gbk 联通 then ascii") << (hex("c1aacda8") + QByteArray("ABC")) << QStringLiteral("联通ABC");
+        QTest::newRow("one byte") << QByteArray("A") << QStringLiteral("A");
+        QTest::newRow("gbk lead with low trail byte") << hex("814041") << QStringLiteral("丂A");
+        QTest::newRow("nothing") << QByteArray() << QString();
+        QTest::newRow("inner zero unit kept") << hex("410000004200") << QString(QStringLiteral("A") + QChar(0) + QStringLiteral("B"));
+    }
+
+    void decodeTextBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QCOMPARE(DecodeTextBytes(bytes), expected);
+    }
+
+    void lenientUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        // Encoded surrogates and five-byte forms fail the strict pass and take the lenient one.
+        QTest::newRow("encoded surrogate") << hex("41eda080") << QString(QStringLiteral("A") + QChar(char16_t(0xD800)));
+        QTest::newRow("five bytes give a pair")
+            << hex("f888808080")
+            << QString(QChar(char16_t(0xD800 + (((0x200000u - 0x10000u) >> 10) & 0x3FF))))
+                   + QChar(char16_t(0xDC00 + ((0x200000u - 0x10000u) & 0x3FF)));
+        QTest::newRow("cut off at the end") << hex("41e4b8") << QString(QStringLiteral("A") + QChar(char16_t(0x4E38 >> 6)));
+    }
+
+    void lenientUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QCOMPARE(DecodeUtf8Bytes(bytes), expected);
+    }
+
+    void invalidUtf8Raises()
+    {
+        // Detected as UTF-8 by its first sequence; the stray continuation byte fails.
+        try {
+            DecodeTextBytes(hex("c3a98041"));
+            QFAIL("no error raised");
+        } catch (const AppError& error) {
+            QCOMPARE(error.message(), QStringLiteral("无效的UTF8字符:128"));
+        }
+    }
+
+    void protectedTextsRoundTrip()
+    {
+        const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
+        QCOMPARE(keys.masterKeyText.size(), 20);
+        const DeploymentSettings wrapped = keys.wrap();
+        QCOMPARE(wrapped.WrappedDatabasePassword.size(), 64);
+        QCOMPARE(wrapped.WrappedDescriptionKey.size(), 64);
+        QCOMPARE(wrapped.WrappedDescriptionKey, wrapped.WrappedDescriptionKey.toUpper());
+        Deployment::setSettings(wrapped);
+        QCOMPARE(UnwrapConstant(wrapped.WrappedDatabasePassword), keys.databasePassword);
+        const QString plain = QStringLiteral("两侧带丁腈橡胶接触式密封圈，内部填充润滑脂。");
+        const QString stored = Protect::encryptText(plain, keys.descriptionKey, TQAESKeyType::kt256);
+        QCOMPARE(DecryptDescription(stored), plain);
+        QCOMPARE(DecryptDescription(stored.toLower()), plain);
+        // Plain words typed into the editor are no protected text: no explanation.
+        QCOMPARE(DecryptDescription(QStringLiteral("两侧密封")), QString());
+        QCOMPARE(DecryptDescription(QString()), QString());
+        // The empty text protected is one block of sixteen 16s.
+        QCOMPARE(DecryptDescription(Protect::encryptText(QString(), keys.descriptionKey, TQAESKeyType::kt256)),
+                 QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCipher)
+#include "test_cipher.moc"

@@ -1,0 +1,230 @@
+#include "data/errors.h"
+#include "data/fromDM.h"
+#include "data/sqlite3_api.h"
+#include "fixture.h"
+#include "testmain.h"
+
+#include <QTest>
+
+class TestDataModule : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readSetting_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("-1") << QStringLiteral("-1") << true << false;
+        QTest::newRow("1") << QStringLiteral("1") << true << false;
+        QTest::newRow("0") << QStringLiteral("0") << false << false;
+        QTest::newRow("TRUE") << QStringLiteral("TRUE") << true << false;
+        QTest::newRow("false") << QStringLiteral("false") << false << false;
+        QTest::newRow("yes") << QStringLiteral("yes") << false << true;
+        QTest::newRow("empty") << QString() << false << true;
+    }
+
+    void readSetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, expected);
+        QFETCH(bool, fails);
+        Fixture fx;
+        fx.create();
+        fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), stored);
+        TDM& dm = fx.open();
+        if (fails) {
+            QVERIFY_THROWS_EXCEPTION(EConvertError, dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")));
+        } else {
+            QCOMPARE(dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")), expected);
+        }
+    }
+
+    void missingSettingRaises()
+    {
+        Fixture fx;
+        fx.create();
+        TDM& dm = fx.open();
+        QVERIFY_THROWS_EXCEPTION(EConvertError, dm.ReadGeneralSetings(QStringLiteral("NO_SUCH_KEY")));
+    }
+
+    void updateSetting()
+    {
+        Fixture fx;
+        fx.create();
+        TDM& dm = fx.open();
+        dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
+        QVERIFY(dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")));
+        dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("0"));
+        QVERIFY(!dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")));
+        // A key without a row changes nothing and reports nothing; no row appears.
+        dm.UpdateGeneralSetings(QStringLiteral("NO_SUCH_KEY"), QStringLiteral("-1"));
+        auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT COUNT(*) FROM t_settings;"));
+        stmt.Step();
+        QCOMPARE(stmt.Column_Int(0), 3);
+        QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
+    }
+
+    void failedWriteLeavesNoTransactionOpen()
+    {
+        Fixture fx;
+        fx.create();
+        fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, QStringLiteral("X"));
+        TDM& dm = fx.open();
+        dm.FDB->Execute(QStringLiteral("CREATE TRIGGER no_updates BEFORE UPDATE ON t_suffixs "
+                                       "BEGIN SELECT RAISE(ABORT, 'read only'); END;"
+                                       "CREATE TRIGGER no_setting_updates BEFORE UPDATE ON t_settings "
+                                       "BEGIN SELECT RAISE(ABORT, 'read only'); END;"));
+        QVERIFY_THROWS_EXCEPTION(ESQLite3, dm.DelImageGuid(1));
+        QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
+        QVERIFY_THROWS_EXCEPTION(ESQLite3,
+                                 dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1")));
+        QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
+        // Later writes still commit.
+        dm.FDB->Execute(QStringLiteral("DROP TRIGGER no_updates;"));
+        dm.DelImageGuid(1);
+        QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
+    }
+
+    void lookupsAndCounts()
+    {
+        Fixture fx;
+        fx.create();
+        const int skf = fx.brand(QStringLiteral("SKF"));
+        const int ball = fx.productType(QStringLiteral("深沟球轴承"));
+        const int seal = fx.suffixType(QStringLiteral("密封与防尘"));
+        const int cat = fx.origin(QStringLiteral("SKF 型录"));
+        fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), skf, QStringLiteral("后缀"), seal, ball, cat);
+        fx.code(QStringLiteral("2RS1"), QStringLiteral("密封圈"), skf, QStringLiteral("后缀"), seal, ball, cat);
+        TDM& dm = fx.open();
+        QCOMPARE(dm.ReturnSuffixBarnd(skf), QStringLiteral("SKF"));
+        QCOMPARE(dm.ReturnProductType(ball), QStringLiteral("深沟球轴承"));
+        QCOMPARE(dm.ReturnSuffixType(seal), QStringLiteral("密封与防尘"));
+        QCOMPARE(dm.ReturnSuffixOigin(cat), QStringLiteral("SKF 型录"));
+        QCOMPARE(dm.ReturnBrandSuffixCount(skf), 2);
+        QCOMPARE(dm.ReturnProductTypeCount(ball), 2);
+        QCOMPARE(dm.ReturnSuffixTypeCount(seal), 2);
+        QCOMPARE(dm.ReturnSuffixOriginCount(cat), 2);
+        // Identifiers without a row.
+        QCOMPARE(dm.ReturnSuffixBarnd(999), QString());
+        QCOMPARE(dm.ReturnProductType(999), QString());
+        QCOMPARE(dm.ReturnSuffixType(-1), QString());
+        QCOMPARE(dm.ReturnSuffixOigin(0), QString());
+        QCOMPARE(dm.ReturnBrandSuffixCount(999), 0);
+        QCOMPARE(dm.ReturnSuffixOriginCount(999), 0);
+    }
+
+    void companyAndVersion()
+    {
+        Fixture fx;
+        fx.create();
+        TDM& dm = fx.open();
+        QCOMPARE(dm.ReturnCompanyName(), QStringLiteral("Tarnwick 轴承技术资料"));
+        QCOMPARE(dm.ReturnTel(), QStringLiteral("0571-88000000"));
+        QCOMPARE(dm.ReturnQQNo(), QStringLiteral("800012345"));
+        QCOMPARE(dm.ReturnEmail(), QStringLiteral("support@tarnwick.example"));
+        QCOMPARE(dm.ReturnWeb(), QStringLiteral("https://www.tarnwick.example"));
+        QCOMPARE(dm.ReturnDBVer(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+
+        dm.FDB->Execute(QStringLiteral("DELETE FROM t_company; INSERT INTO t_company (company_name) VALUES (NULL);"));
+        QCOMPARE(dm.ReturnCompanyName(), QString());
+        dm.FDB->Execute(QStringLiteral("DELETE FROM t_company;"));
+        QCOMPARE(dm.ReturnCompanyName(), QString());
+        QCOMPARE(dm.ReturnWeb(), QString());
+    }
+
+    void lastChangeTime()
+    {
+        Fixture fx;
+        fx.create();
+        TDM& dm = fx.open();
+        QCOMPARE(dm.ReturnDBVer2(), QString());
+        for (int k = 0; k < 3; ++k)
+            fx.rawCode({QStringLiteral("C%1").arg(k), QString(), 1, QStringLiteral("后缀"), 1, 1, 1, {}, {}});
+        // No change times yet: NULLs only.
+        QCOMPARE(dm.ReturnDBVer2(), QString());
+        dm.FDB->Execute(QStringLiteral("UPDATE t_suffixs SET update_time='2024-01-02 03:04:05' WHERE id_suffix=1;"
+                                       "UPDATE t_suffixs SET update_time='2025-06-07 08:09:10' WHERE id_suffix=2;"));
+        auto expected = dm.FDB->Prepare16(QStringLiteral("SELECT datetime('2025-06-07 08:09:10','localtime');"));
+        expected.Step();
+        QCOMPARE(dm.ReturnDBVer2(), expected.Column_Str16(0));
+    }
+
+    void delImageGuidStoresEmptyText()
+    {
+        Fixture fx;
+        fx.create();
+        const int id = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1,
+                               TDM::GenerateGuid());
+        TDM& dm = fx.open();
+        dm.DelImageGuid(id);
+        auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT image_guid IS NULL, image_guid FROM t_suffixs;"));
+        QCOMPARE(stmt.Step(), SQLITE3_ROW_AVAILABLE);
+        QCOMPARE(stmt.Column_Int(0), 0);
+        QCOMPARE(stmt.Column_Str16(1), QString());
+    }
+
+    void convertDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("dashes") << QStringLiteral("2023-06-06") << QDate(2023, 6, 6);
+        QTest::newRow("slashes") << QStringLiteral("2023/06/06") << QDate(2023, 6, 6);
+        QTest::newRow("short") << QStringLiteral("2023/6/6") << QDate(2023, 6, 6);
+        QTest::newRow("mixed") << QStringLiteral("2024-2/29") << QDate(2024, 2, 29);
+        QTest::newRow("no such day") << QStringLiteral("2023-02-30") << QDate();
+        QTest::newRow("empty") << QString() << QDate();
+        QTest::newRow("day first") << QStringLiteral("06-06-2023") << QDate();
+        QTest::newRow("time after") << QStringLiteral("2023-06-06 10:00") << QDate();
+    }
+
+    void convertDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, expected);
+        if (expected.isValid())
+            QCOMPARE(TDM::ConvertDate(text), expected);
+        else
+            QVERIFY_THROWS_EXCEPTION(EConvertError, TDM::ConvertDate(text));
+    }
+
+    void generateGuid()
+    {
+        const QString a = TDM::GenerateGuid();
+        const QString b = TDM::GenerateGuid();
+        QCOMPARE(a.size(), 36);
+        for (int pos : {8, 13, 18, 23})
+            QCOMPARE(a.at(pos), QLatin1Char('-'));
+        QVERIFY(!a.contains(QLatin1Char('{')) && !a.contains(QLatin1Char('}')));
+        QCOMPARE(a, a.toUpper());
+        QVERIFY(a != b);
+    }
+
+    void columnsWithoutRow()
+    {
+        Fixture fx;
+        fx.create();
+        TDM& dm = fx.open();
+        auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT brand, id_brand FROM t_brands WHERE id_brand = 1;"));
+        QCOMPARE(stmt.Column_Str16(0), QString());
+        QCOMPARE(stmt.Step(), 101);
+        QCOMPARE(stmt.Column_Str16(0), QString());
+        QCOMPARE(stmt.Column_Int64(1), 0);
+        QVERIFY_THROWS_EXCEPTION(ESQLite3, dm.FDB->Prepare16(QStringLiteral("SELECT nothing FROM nowhere;")));
+    }
+
+    void lastInsertRowId()
+    {
+        Fixture fx;
+        fx.create();
+        const int a = fx.brand(QStringLiteral("SKF"));
+        const int b = fx.brand(QStringLiteral("FAG"));
+        QCOMPARE(b, a + 1);
+        // Names are unique per reference table.
+        QVERIFY_THROWS_EXCEPTION(ESQLite3, fx.brand(QStringLiteral("SKF")));
+    }
+};
+
+KELVARION_TEST_MAIN(TestDataModule)
+#include "test_datamodule.moc"

@@ -1,0 +1,70 @@
+#include "data/fromDM.h"
+#include "data/qstring.h"
+#include "samplebuilder.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The committed source data must build into a database the program opens and reads in full.
+class TestSampleData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildsAndReads()
+    {
+        QTemporaryDir out;
+        const SampleBuilder::Summary summary = SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), out.path());
+        QVERIFY(summary.codes >= 300);
+        QVERIFY(summary.brands >= 6);
+        QVERIFY(summary.tips >= 20);
+        QVERIFY(summary.pictures >= 1);
+
+        TDM dm(out.path());
+        QVERIFY(dm.ReadGeneralSetings(QStringLiteral("OPEN_QUERY_FORM_FIRST")));
+        dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"));
+        dm.ReadGeneralSetings(QStringLiteral("PROMPT_UPDATE_DATABASE"));
+        QVERIFY(TDM::ConvertDate(dm.ReturnDBVer()).isValid());
+        QCOMPARE(dm.ReturnCompanyName().contains(QStringLiteral("Tarnwick")), true);
+
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        auto stmt = dm.FDB->Prepare16(QStringLiteral(
+            "SELECT suffix_code, descriptions, position, id_brand, id_suffix_type, id_product_type, id_suffix_origin, "
+            "image_guid FROM t_suffixs;"));
+        int rows = 0;
+        int pictures = 0;
+        while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+            ++rows;
+            const QString code = stmt.Column_Str16(0);
+            const QString text = DecryptDescription(stmt.Column_Str16(1));
+            QVERIFY2(text.contains(han), qPrintable(code));
+            QVERIFY2(!text.contains(QChar::ReplacementCharacter), qPrintable(code));
+            QVERIFY(QStringList({QStringLiteral("前缀"), QStringLiteral("后缀"), QStringLiteral("未知")})
+                        .contains(stmt.Column_Str16(2)));
+            QVERIFY(!dm.ReturnSuffixBarnd(stmt.Column_Int(3)).isEmpty());
+            QVERIFY(!dm.ReturnSuffixType(stmt.Column_Int(4)).isEmpty());
+            QVERIFY(!dm.ReturnProductType(stmt.Column_Int(5)).isEmpty());
+            QVERIFY(!dm.ReturnSuffixOigin(stmt.Column_Int(6)).isEmpty());
+            const QString guid = stmt.Column_Str16(7);
+            if (!guid.isEmpty()) {
+                ++pictures;
+                QVERIFY(!QImage(QDir(out.path()).filePath(QStringLiteral("images/%1.png").arg(guid))).isNull());
+            }
+        }
+        QCOMPARE(rows, summary.codes);
+        QVERIFY(pictures >= summary.pictures);
+
+        // A second build replaces the first with new keys and leaves no stray pictures.
+        const SampleBuilder::Summary again = SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), out.path());
+        QCOMPARE(again.codes, summary.codes);
+        QCOMPARE(QDir(out.filePath(QStringLiteral("images"))).entryList(QDir::Files).size(), summary.pictures);
+        QVERIFY(!QFile::exists(out.filePath(QStringLiteral("Kelvarion.db.new"))));
+    }
+};
+
+KELVARION_TEST_MAIN(TestSampleData)
+#include "test_sampledata.moc"

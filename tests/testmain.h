@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/application.h"
+#include "app/dialogs.h"
+#include "app/startup.h"
+
+#include <QTest>
+
+// GUI tests run inside the program's own application object, so errors reach its handler,
+// and with dialogs answered automatically, so no modal window can block a run.
+#define KELVARION_TEST_MAIN(TestClass)                                                                                 \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        KelvarionApplication app(argc, argv);                                                                          \
+        prepareApplication(app);                                                                                       \
+        Dialogs::setAutomatic(true);                                                                                   \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestClass tc;                                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }

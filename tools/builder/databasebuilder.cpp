@@ -1,0 +1,96 @@
+#include "databasebuilder.h"
+
+#include <QHash>
+#include <QStringEncoder>
+
+namespace DatabaseBuilder {
+
+const char* const SchemaSql = R"SQL(
+CREATE TABLE t_brands (id_brand INTEGER PRIMARY KEY, brand TEXT NOT NULL UNIQUE);
+CREATE TABLE t_product_type (id_product_type INTEGER PRIMARY KEY, product_type TEXT NOT NULL UNIQUE);
+CREATE TABLE t_suffix_type (id_suffix_type INTEGER PRIMARY KEY, suffix_type TEXT NOT NULL UNIQUE);
+CREATE TABLE t_suffix_origin (id_suffix_origin INTEGER PRIMARY KEY, suffix_origin TEXT NOT NULL UNIQUE);
+CREATE TABLE t_suffixs (
+    id_suffix INTEGER PRIMARY KEY,
+    suffix_code TEXT NOT NULL DEFAULT '',
+    descriptions TEXT NOT NULL DEFAULT '',
+    id_brand INTEGER,
+    position TEXT,
+    id_suffix_type INTEGER,
+    id_product_type INTEGER,
+    id_suffix_origin INTEGER,
+    note TEXT,
+    image_guid TEXT,
+    update_time TIMESTAMP DEFAULT NULL
+);
+CREATE INDEX ix_suffixs_code ON t_suffixs (suffix_code);
+CREATE INDEX ix_suffixs_brand ON t_suffixs (id_brand);
+CREATE INDEX ix_suffixs_suffix_type ON t_suffixs (id_suffix_type);
+CREATE INDEX ix_suffixs_product_type ON t_suffixs (id_product_type);
+CREATE INDEX ix_suffixs_origin ON t_suffixs (id_suffix_origin);
+CREATE TABLE t_settings (settings TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE t_company (company_name TEXT, tel TEXT, qq TEXT, email TEXT, web TEXT);
+CREATE TABLE t_version (release_date TEXT);
+CREATE TABLE t_tips (id_tip INTEGER PRIMARY KEY, tips TEXT, tips_origin TEXT);
+)SQL";
+
+QByteArray passwordBytes(const QString& password)
+{
+    QStringEncoder gbk("GBK");
+    return gbk.encode(password);
+}
+
+std::unique_ptr<Sqlite3Database> createDatabase(const QString& path, const QString& password)
+{
+    auto db = std::make_unique<Sqlite3Database>();
+    db->setDatabaseName(path);
+    db->setPassword(passwordBytes(password));
+    db->Create();
+    db->Execute(QString::fromUtf8(SchemaSql));
+    return db;
+}
+
+int insertReference(Sqlite3Database& db, const QString& table, const QString& name)
+{
+    static const QHash<QString, QString> nameColumn {
+        {QStringLiteral("t_brands"), QStringLiteral("brand")},
+        {QStringLiteral("t_product_type"), QStringLiteral("product_type")},
+        {QStringLiteral("t_suffix_type"), QStringLiteral("suffix_type")},
+        {QStringLiteral("t_suffix_origin"), QStringLiteral("suffix_origin")},
+    };
+    const QString column = nameColumn.value(table);
+    if (column.isEmpty())
+        throw AppError(QStringLiteral("not a reference table: %1").arg(table));
+    auto stmt = db.Prepare16(QStringLiteral("INSERT INTO %1 (%2) VALUES (?);").arg(table, column));
+    stmt.Bind_Str16(1, name);
+    stmt.Step();
+    return int(db.LastInsertRowID());
+}
+
+int insertCode(Sqlite3Database& db, const CodeRow& row)
+{
+    auto stmt = db.Prepare16(QStringLiteral(
+        "INSERT INTO t_suffixs (suffix_code, descriptions, id_brand, position, id_suffix_type, id_product_type, "
+        "id_suffix_origin, note, image_guid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);"));
+    stmt.Bind_Str16(1, row.code);
+    stmt.Bind_Str16(2, row.descriptions);
+    stmt.Bind_Int(3, row.brand);
+    stmt.Bind_Str16(4, row.position);
+    stmt.Bind_Int(5, row.suffixType);
+    stmt.Bind_Int(6, row.productType);
+    stmt.Bind_Int(7, row.origin);
+    stmt.Bind_Str16(8, row.note);
+    stmt.Bind_Str16(9, row.imageGuid);
+    stmt.Step();
+    return int(db.LastInsertRowID());
+}
+
+void insertSetting(Sqlite3Database& db, const QString& key, const QString& value)
+{
+    auto stmt = db.Prepare16(QStringLiteral("INSERT INTO t_settings (settings, value) VALUES (?, ?);"));
+    stmt.Bind_Str16(1, key);
+    stmt.Bind_Str16(2, value);
+    stmt.Step();
+}
+
+} // namespace DatabaseBuilder

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/sqlite3db.h"
+#include "protect.h"
+
+#include <QString>
+#include <memory>
+
+// Creates encrypted databases in the program's layout: the sample data builder and the test
+// fixtures both go through here.
+namespace DatabaseBuilder {
+
+extern const char* const SchemaSql;
+
+// The password bytes exactly as the program hands them to the cipher.
+QByteArray passwordBytes(const QString& password);
+
+// A new encrypted file with all tables; given back open. Fails if the file exists.
+std::unique_ptr<Sqlite3Database> createDatabase(const QString& path, const QString& password);
+
+// Inserts a reference name (table is one of the four reference tables) and gives its key.
+int insertReference(Sqlite3Database& db, const QString& table, const QString& name);
+
+struct CodeRow
+{
+    QString code;
+    QString descriptions; // stored as given (already protected, or plain for some tests)
+    int brand = 0;
+    QString position;
+    int suffixType = 0;
+    int productType = 0;
+    int origin = 0;
+    QString note;
+    QString imageGuid;
+};
+int insertCode(Sqlite3Database& db, const CodeRow& row);
+
+void insertSetting(Sqlite3Database& db, const QString& key, const QString& value);
+
+} // namespace DatabaseBuilder

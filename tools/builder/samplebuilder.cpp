@@ -1,0 +1,240 @@
+#include "samplebuilder.h"
+
+#include "attachment_art.h"
+#include "data/deployment.h"
+#include "data/errors.h"
+#include "data/qstring.h"
+#include "databasebuilder.h"
+#include "protect.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QMap>
+#include <QSet>
+#include <QUuid>
+
+namespace {
+
+struct Table
+{
+    QStringList header;
+    QList<QStringList> rows;
+    QString fileName;
+
+    int column(const QString& name) const
+    {
+        const int index = int(header.indexOf(name));
+        if (index < 0)
+            throw AppError(QStringLiteral("%1: no column %2").arg(fileName, name));
+        return index;
+    }
+};
+
+Table readTsv(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("cannot read %1").arg(path));
+    Table table;
+    table.fileName = QFileInfo(path).fileName();
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    int lineNo = 0;
+    for (QString line : lines) {
+        ++lineNo;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (table.header.isEmpty()) {
+            table.header = fields;
+            continue;
+        }
+        if (fields.size() != table.header.size())
+            throw AppError(QStringLiteral("%1:%2: %3 fields, expected %4")
+                               .arg(table.fileName)
+                               .arg(lineNo)
+                               .arg(fields.size())
+                               .arg(table.header.size()));
+        QStringList trimmed;
+        for (const QString& field : fields)
+            trimmed << field.trimmed();
+        table.rows << trimmed;
+    }
+    return table;
+}
+
+// Inserts the distinct values of one column, in collation order, and gives name -> key.
+QHash<QString, int> insertReferences(Sqlite3Database& db, const QString& table, const Table& codes,
+                                     const QString& column)
+{
+    const int index = codes.column(column);
+    QStringList names;
+    for (const QStringList& row : codes.rows) {
+        if (!names.contains(row.at(index)))
+            names << row.at(index);
+    }
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    std::sort(names.begin(), names.end(), collator);
+    QHash<QString, int> ids;
+    for (const QString& name : names)
+        ids.insert(name, DatabaseBuilder::insertReference(db, table, name));
+    return ids;
+}
+
+// Same code, same picture name on every build, so rebuilding leaves no stray files.
+QString pictureGuid(const QString& brand, const QString& code, const QString& position)
+{
+    static const QUuid ns(QStringLiteral("{6b1f3c1e-4a57-4f0e-9d2c-1f6a0f7d9b31}"));
+    return QUuid::createUuidV5(ns, QStringLiteral("%1/%2/%3").arg(brand, code, position))
+        .toString(QUuid::WithoutBraces)
+        .toUpper();
+}
+
+void replaceFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::rename(from, to))
+        throw AppError(QStringLiteral("cannot move %1 to %2").arg(from, to));
+}
+
+} // namespace
+
+namespace SampleBuilder {
+
+Summary build(const QString& sourceDir, const QString& outputDir)
+{
+    const QDir source(sourceDir);
+    QDir out(outputDir);
+    if (!out.mkpath(QStringLiteral("images")))
+        throw AppError(QStringLiteral("cannot create %1/images").arg(outputDir));
+
+    const Table codes = readTsv(source.filePath(QStringLiteral("codes.tsv")));
+    const Table tips = readTsv(source.filePath(QStringLiteral("tips.tsv")));
+    const Table meta = readTsv(source.filePath(QStringLiteral("meta.tsv")));
+    QMap<QString, QString> metaValues;
+    for (const QStringList& row : meta.rows)
+        metaValues.insert(row.at(meta.column(QStringLiteral("key"))), row.at(meta.column(QStringLiteral("value"))));
+
+    const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
+    const DeploymentSettings deployment = keys.wrap();
+
+    const QString dbPath = out.filePath(QStringLiteral("Kelvarion.db"));
+    const QString iniPath = out.filePath(QLatin1String(Deployment::FileName));
+    const QString newDb = dbPath + QStringLiteral(".new");
+    const QString newIni = iniPath + QStringLiteral(".new");
+    QFile::remove(newDb);
+    QFile::remove(newIni);
+
+    Summary summary;
+    QSet<QString> pictureFiles;
+    {
+        auto db = DatabaseBuilder::createDatabase(newDb, keys.databasePassword);
+        Sqlite3Transaction transaction(*db);
+        const auto brands = insertReferences(*db, QStringLiteral("t_brands"), codes, QStringLiteral("brand"));
+        const auto categories =
+            insertReferences(*db, QStringLiteral("t_suffix_type"), codes, QStringLiteral("category"));
+        const auto types = insertReferences(*db, QStringLiteral("t_product_type"), codes, QStringLiteral("bearing_type"));
+        const auto sources = insertReferences(*db, QStringLiteral("t_suffix_origin"), codes, QStringLiteral("source"));
+        summary.brands = int(brands.size());
+
+        const int cBrand = codes.column(QStringLiteral("brand"));
+        const int cCode = codes.column(QStringLiteral("code"));
+        const int cPosition = codes.column(QStringLiteral("position"));
+        const int cCategory = codes.column(QStringLiteral("category"));
+        const int cType = codes.column(QStringLiteral("bearing_type"));
+        const int cSource = codes.column(QStringLiteral("source"));
+        const int cExplanation = codes.column(QStringLiteral("explanation"));
+        const int cPicture = codes.column(QStringLiteral("picture"));
+        for (const QStringList& row : codes.rows) {
+            DatabaseBuilder::CodeRow code;
+            code.code = row.at(cCode);
+            code.descriptions = Protect::encryptText(row.at(cExplanation), keys.descriptionKey, TQAESKeyType::kt256);
+            code.brand = brands.value(row.at(cBrand));
+            code.position = row.at(cPosition);
+            code.suffixType = categories.value(row.at(cCategory));
+            code.productType = types.value(row.at(cType));
+            code.origin = sources.value(row.at(cSource));
+            const QString kind = row.at(cPicture);
+            if (!kind.isEmpty()) {
+                const QImage picture = drawAttachmentPicture(kind);
+                if (picture.isNull())
+                    throw AppError(QStringLiteral("codes.tsv: unknown picture kind %1").arg(kind));
+                code.imageGuid = pictureGuid(row.at(cBrand), code.code, code.position);
+                const QString file = code.imageGuid + QStringLiteral(".png");
+                if (!picture.save(out.filePath(QStringLiteral("images/") + file), "PNG"))
+                    throw AppError(QStringLiteral("cannot write picture %1").arg(file));
+                pictureFiles.insert(file);
+            }
+            DatabaseBuilder::insertCode(*db, code);
+            ++summary.codes;
+        }
+        summary.pictures = int(pictureFiles.size());
+
+        auto company = db->Prepare16(
+            QStringLiteral("INSERT INTO t_company (company_name, tel, qq, email, web) VALUES (?, ?, ?, ?, ?);"));
+        const QStringList companyKeys {QStringLiteral("company_name"), QStringLiteral("tel"), QStringLiteral("qq"),
+                                       QStringLiteral("email"), QStringLiteral("web")};
+        for (int k = 0; k < companyKeys.size(); ++k)
+            company.Bind_Str16(k + 1, metaValues.value(companyKeys.at(k)));
+        company.Step();
+
+        auto version = db->Prepare16(QStringLiteral("INSERT INTO t_version (release_date) VALUES (?);"));
+        version.Bind_Str16(1, metaValues.value(QStringLiteral("release_date")));
+        version.Step();
+
+        const int cTip = tips.column(QStringLiteral("tips"));
+        const int cOrigin = tips.column(QStringLiteral("origin"));
+        for (const QStringList& row : tips.rows) {
+            auto tip = db->Prepare16(QStringLiteral("INSERT INTO t_tips (tips, tips_origin) VALUES (?, ?);"));
+            tip.Bind_Str16(1, row.at(cTip));
+            tip.Bind_Str16(2, row.at(cOrigin));
+            tip.Step();
+            ++summary.tips;
+        }
+
+        for (const char* key : {"PROMPT_BEFORE_EXIT", "PROMPT_UPDATE_DATABASE", "OPEN_QUERY_FORM_FIRST"}) {
+            const QString name = QLatin1String(key);
+            if (!metaValues.contains(name))
+                throw AppError(QStringLiteral("meta.tsv: no value for %1").arg(name));
+            DatabaseBuilder::insertSetting(*db, name, metaValues.value(name));
+        }
+        transaction.commit();
+    }
+    Deployment::save(newIni, deployment);
+
+    // Check the result the way the program reads it before it replaces anything.
+    {
+        const DeploymentSettings loaded = Deployment::load(newIni);
+        Deployment::setSettings(loaded);
+        Sqlite3Database check;
+        check.setDatabaseName(newDb);
+        check.setPassword(DatabaseBuilder::passwordBytes(UnwrapConstant(loaded.WrappedDatabasePassword)));
+        check.Open();
+        auto stmt = check.Prepare16(QStringLiteral("SELECT descriptions FROM t_suffixs;"));
+        int checked = 0;
+        while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+            if (DecryptDescription(stmt.Column_Str16(0)).isEmpty())
+                throw AppError(QStringLiteral("an explanation does not decrypt"));
+            ++checked;
+        }
+        if (checked != summary.codes)
+            throw AppError(QStringLiteral("the new database does not hold every code"));
+    }
+
+    replaceFile(newDb, dbPath);
+    replaceFile(newIni, iniPath);
+
+    // Pictures of codes that are gone from the source data.
+    const QDir images(out.filePath(QStringLiteral("images")));
+    for (const QString& file : images.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        if (!pictureFiles.contains(file))
+            QFile::remove(images.filePath(file));
+    }
+    return summary;
+}
+
+} // namespace SampleBuilder

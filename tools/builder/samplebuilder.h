@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Builds Kelvarion.db, deployment.ini and images/ in an output directory from the
+// human-readable source data (codes.tsv, tips.tsv, meta.tsv).
+namespace SampleBuilder {
+
+struct Summary
+{
+    int codes = 0;
+    int brands = 0;
+    int tips = 0;
+    int pictures = 0;
+};
+
+Summary build(const QString& sourceDir, const QString& outputDir);
+
+} // namespace SampleBuilder
