@@ -1,7 +1,268 @@
 #include "formSuffixQuery.h"
 
+#include "app/fonts.h"
+#include "data/fromDM.h"
+#include "suffixdetails.h"
+#include "suffixlistview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QString FirstListSql = QStringLiteral(
+    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs"  ORDER BY RANDOM() LIMIT 100)");
+const QString SearchSql = QStringLiteral(
+    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?  ORDER By suffix_code)");
+const QString SearchBrandSql = QStringLiteral(
+    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?  and "id_brand" = ? ORDER By suffix_code)");
+const QString BrandListSql = QStringLiteral(R"(SELECT "id_brand", "brand" FROM "t_brands" Order BY brand)");
+
+const QColor SheetColor(133, 185, 113);
+
+QLabel* captionLabel(const QString& name, const QString& text, QWidget* parent, const QPoint& at)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(Fonts::make(Fonts::Tahoma, 11, true));
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QRadioButton* modeButton(const QString& name, const QString& text, QWidget* parent, int left)
+{
+    auto* button = new QRadioButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(left, 19, 51, 17);
+    return button;
+}
+
+bool isEnterKey(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
 TfrmSuffixQuery::TfrmSuffixQuery(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSuffixQuery"));
+    setFont(Fonts::make(Fonts::Tahoma, 12));
+    buildPageControl();
+    buildTopPanel();
+    buildBottomPanel();
+    auto* sheetLayout = new QVBoxLayout(TabSheet1);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->setSpacing(0);
+    sheetLayout->addWidget(pnlTop);
+    sheetLayout->addWidget(pnlBottom, 1);
+    FormCreate();
+}
+
+void TfrmSuffixQuery::buildPageControl()
+{
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    RzPageControl1->setDocumentMode(false);
+    // Rounded 80 x 28 tabs; the selected one takes the sheet's colour, the others the button face.
+    RzPageControl1->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { width: 80px; height: 28px; margin-left: 10px; background: palette(button);"
+        " border: 1px solid palette(mid); border-bottom: none;"
+        " border-top-left-radius: 5px; border-top-right-radius: 5px; }"
+        "QTabBar::tab:selected { background: rgb(133, 185, 113); }"));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet1->setAutoFillBackground(true);
+    QPalette sheet = TabSheet1->palette();
+    sheet.setColor(QPalette::Window, SheetColor);
+    TabSheet1->setPalette(sheet);
+    RzPageControl1->addTab(TabSheet1, QStringLiteral("代码查询"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RzPageControl1);
+}
+
+void TfrmSuffixQuery::buildTopPanel()
+{
+    pnlTop = new QWidget(TabSheet1);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setFixedHeight(50);
+    pnlTop->setMinimumWidth(597);
+
+    RzLabel2 = captionLabel(QStringLiteral("RzLabel2"), QStringLiteral("品牌："), pnlTop, {25, 19});
+    cbbBrand = new QComboBox(pnlTop);
+    cbbBrand->setObjectName(QStringLiteral("cbbBrand"));
+    cbbBrand->setEditable(false);
+    cbbBrand->setGeometry(62, 15, 100, 22);
+    RzLabel1 = captionLabel(QStringLiteral("RzLabel1"), QStringLiteral("查询关键字："), pnlTop, {180, 19});
+
+    edtSearchKey = new QLineEdit(pnlTop);
+    edtSearchKey->setObjectName(QStringLiteral("edtSearchKey"));
+    edtSearchKey->setGeometry(255, 15, 130, 21);
+
+    btnSearch = new QToolButton(pnlTop);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setText(QStringLiteral("查询"));
+    btnSearch->setIcon(QIcon(QStringLiteral(":/search_button.png")));
+    btnSearch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnSearch->setAutoRaise(true);
+    btnSearch->setGeometry(385, 15, 62, 22);
+
+    rbFuzzy = modeButton(QStringLiteral("rbFuzzy"), QStringLiteral("模糊"), pnlTop, 455);
+    rbExact = modeButton(QStringLiteral("rbExact"), QStringLiteral("精确"), pnlTop, 500);
+    rbReverse = modeButton(QStringLiteral("rbReverse"), QStringLiteral("反向"), pnlTop, 545);
+    rbFuzzy->setChecked(true);
+    rbExact->raise(); // the two buttons overlap by a few blank pixels; keep the caption on top
+
+    edtSearchKey->installEventFilter(this);
+    cbbBrand->installEventFilter(this);
+    connect(btnSearch, &QToolButton::clicked, this, &TfrmSuffixQuery::btnSearchClick);
+    connect(rbFuzzy, &QRadioButton::clicked, this, &TfrmSuffixQuery::btnSearchClick);
+    connect(rbExact, &QRadioButton::clicked, this, &TfrmSuffixQuery::btnSearchClick);
+    connect(cbbBrand, &QComboBox::activated, this, &TfrmSuffixQuery::cbbBrandSelect);
+}
+
+void TfrmSuffixQuery::buildBottomPanel()
+{
+    pnlBottom = new QWidget(TabSheet1);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    RzSplitter1 = new QSplitter(Qt::Vertical, pnlBottom);
+    RzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
+    RzSplitter1->setHandleWidth(6);
+    RzSplitter1->setChildrenCollapsible(false);
+
+    const SuffixListConfig config = SuffixListConfig::queryPage();
+    VSTSuffixList = new TSuffixListView(config, RzSplitter1);
+    details = new TSuffixDetails(config, RzSplitter1);
+    VSTSuffixList->setDetails(details);
+    pmMain = VSTSuffixList->popupMenu();
+    RzSplitter1->addWidget(VSTSuffixList);
+    RzSplitter1->addWidget(details);
+    RzSplitter1->setSizes({184, 422 - 184 - 6});
+    RzSplitter1->setStretchFactor(0, 44);
+    RzSplitter1->setStretchFactor(1, 56);
+
+    auto* layout = new QVBoxLayout(pnlBottom);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RzSplitter1);
+}
+
+void TfrmSuffixQuery::FormCreate()
+{
+    {
+        TSuffixListView::UpdateScope update(VSTSuffixList);
+        auto stmt = DM->FDB->Prepare16(FirstListSql);
+        FillRows(VSTSuffixList, stmt);
+    }
+    rbReverse->hide();
+}
+
+void TfrmSuffixQuery::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmSuffixQuery::FormShow()
+{
+    LoadBrandList();
+    edtSearchKey->setFocus();
+}
+
+void TfrmSuffixQuery::LoadBrandList()
+{
+    // Index 0 is selected whatever happens to the reading below.
+    struct SelectFirst
+    {
+        QComboBox* box;
+        ~SelectFirst() { box->setCurrentIndex(0); }
+    } selectFirst {cbbBrand};
+    QList<QPair<QString, int>> brands;
+    auto stmt = DM->FDB->Prepare16(BrandListSql);
+    while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+        brands.append({stmt.Column_Str16(1), stmt.Column_Int(0)});
+    cbbBrand->setUpdatesEnabled(false);
+    cbbBrand->clear();
+    cbbBrand->addItem(QStringLiteral("全部品牌"));
+    for (const auto& [name, id] : brands)
+        cbbBrand->addItem(name, id);
+    cbbBrand->setUpdatesEnabled(true);
+}
+
+QString TfrmSuffixQuery::TrimKey(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool TfrmSuffixQuery::IsOnlyWildcards(const QString& text)
+{
+    const QString key = TrimKey(text);
+    if (key.isEmpty())
+        return false;
+    return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c == u'%'; });
+}
+
+void TfrmSuffixQuery::btnSearchClick()
+{
+    const QString key = TrimKey(edtSearchKey->text());
+    if (key.isEmpty() || IsOnlyWildcards(key))
+        return;
+    if (VSTSuffixList->sortColumn() != TSuffixListView::NoColumn)
+        VSTSuffixList->ClearSortColumn();
+    details->SetPanelsVisible(false);
+
+    TSuffixListView::UpdateScope update(VSTSuffixList);
+    VSTSuffixList->Clear();
+    const QString pattern = rbExact->isChecked() ? key : QLatin1Char('%') + key + QLatin1Char('%');
+    const bool allBrands = cbbBrand->currentIndex() < 1;
+    auto stmt = DM->FDB->Prepare16(allBrands ? SearchSql : SearchBrandSql);
+    stmt.Bind_Str16(1, pattern);
+    if (!allBrands)
+        stmt.Bind_Int(2, cbbBrand->currentData().toInt());
+    FillRows(VSTSuffixList, stmt);
+}
+
+void TfrmSuffixQuery::cbbBrandSelect()
+{
+    if (!edtSearchKey->text().isEmpty())
+        btnSearchClick();
+    else
+        edtSearchKey->setFocus();
+}
+
+bool TfrmSuffixQuery::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtSearchKey && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        QPalette p = edtSearchKey->palette();
+        p.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? QColor(Qt::yellow)
+                                                                     : QApplication::palette().color(QPalette::Base));
+        edtSearchKey->setPalette(p);
+    }
+    // Enter runs the search; the key itself goes on to the control as usual.
+    if ((watched == edtSearchKey || watched == cbbBrand) && isEnterKey(event))
+        btnSearchClick();
+    return QWidget::eventFilter(watched, event);
 }

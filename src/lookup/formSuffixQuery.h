@@ -2,10 +2,59 @@
 
 #include <QWidget>
 
-// The keyword query page.
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class TSuffixDetails;
+class TSuffixListView;
+
+// The keyword query page: a key, a brand and a mode find codes; the list shows them with the
+// selected code's details below.
 class TfrmSuffixQuery : public QWidget
 {
     Q_OBJECT
 public:
     explicit TfrmSuffixQuery(QWidget* parent = nullptr);
+
+    // Leading and trailing blanks and control characters removed.
+    static QString TrimKey(const QString& text);
+    // True for a text that, once trimmed, is not empty and made only of "%".
+    static bool IsOnlyWildcards(const QString& text);
+
+    void LoadBrandList();
+    void btnSearchClick();
+
+    QTabWidget* RzPageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* pnlTop = nullptr;
+    QWidget* pnlBottom = nullptr;
+    QSplitter* RzSplitter1 = nullptr;
+    QLabel* RzLabel1 = nullptr;
+    QLabel* RzLabel2 = nullptr;
+    QComboBox* cbbBrand = nullptr;
+    QLineEdit* edtSearchKey = nullptr;
+    QToolButton* btnSearch = nullptr;
+    QRadioButton* rbFuzzy = nullptr;
+    QRadioButton* rbExact = nullptr;
+    QRadioButton* rbReverse = nullptr;
+    TSuffixListView* VSTSuffixList = nullptr;
+    TSuffixDetails* details = nullptr;
+    QMenu* pmMain = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPageControl();
+    void buildTopPanel();
+    void buildBottomPanel();
+    void FormCreate();
+    void FormShow();
+    void cbbBrandSelect();
 };

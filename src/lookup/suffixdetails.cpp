@@ -1,0 +1,171 @@
+#include "suffixdetails.h"
+
+#include "app/fonts.h"
+#include "data/fromDM.h"
+#include "data/qstring.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+const QColor Blue(0, 0, 255);
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Text, color);
+    widget->setPalette(p);
+}
+
+// Read-only fields sit flat on the panel, in its button-face colour.
+void paintAsPanel(QWidget* widget)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    widget->setPalette(p);
+}
+
+} // namespace
+
+TSuffixDetails::TSuffixDetails(const SuffixListConfig& config, QWidget* parent)
+    : QWidget(parent)
+    , m_config(config)
+{
+    setObjectName(QStringLiteral("pnlDetails") + config.fieldSuffix);
+    setAutoFillBackground(true);
+    buildLabelPanel();
+    buildFieldPanel();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlLeft);
+    layout->addWidget(pnlRight, 1);
+    SetPanelsVisible(config.detailsVisibleAtStart);
+}
+
+void TSuffixDetails::buildLabelPanel()
+{
+    pnlLeft = new QWidget(this);
+    pnlLeft->setObjectName(m_config.labelPanelName);
+    pnlLeft->setFixedWidth(97);
+    const QFont font = Fonts::make(Fonts::Tahoma, 13, true);
+    const struct
+    {
+        const char* name;
+        const char16_t* caption;
+        int top;
+    } labels[] = {
+        {"lblOrigin", u"资料来源：", 12},      {"lblSuffixCode", u"代码字符：", 36}, {"lblProductType", u"产品类型：", 61},
+        {"lblCodeType", u"代码分类：", 86}, {"lblDescription", u"代码说明：", 111},
+    };
+    for (const auto& l : labels) {
+        auto* label = new QLabel(QString::fromUtf16(l.caption), pnlLeft);
+        label->setObjectName(QLatin1String(l.name) + m_config.fieldSuffix);
+        label->setFont(font);
+        label->move(13, l.top);
+        label->adjustSize();
+    }
+}
+
+QLineEdit* TSuffixDetails::addField(QWidget* strip, const QString& name, const QRect& geometry, const QFont& font,
+                                    const QColor& color)
+{
+    auto* field = new QLineEdit(strip);
+    field->setObjectName(name + m_config.fieldSuffix);
+    field->setReadOnly(true);
+    field->setFrame(false);
+    field->setFont(font);
+    field->setGeometry(geometry);
+    field->setTextMargins(0, 0, 0, 0);
+    paintAsPanel(field);
+    setTextColor(field, color);
+    return field;
+}
+
+void TSuffixDetails::buildFieldPanel()
+{
+    pnlRight = new QWidget(this);
+    pnlRight->setObjectName(m_config.fieldPanelName);
+    auto* strip = new QWidget(pnlRight);
+    strip->setFixedHeight(113);
+
+    const QFont text = Fonts::make(Fonts::Tahoma, 13);
+    edtOrigin = addField(strip, QStringLiteral("edtOrigin"), {0, 11, 490, 19}, text, m_config.originColor);
+    // Red until the first record tells which position it has.
+    edtSuffixCode = addField(strip, QStringLiteral("edtSuffixCode"), {0, 35, m_config.codeFieldWidth, 19},
+                             Fonts::make(Fonts::Tahoma, 15, true), Red);
+    edtBrand = addField(strip, QStringLiteral("edtBrand"), {400, 35, 90, 19}, text, Green);
+    edtProductType
+        = addField(strip, QStringLiteral("edtProductType"), {0, 60, m_config.productTypeWidth, 19}, text, Green);
+    edtCodeType = addField(strip, QStringLiteral("edtCodeType"), {0, 85, m_config.codeTypeWidth, 19}, text, Green);
+
+    auto* brandCaption = new QLabel(QStringLiteral("品牌名称："), strip);
+    brandCaption->setObjectName(QStringLiteral("lblBrand") + m_config.fieldSuffix);
+    brandCaption->setFont(Fonts::make(Fonts::Tahoma, 13, true));
+    brandCaption->adjustSize();
+    brandCaption->move(400 - brandCaption->width() - 2, 36);
+
+    explanation = new QTextEdit(pnlRight);
+    explanation->setObjectName(m_config.explanationName);
+    explanation->setReadOnly(true);
+    explanation->setFrameShape(QFrame::NoFrame);
+    explanation->document()->setDocumentMargin(2);
+    explanation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    explanation->setFont(Fonts::make(Fonts::Tahoma, 13));
+    paintAsPanel(explanation);
+
+    auto* layout = new QVBoxLayout(pnlRight);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addWidget(explanation, 1);
+}
+
+void TSuffixDetails::SetPanelsVisible(bool visible)
+{
+    pnlLeft->setVisible(visible);
+    pnlRight->setVisible(visible);
+}
+
+void TSuffixDetails::ClearExplanation()
+{
+    explanation->clear();
+}
+
+void TSuffixDetails::ShowRecord(int idSuffix)
+{
+    auto stmt = DM->FDB->Prepare16(m_config.detailsSql);
+    stmt.Bind_Int(1, idSuffix);
+    stmt.Step();
+    edtOrigin->setText(DM->ReturnSuffixOigin(stmt.Column_Int(6)));
+    const QString position = stmt.Column_Str16(3);
+    edtSuffixCode->setText(stmt.Column_Str16(0) + QStringLiteral(" (") + position + QLatin1Char(')'));
+    setTextColor(edtSuffixCode, position == QStringLiteral("后缀") ? Red : Blue);
+    edtBrand->setText(DM->ReturnSuffixBarnd(stmt.Column_Int(2)));
+    edtProductType->setText(DM->ReturnProductType(stmt.Column_Int(5)));
+    edtCodeType->setText(DM->ReturnSuffixType(stmt.Column_Int(4)));
+
+    explanation->clear();
+    explanation->document()->setDocumentMargin(2);
+    QTextCharFormat format;
+    QFont font(Fonts::Tahoma);
+    font.setPointSize(10);
+    format.setFont(font);
+    format.setForeground(Green);
+    explanation->setUpdatesEnabled(false);
+    struct ResumeUpdates
+    {
+        QWidget* w;
+        ~ResumeUpdates() { w->setUpdatesEnabled(true); }
+    } resume {explanation};
+    explanation->setCurrentCharFormat(format);
+    explanation->insertPlainText(DecryptDescription(stmt.Column_Str16(1)));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "suffixlistconfig.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+
+// The details panel below a code list: the selected code read afresh from the database, with
+// its explanation opened. A label panel at the left, the fields and the explanation beside it.
+class TSuffixDetails : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TSuffixDetails(const SuffixListConfig& config, QWidget* parent = nullptr);
+
+    // Reads the record by id_suffix with this panel's statement and fills every field.
+    void ShowRecord(int idSuffix);
+    void SetPanelsVisible(bool visible);
+    void ClearExplanation();
+
+    QWidget* pnlLeft = nullptr;
+    QWidget* pnlRight = nullptr;
+    QLineEdit* edtOrigin = nullptr;
+    QLineEdit* edtSuffixCode = nullptr;
+    QLineEdit* edtBrand = nullptr;
+    QLineEdit* edtProductType = nullptr;
+    QLineEdit* edtCodeType = nullptr;
+    QTextEdit* explanation = nullptr;
+
+private:
+    void buildLabelPanel();
+    void buildFieldPanel();
+    QLineEdit* addField(QWidget* strip, const QString& name, const QRect& geometry, const QFont& font,
+                        const QColor& color);
+
+    SuffixListConfig m_config;
+};

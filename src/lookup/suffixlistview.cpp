@@ -1,0 +1,355 @@
+#include "suffixlistview.h"
+
+#include "data/fromDM.h"
+#include "data/sqlite3db.h"
+#include "info/fromOpenImage.h"
+#include "suffixdetails.h"
+#include "suffixitemdelegate.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSet>
+#include <algorithm>
+#include <numeric>
+
+// Every change of the current index passes here first, whoever asks for it.
+class TSuffixFocusGuard : public QItemSelectionModel
+{
+public:
+    TSuffixFocusGuard(QAbstractItemModel* model, TSuffixListView* view)
+        : QItemSelectionModel(model, view)
+        , m_view(view)
+    {
+    }
+
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (m_view->FocusChanging(index))
+            QItemSelectionModel::setCurrentIndex(index, command);
+    }
+
+private:
+    TSuffixListView* m_view;
+};
+
+TSuffixListView::TSuffixListView(const SuffixListConfig& config, QWidget* parent)
+    : QTreeView(parent)
+    , m_model(new TSuffixListModel(this))
+    , m_alwaysSelectNode(config.alwaysSelectNode)
+{
+    setObjectName(config.listName);
+    if (DM && DM->il16.size() > 3)
+        m_model->setAttachmentIcon(DM->il16.at(3));
+
+    setHeader(new TSuffixHeader(this));
+    setModel(m_model);
+    setSelectionModel(new TSuffixFocusGuard(m_model, this));
+    setItemDelegate(new TSuffixItemDelegate(this));
+
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setIconSize(QSize(16, 16));
+
+    // The selection looks the same whether or not the list has the keyboard focus.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(p);
+
+    QHeaderView* h = header();
+    h->setStretchLastSection(false);
+    h->setSectionsMovable(false);
+    h->setSectionsClickable(false);
+    h->setMinimumSectionSize(0);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->setSectionResizeMode(QHeaderView::Fixed);
+    for (int column = 0; column < TSuffixListModel::ColumnCount; ++column)
+        h->resizeSection(column, ColumnWidths[column]);
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(NoColumn, Qt::AscendingOrder);
+    connect(static_cast<TSuffixHeader*>(h), &TSuffixHeader::clicked, this, &TSuffixListView::HeaderClick);
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { FocusChanged(current); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) { AddToSelection(selected); });
+
+    buildMenu(config);
+}
+
+void TSuffixListView::buildMenu(const SuffixListConfig& config)
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(config.menuName);
+    const char16_t* const captions[] = {u"新增记录", u"编辑记录", u"删除记录", u"剪贴板GUID"};
+    for (int k = 0; k < 4; ++k) {
+        if (k > 0)
+            m_menu->addSeparator();
+        const int icon = config.menuIcons.value(k, -1);
+        QAction* action = m_menu->addAction(QString::fromUtf16(captions[k]));
+        action->setObjectName(config.menuItemNames.value(k));
+        if (DM && icon >= 0 && icon < DM->il16.size())
+            action->setIcon(DM->il16.at(icon));
+    }
+    // Until the first mouse press the menu opens from the keyboard, at the list's top left corner.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this] {
+        if (m_menuAttached)
+            m_menu->popup(mapToGlobal(QPoint(0, 0)));
+    });
+}
+
+int TSuffixListView::focusedRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int TSuffixListView::focusColumn() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() && current.column() > 0 ? current.column() : m_focusColumn;
+}
+
+void TSuffixListView::BeginUpdate()
+{
+    if (m_updateCount++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TSuffixListView::EndUpdate()
+{
+    if (--m_updateCount == 0)
+        setUpdatesEnabled(true);
+}
+
+void TSuffixListView::Clear()
+{
+    m_model->clear();
+}
+
+void TSuffixListView::SelectRow(int row)
+{
+    selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TSuffixListView::FocusRow(int row)
+{
+    selectionModel()->setCurrentIndex(m_model->index(row, focusColumn()), QItemSelectionModel::NoUpdate);
+}
+
+void TSuffixListView::ClearSortColumn()
+{
+    m_sortColumn = NoColumn;
+    header()->setSortIndicator(NoColumn, m_sortDirection);
+}
+
+bool TSuffixListView::FocusChanging(const QModelIndex& to) const
+{
+    // The row-number column never holds the focus; an empty list has nothing to focus anyway.
+    return !to.isValid() || to.column() > 0;
+}
+
+void TSuffixListView::FocusChanged(const QModelIndex& current)
+{
+    if (current.isValid())
+        m_focusColumn = current.column();
+    if (m_details)
+        m_details->SetPanelsVisible(current.isValid());
+    viewport()->update(); // the row marker moves with the focus
+}
+
+void TSuffixListView::AddToSelection(const QItemSelection& selected)
+{
+    if (!m_details)
+        return;
+    QList<int> rows;
+    for (const QModelIndex& index : selected.indexes()) {
+        if (!rows.contains(index.row()))
+            rows << index.row();
+    }
+    for (const int row : rows) {
+        m_details->ShowRecord(m_model->row(row).IDSuffix);
+        m_details->SetPanelsVisible(currentIndex().isValid());
+    }
+}
+
+int TSuffixListView::CompareNodes(const TSuffixNodeData& a, const TSuffixNodeData& b, int column) const
+{
+    if (column < TSuffixListModel::ColCode || column > TSuffixListModel::ColProductType)
+        return 0;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    return collator.compare(TSuffixListModel::ColumnText(a, column), TSuffixListModel::ColumnText(b, column));
+}
+
+void TSuffixListView::sortRows()
+{
+    const int column = m_sortColumn;
+    if (column < TSuffixListModel::ColCode || column > TSuffixListModel::ColProductType)
+        return; // every pair compares equal: a stable sort keeps the order
+    // One sort key per row orders exactly as the collator's compare does, at a fraction of the cost.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    const int count = rowCount();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(count));
+    for (int r = 0; r < count; ++r)
+        keys.push_back(collator.sortKey(TSuffixListModel::ColumnText(m_model->row(r), column)));
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    const bool descending = m_sortDirection == Qt::DescendingOrder;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+        return descending ? c > 0 : c < 0;
+    });
+    m_model->reorder(order);
+}
+
+void TSuffixListView::HeaderClick(int column, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    // The row-number and attachment columns are not clickable: they report no column.
+    const bool clickable = column >= TSuffixListModel::ColCode && column <= TSuffixListModel::ColProductType;
+    const int reported = clickable ? column : NoColumn;
+    if (reported == m_sortColumn) {
+        m_sortDirection = m_sortDirection == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    } else {
+        m_sortColumn = reported;
+        m_sortDirection = Qt::AscendingOrder;
+    }
+    header()->setSortIndicator(m_sortColumn, m_sortDirection);
+    sortRows();
+    if (rowCount() > 0) {
+        scrollTo(m_model->index(0, focusColumn()), QAbstractItemView::EnsureVisible);
+        FocusRow(0);
+        SelectRow(0);
+    }
+    RenumberRows(this);
+}
+
+void TSuffixListView::MouseDown(Qt::MouseButton button, const QPoint& pos)
+{
+    // From the first press on, the record commands are out of reach on this list.
+    m_menuAttached = false;
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    if (button != Qt::RightButton)
+        return;
+    const QModelIndex hit = indexAt(pos);
+    if (!hit.isValid())
+        return;
+    SelectRow(hit.row());
+    FocusRow(hit.row());
+}
+
+void TSuffixListView::NodeDblClick(int hitColumn)
+{
+    const int row = focusedRow();
+    if (row < 0 || hitColumn != TSuffixListModel::ColAttachment)
+        return;
+    const TSuffixNodeData& data = m_model->row(row);
+    if (data.ImageGuid.isEmpty())
+        return;
+    if (!OpenAttachment(this, data.IDSuffix, data.ImageGuid))
+        m_model->clearImageGuid(row);
+}
+
+void TSuffixListView::mousePressEvent(QMouseEvent* event)
+{
+    MouseDown(event->button(), event->position().toPoint());
+    // Right presses are handled above; the others would move the selection of their own accord.
+    if (event->button() == Qt::LeftButton)
+        QTreeView::mousePressEvent(event);
+    else
+        event->accept();
+}
+
+void TSuffixListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+    NodeDblClick(columnAt(int(event->position().x())));
+}
+
+QModelIndex TSuffixListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && (cursorAction == MoveLeft || cursorAction == MoveRight)) {
+        // Left and right move the focus between columns; the guard turns down column 0.
+        const int column = current.column() + (cursorAction == MoveRight ? 1 : -1);
+        if (column < 0 || column >= TSuffixListModel::ColumnCount)
+            return current;
+        return current.sibling(current.row(), column);
+    }
+    const QModelIndex next = QTreeView::moveCursor(cursorAction, modifiers);
+    if (next.isValid() && next.column() == 0)
+        return next.sibling(next.row(), focusColumn());
+    return next;
+}
+
+QItemSelectionModel::SelectionFlags TSuffixListView::selectionCommand(const QModelIndex& index,
+                                                                      const QEvent* event) const
+{
+    // Where the focus may not go, the selection does not go either.
+    if (index.isValid() && !FocusChanging(index))
+        return QItemSelectionModel::NoUpdate;
+    QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
+    if (m_alwaysSelectNode && (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+void FillRows(TSuffixListView* list, Sqlite3Statement& statement)
+{
+    // Within one fill each name is looked up once; a large result shares few brands and categories.
+    QHash<int, QString> brands, suffixTypes, productTypes;
+    auto lookup = [](QHash<int, QString>& cache, int id, QString (TDM::*read)(int)) {
+        auto it = cache.constFind(id);
+        if (it == cache.constEnd())
+            it = cache.insert(id, (DM->*read)(id));
+        return it.value();
+    };
+    std::vector<TSuffixNodeData> rows;
+    try {
+        while (statement.Step() == SQLITE3_ROW_AVAILABLE) {
+            TSuffixNodeData node;
+            node.IDSuffix = static_cast<int>(static_cast<quint32>(statement.Column_Int64(0)));
+            node.SuffixCode = statement.Column_Str16(1);
+            node.Brand = lookup(brands, statement.Column_Int(2), &TDM::ReturnSuffixBarnd);
+            node.Position = statement.Column_Str16(3);
+            node.SuffixType = lookup(suffixTypes, statement.Column_Int(4), &TDM::ReturnSuffixType);
+            node.ProductType = lookup(productTypes, statement.Column_Int(5), &TDM::ReturnProductType);
+            node.ImageGuid = statement.Column_Str16(6);
+            rows.push_back(std::move(node));
+        }
+    } catch (...) {
+        // The rows read before the error stay in the list.
+        list->suffixModel()->appendRows(std::move(rows));
+        throw;
+    }
+    list->suffixModel()->appendRows(std::move(rows));
+    if (list->rowCount() > 0) {
+        list->SelectRow(0);
+        list->FocusRow(0);
+        RenumberRows(list);
+    }
+}
+
+void RenumberRows(TSuffixListView* list)
+{
+    list->suffixModel()->renumber();
+    list->viewport()->update();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "suffixlistconfig.h"
+#include "suffixlistmodel.h"
+
+#include <QTreeView>
+
+class QMenu;
+class Sqlite3Statement;
+class TSuffixDetails;
+
+// The code list every page of codes uses: seven fixed columns, header sorting, a focus that
+// never rests on the row-number column, and a details panel that follows the selection.
+class TSuffixListView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit TSuffixListView(const SuffixListConfig& config, QWidget* parent = nullptr);
+
+    static constexpr int ColumnWidths[TSuffixListModel::ColumnCount] = {50, 60, 65, 55, 130, 200, 25};
+    static constexpr int MainColumn = TSuffixListModel::ColCode;
+    static constexpr int NoColumn = -1;
+
+    void setDetails(TSuffixDetails* details) { m_details = details; }
+    TSuffixDetails* details() const { return m_details; }
+    TSuffixListModel* suffixModel() const { return m_model; }
+    QMenu* popupMenu() const { return m_menu; }
+    bool isMenuAttached() const { return m_menuAttached; }
+
+    int rowCount() const { return m_model->rowCount(); }
+    const TSuffixNodeData& node(int row) const { return m_model->row(row); }
+    // The focused row, or -1.
+    int focusedRow() const;
+
+    // Repaints are held back between the outermost BeginUpdate and its EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+    struct UpdateScope
+    {
+        explicit UpdateScope(TSuffixListView* list)
+            : list(list)
+        {
+            list->BeginUpdate();
+        }
+        ~UpdateScope() { list->EndUpdate(); }
+        UpdateScope(const UpdateScope&) = delete;
+        UpdateScope& operator=(const UpdateScope&) = delete;
+        TSuffixListView* list;
+    };
+
+    // Empties the list without a focus event: the details panel keeps what it shows.
+    void Clear();
+    void SelectRow(int row);
+    void FocusRow(int row);
+
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortDirection() const { return m_sortDirection; }
+    void ClearSortColumn();
+
+    // A click on the header; `column` is the section under the mouse, or NoColumn.
+    void HeaderClick(int column, Qt::MouseButton button);
+    // Three-way, locale-aware and case-sensitive; rows compare equal outside columns 1 to 5.
+    int CompareNodes(const TSuffixNodeData& a, const TSuffixNodeData& b, int column) const;
+    void MouseDown(Qt::MouseButton button, const QPoint& pos);
+    void NodeDblClick(int hitColumn);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+
+private:
+    friend class TSuffixFocusGuard;
+    bool FocusChanging(const QModelIndex& to) const;
+    void FocusChanged(const QModelIndex& current);
+    void AddToSelection(const QItemSelection& selected);
+    void buildMenu(const SuffixListConfig& config);
+    void sortRows();
+    int focusColumn() const;
+
+    TSuffixListModel* m_model;
+    TSuffixDetails* m_details = nullptr;
+    QMenu* m_menu = nullptr;
+    bool m_menuAttached = true;
+    bool m_alwaysSelectNode;
+    int m_updateCount = 0;
+    int m_sortColumn = NoColumn;
+    Qt::SortOrder m_sortDirection = Qt::AscendingOrder;
+    int m_focusColumn = MainColumn;
+};
+
+// Appends one row per result row of a statement whose first seven columns are id_suffix,
+// suffix_code, id_brand, position, id_suffix_type, id_product_type and image_guid; then the
+// first row is selected, focused and the rows numbered. The caller clears the list first and
+// brackets the fill in an update scope.
+void FillRows(TSuffixListView* list, Sqlite3Statement& statement);
+// Numbers the rows 1, 2, 3 ... in display order and repaints.
+void RenumberRows(TSuffixListView* list);
