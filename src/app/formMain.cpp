@@ -1,9 +1,277 @@
 #include "formMain.h"
 
+#include "application.h"
+#include "classify/formClassify.h"
+#include "data/apppaths.h"
+#include "data/fromDM.h"
+#include "dialogs.h"
+#include "fonts.h"
+#include "info/formAbout.h"
+#include "info/formUpdate.h"
+#include "lookup/formSuffixQuery.h"
+#include "settings/formSettings.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TopKey = QStringLiteral("MAIN_FORM_POSITION/TOP");
+const QString LeftKey = QStringLiteral("MAIN_FORM_POSITION/Left");
+const QColor PanelColour(243, 243, 243);
+
+QToolButton* makeButton(const char* name, const QIcon& icon, const QString& caption, const QString& hint, int width)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(icon);
+    button->setIconSize(QSize(32, 32));
+    button->setText(caption); // the "&" gives the Alt accelerator
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFixedSize(width, 58);
+    return button;
+}
+
+QFrame* makeGroove(const char* name)
+{
+    auto* groove = new QFrame;
+    groove->setObjectName(QLatin1String(name));
+    groove->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    groove->setFixedSize(8, 50);
+    return groove;
+}
+
+QWidget* makeSpace(const char* name, int width)
+{
+    auto* space = new QWidget;
+    space->setObjectName(QLatin1String(name));
+    space->setFixedSize(width, 1);
+    return space;
+}
+
+QLabel* makePane(const char* name, int width, int fontSize)
+{
+    auto* pane = new QLabel;
+    pane->setObjectName(QLatin1String(name));
+    pane->setFont(Fonts::make(Fonts::SegoeUI, fontSize));
+    pane->setAlignment(Qt::AlignCenter);
+    if (width > 0)
+        pane->setFixedWidth(width);
+    return pane;
+}
+
+int readInteger(const QSettings& ini, const QString& key, int fallback)
+{
+    bool ok = false;
+    const int value = ini.value(key).toString().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
 TfrmKelvarionMain::TfrmKelvarionMain(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmKelvarionMain"));
-    setWindowTitle(QStringLiteral("Kelvarion - Tarnwick 进口轴承前后缀代码意义查询软件 - 公共版"));
-    resize(609, 618);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(Fonts::make(Fonts::SongTi, 13));
+    for (int i = 0; i < 6; ++i)
+        ImageList1 << QIcon(QStringLiteral(":/toolbar/%1.png").arg(i));
+
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    createToolbar();
+    column->addWidget(tlbrMain);
+    ScrollBox1 = new QScrollArea;
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setWidgetResizable(true);
+    column->addWidget(ScrollBox1, 1);
+    setCentralWidget(client);
+    createStatusBar();
+    setFixedSize(609, 618);
+
+    // As with any window being made, an error in the start is shown, the remaining steps are
+    // skipped and the window opens as far as it got.
+    try {
+        FormCreate();
+    } catch (const std::exception& error) {
+        KelvarionApplication::showError(error);
+    }
+}
+
+void TfrmKelvarionMain::createToolbar()
+{
+    tlbrMain = new QFrame;
+    tlbrMain->setObjectName(QStringLiteral("tlbrMain"));
+    tlbrMain->setFixedHeight(85);
+    tlbrMain->setStyleSheet(QStringLiteral("#tlbrMain { border: none; border-top: 2px groove #c8c8c8;"
+                                           " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                           " stop:0 #fdfdfd, stop:1 rgb(243, 243, 243)); }"));
+    btnSearch = makeButton("btnSearch", ImageList1[0], QStringLiteral("查询（&F）"),
+                           QStringLiteral("通过 关键字 查询代码意义"), 74);
+    rzspcr1 = makeGroove("rzspcr1");
+    btnClassify = makeButton("btnClassify", ImageList1[1], QStringLiteral("分类（&C）"),
+                             QStringLiteral("根据 分类 查询代码意义"), 83);
+    rzspcr2 = makeGroove("rzspcr2");
+    btnSetting = makeButton("btnSetting", ImageList1[2], QStringLiteral("设置（&S）"),
+                            QStringLiteral("软件设置选项"), 83);
+    rzspcr3 = makeGroove("rzspcr3");
+    btnAbout = makeButton("btnAbout", ImageList1[3], QStringLiteral("关于（&A）"),
+                          QStringLiteral("程序及数据库版本等信息"), 83);
+    rzspcr4 = makeSpace("rzspcr4", 0);
+    RzSpacer1 = makeSpace("RzSpacer1", 52);
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+    Image1->setFixedSize(186, 75);
+    Image1->setToolTip(QStringLiteral("Tarnwick 轴承技术资料"));
+
+    auto* row = new QHBoxLayout(tlbrMain);
+    row->setContentsMargins(10, 0, 0, 0);
+    row->setSpacing(0);
+    for (QWidget* control : std::initializer_list<QWidget*> {btnSearch, rzspcr1, btnClassify, rzspcr2, btnSetting,
+                                                             rzspcr3, btnAbout, rzspcr4, RzSpacer1})
+        row->addWidget(control, 0, Qt::AlignVCenter);
+    row->addStretch(1); // the logo sits at the right end
+    row->addWidget(Image1, 0, Qt::AlignVCenter);
+
+    connect(btnSearch, &QToolButton::clicked, this, &TfrmKelvarionMain::btnSearchClick);
+    connect(btnClassify, &QToolButton::clicked, this, &TfrmKelvarionMain::btnClassifyClick);
+    connect(btnSetting, &QToolButton::clicked, this, &TfrmKelvarionMain::btnSettingClick);
+    connect(btnAbout, &QToolButton::clicked, this, &TfrmKelvarionMain::btnAboutClick);
+}
+
+void TfrmKelvarionMain::createStatusBar()
+{
+    RzStatusBar1 = new QStatusBar;
+    RzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
+    RzStatusBar1->setSizeGripEnabled(false);
+    RzStatusBar1->setFixedHeight(25);
+    RzStatusBar1->setStyleSheet(
+        QStringLiteral("#RzStatusBar1 { background: rgb(243, 243, 243); border: none; }"
+                       " #RzStatusBar1::item { border: none; }"));
+    RzStatusPane1 = makePane("RzStatusPane1", 220, 11);
+    RzStatusPane2 = makePane("RzStatusPane2", 245, 11);
+    RzStatusPane2->setText(QStringLiteral("提示"));
+    RzStatusPane3 = makePane("RzStatusPane3", 0, 15);
+    RzStatusPane3->setText(QString::fromUtf8(ContactLine));
+    QPalette green = RzStatusPane3->palette();
+    green.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    RzStatusPane3->setPalette(green);
+    RzStatusBar1->addWidget(RzStatusPane1);
+    RzStatusBar1->addWidget(RzStatusPane2);
+    RzStatusBar1->addWidget(RzStatusPane3);
+    setStatusBar(RzStatusBar1);
+}
+
+QWidget* TfrmKelvarionMain::currentPage() const
+{
+    return ScrollBox1->widget();
+}
+
+void TfrmKelvarionMain::FormCreate()
+{
+    setWindowTitle(QString::fromUtf8(Caption));
+    readPosition();
+    TfrmUpdate::CheckDatabaseAge();
+    if (DM->ReadGeneralSetings(QStringLiteral("OPEN_QUERY_FORM_FIRST")))
+        showPageOf<TfrmSuffixQuery>(btnSearch);
+    else
+        showPageOf<TfrmAbout>(btnAbout);
+    RzStatusPane1->setText(QString::fromUtf8(RightsNotice));
+}
+
+void TfrmKelvarionMain::readPosition()
+{
+    // Taken as stored, even off screen: the user put the window there.
+    const QSettings ini(AppPaths::filePath(QLatin1String(PositionFile)), QSettings::IniFormat);
+    const int top = readInteger(ini, TopKey, DefaultTop);
+    const int left = readInteger(ini, LeftKey, DefaultLeft);
+    move(left, top);
+}
+
+template <class Page>
+void TfrmKelvarionMain::ShowPage()
+{
+    if (!qobject_cast<Page*>(currentPage())) {
+        delete ScrollBox1->takeWidget();
+        auto* page = new Page(nullptr);
+        page->setWindowFlags(Qt::Widget);
+        ScrollBox1->setWidget(page);
+        page->show();
+    }
+    ScrollBox1->update();
+}
+
+template <class Page>
+void TfrmKelvarionMain::showPageOf(QToolButton* button)
+{
+    ShowPage<Page>();
+    RzStatusPane2->setText(button->toolTip());
+}
+
+void TfrmKelvarionMain::btnSearchClick()
+{
+    showPageOf<TfrmSuffixQuery>(btnSearch);
+}
+
+void TfrmKelvarionMain::btnClassifyClick()
+{
+    showPageOf<TfrmClassify>(btnClassify);
+}
+
+void TfrmKelvarionMain::btnSettingClick()
+{
+    showPageOf<TfrmSettings>(btnSetting);
+}
+
+void TfrmKelvarionMain::btnAboutClick()
+{
+    showPageOf<TfrmAbout>(btnAbout);
+}
+
+void TfrmKelvarionMain::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = true;
+    try {
+        mayClose = FormCloseQuery();
+    } catch (const std::exception& error) {
+        // A setting that cannot be read must not keep the program from ending.
+        KelvarionApplication::showError(error);
+    }
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TfrmKelvarionMain::FormCloseQuery()
+{
+    if (!DM->ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")))
+        return true;
+    return Dialogs::confirm(this, QMessageBox::Question, QStringLiteral("程序提示"), QStringLiteral("确认退出程序吗?"));
+}
+
+void TfrmKelvarionMain::FormClose()
+{
+    QSettings ini(AppPaths::filePath(QLatin1String(PositionFile)), QSettings::IniFormat);
+    ini.setValue(TopKey, pos().y());
+    ini.setValue(LeftKey, pos().x());
 }

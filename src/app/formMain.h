@@ -1,11 +1,70 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QMainWindow>
 
-// The program's only top-level window.
+class QFrame;
+class QLabel;
+class QScrollArea;
+class QStatusBar;
+class QToolButton;
+
+// The program's only top-level window: four page buttons, the content area holding exactly one
+// page, and the status bar. Its position lives in config.ini beside the executable.
 class TfrmKelvarionMain : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TfrmKelvarionMain(QWidget* parent = nullptr);
+
+    static constexpr const char* Caption = "Kelvarion - Tarnwick 进口轴承前后缀代码意义查询软件 - 公共版";
+    static constexpr const char* RightsNotice = "© 2026 Tarnwick 版权所有";
+    static constexpr const char* ContactLine = "QQ: 800012345";
+    static constexpr const char* PositionFile = "config.ini";
+    static constexpr int DefaultTop = 150;
+    static constexpr int DefaultLeft = 200;
+
+    // The page in the content area, null only while the start has not got that far.
+    QWidget* currentPage() const;
+
+    QList<QIcon> ImageList1;
+    QFrame* tlbrMain = nullptr;
+    QToolButton* btnSearch = nullptr;
+    QFrame* rzspcr1 = nullptr;
+    QToolButton* btnClassify = nullptr;
+    QFrame* rzspcr2 = nullptr;
+    QToolButton* btnSetting = nullptr;
+    QFrame* rzspcr3 = nullptr;
+    QToolButton* btnAbout = nullptr;
+    QWidget* rzspcr4 = nullptr;
+    QWidget* RzSpacer1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QStatusBar* RzStatusBar1 = nullptr;
+    QLabel* RzStatusPane1 = nullptr;
+    QLabel* RzStatusPane2 = nullptr;
+    QLabel* RzStatusPane3 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createToolbar();
+    void createStatusBar();
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void readPosition();
+
+    // Keeps a page of the same class with its state; any other page is replaced.
+    template <class Page>
+    void ShowPage();
+    template <class Page>
+    void showPageOf(QToolButton* button);
+
+    void btnSearchClick();
+    void btnClassifyClick();
+    void btnSettingClick();
+    void btnAboutClick();
 };

@@ -1,0 +1,7 @@
+#include "formClassify.h"
+
+TfrmClassify::TfrmClassify(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmClassify"));
+}

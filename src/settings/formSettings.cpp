@@ -1,0 +1,7 @@
+#include "formSettings.h"
+
+TfrmSettings::TfrmSettings(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmSettings"));
+}

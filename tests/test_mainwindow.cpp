@@ -1,0 +1,450 @@
+#include "app/formMain.h"
+#include "data/apppaths.h"
+#include "fixture.h"
+#include "info/formAbout.h"
+#include "info/formUpdate.h"
+#include "testmain.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QString configPath()
+{
+    return AppPaths::filePath(QStringLiteral("config.ini"));
+}
+
+void writeConfig(const QByteArray& content)
+{
+    QFile file(configPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+template <class T>
+T* child(QWidget& window, const char* name)
+{
+    T* widget = window.findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qWarning("no control %s", name);
+    return widget;
+}
+
+QWidget* pageOf(TfrmKelvarionMain& window)
+{
+    return child<QScrollArea>(window, "ScrollBox1")->widget();
+}
+
+QString pane2(TfrmKelvarionMain& window)
+{
+    return child<QLabel>(window, "RzStatusPane2")->text();
+}
+
+// The pages living in the content area; there is never more than one.
+int pageCount(TfrmKelvarionMain& window)
+{
+    QWidget* viewport = child<QScrollArea>(window, "ScrollBox1")->viewport();
+    return viewport->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size();
+}
+
+const QString SearchHint = QStringLiteral("通过 关键字 查询代码意义");
+const QString ClassifyHint = QStringLiteral("根据 分类 查询代码意义");
+const QString SettingHint = QStringLiteral("软件设置选项");
+const QString AboutHint = QStringLiteral("程序及数据库版本等信息");
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A fixture database open as DM; settings and rows can still be changed afterwards.
+    static void openFixture(Fixture& fx)
+    {
+        fx.create();
+        fx.populateSample();
+        fx.open();
+    }
+
+private slots:
+    void init()
+    {
+        Dialogs::resetForTest();
+        qApp->setQuitOnLastWindowClosed(false);
+    }
+
+    void startPage_data()
+    {
+        QTest::addColumn<QString>("queryFirst");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("query page first") << QStringLiteral("-1") << QStringLiteral("frmSuffixQuery") << SearchHint;
+        QTest::newRow("about page first") << QStringLiteral("0") << QStringLiteral("frmAbout") << AboutHint;
+    }
+
+    void startPage()
+    {
+        QFETCH(QString, queryFirst);
+        QFETCH(QString, page);
+        QFETCH(QString, hint);
+        Fixture fx;
+        openFixture(fx);
+        fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), queryFirst);
+        TfrmKelvarionMain window;
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+        QVERIFY(pageOf(window));
+        QCOMPARE(pageOf(window)->objectName(), page);
+        QCOMPARE(pageCount(window), 1);
+        QCOMPARE(pane2(window), hint);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Kelvarion - Tarnwick 进口轴承前后缀代码意义查询软件 - 公共版"));
+        QCOMPARE(child<QLabel>(window, "RzStatusPane1")->text(), QString::fromUtf8(TfrmKelvarionMain::RightsNotice));
+    }
+
+    void toolbarAndStatusBar()
+    {
+        Fixture fx;
+        openFixture(fx);
+        TfrmKelvarionMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCOMPARE(window.size(), QSize(609, 618));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(window.font().pixelSize(), 13);
+        QCOMPARE(window.font().family(), QStringLiteral("宋体"));
+        QCOMPARE(child<QWidget>(window, "tlbrMain")->height(), 85);
+
+        struct Button
+        {
+            const char* name;
+            QString caption;
+            QString hint;
+            QKeySequence key;
+            int width;
+        };
+        const Button buttons[] = {
+            {"btnSearch", QStringLiteral("查询（&F）"), SearchHint, QKeySequence(QStringLiteral("Alt+F")), 74},
+            {"btnClassify", QStringLiteral("分类（&C）"), ClassifyHint, QKeySequence(QStringLiteral("Alt+C")), 83},
+            {"btnSetting", QStringLiteral("设置（&S）"), SettingHint, QKeySequence(QStringLiteral("Alt+S")), 83},
+            {"btnAbout", QStringLiteral("关于（&A）"), AboutHint, QKeySequence(QStringLiteral("Alt+A")), 83},
+        };
+        int lastRight = 0;
+        for (const Button& expected : buttons) {
+            auto* button = child<QToolButton>(window, expected.name);
+            QVERIFY(button);
+            QCOMPARE(button->text(), expected.caption);
+            QCOMPARE(button->toolTip(), expected.hint);
+            QCOMPARE(button->shortcut(), expected.key);
+            QCOMPARE(button->size(), QSize(expected.width, 58));
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            QVERIFY(!button->icon().isNull());
+            QVERIFY2(button->x() > lastRight, expected.name); // left to right, a separator between
+            lastRight = button->geometry().right();
+        }
+        auto* logo = child<QLabel>(window, "Image1");
+        QCOMPARE(logo->size(), QSize(186, 75));
+        QVERIFY(!logo->pixmap().isNull());
+        QVERIFY(!logo->toolTip().isEmpty());
+        QVERIFY(logo->x() > lastRight);
+        QCOMPARE(logo->geometry().right(), child<QWidget>(window, "tlbrMain")->width() - 1);
+
+        QCOMPARE(child<QStatusBar>(window, "RzStatusBar1")->height(), 25);
+        auto* pane1 = child<QLabel>(window, "RzStatusPane1");
+        auto* pane2 = child<QLabel>(window, "RzStatusPane2");
+        auto* pane3 = child<QLabel>(window, "RzStatusPane3");
+        QCOMPARE(pane1->width(), 220);
+        QCOMPARE(pane2->width(), 245);
+        QVERIFY(pane1->x() < pane2->x() && pane2->x() < pane3->x());
+        QCOMPARE(pane1->font().pixelSize(), 11);
+        QCOMPARE(pane3->font().pixelSize(), 15);
+        QVERIFY(!pane3->text().isEmpty());
+        // The contact line must fit in what the window leaves it.
+        QVERIFY(pane3->fontMetrics().horizontalAdvance(pane3->text()) <= pane3->width());
+        QVERIFY(pane3->geometry().right() < window.width());
+    }
+
+    // A page's own button keeps it with its state; any other button replaces it.
+    void pageKeptOrReplaced()
+    {
+        Fixture fx;
+        openFixture(fx);
+        fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), QStringLiteral("0"));
+        TfrmKelvarionMain window;
+        window.show();
+
+        struct Step
+        {
+            const char* button;
+            const char* page;
+            bool kept;
+            QString hint;
+        };
+        const Step steps[] = {
+            {"btnAbout", "frmAbout", true, AboutHint},
+            {"btnClassify", "frmClassify", false, ClassifyHint},
+            {"btnClassify", "frmClassify", true, ClassifyHint},
+            {"btnSetting", "frmSettings", false, SettingHint},
+            {"btnSearch", "frmSuffixQuery", false, SearchHint},
+            {"btnSearch", "frmSuffixQuery", true, SearchHint},
+            {"btnAbout", "frmAbout", false, AboutHint},
+        };
+        for (const Step& step : steps) {
+            QPointer<QWidget> before = pageOf(window);
+            before->setProperty("userState", QStringLiteral("typed"));
+            QTest::mouseClick(child<QToolButton>(window, step.button), Qt::LeftButton);
+            QWidget* after = pageOf(window);
+            QVERIFY2(after, step.button);
+            QCOMPARE(after->objectName(), QLatin1String(step.page));
+            QCOMPARE(pageCount(window), 1);
+            QCOMPARE(pane2(window), step.hint);
+            if (step.kept) {
+                QCOMPARE(after, before.data());
+                QCOMPARE(after->property("userState").toString(), QStringLiteral("typed"));
+            } else {
+                QVERIFY2(before.isNull(), step.button); // destroyed, not just hidden
+                QVERIFY(!after->property("userState").isValid());
+            }
+            QVERIFY(after->isVisible());
+            QCOMPARE(after->size(), child<QScrollArea>(window, "ScrollBox1")->viewport()->size());
+        }
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    void acceleratorsSwitchPages()
+    {
+        Fixture fx;
+        openFixture(fx);
+        TfrmKelvarionMain window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // An accelerator presses the button the way a click does, after its press is shown.
+        QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(pageOf(window)->objectName(), QStringLiteral("frmClassify"));
+        QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(pageOf(window)->objectName(), QStringLiteral("frmAbout"));
+        QCOMPARE(pane2(window), AboutHint);
+    }
+
+    void position_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("no config.ini") << QByteArray() << QPoint(200, 150);
+        QTest::newRow("stored") << QByteArray("[MAIN_FORM_POSITION]\nTOP=321\nLeft=45\n") << QPoint(45, 321);
+        QTest::newRow("negative kept") << QByteArray("[MAIN_FORM_POSITION]\nTOP=-20\nLeft=-640\n") << QPoint(-640, -20);
+        QTest::newRow("garbage") << QByteArray("[MAIN_FORM_POSITION]\nTOP=abc\nLeft=12px\n") << QPoint(200, 150);
+        QTest::newRow("not whole") << QByteArray("[MAIN_FORM_POSITION]\nTOP=1.5\nLeft=\n") << QPoint(200, 150);
+        QTest::newRow("only TOP") << QByteArray("[MAIN_FORM_POSITION]\nTOP=7\n") << QPoint(200, 7);
+        QTest::newRow("other section") << QByteArray("[POSITION]\nTOP=7\nLeft=9\n") << QPoint(200, 150);
+        QTest::newRow("binary junk") << QByteArray("\x01\x02\xff[[[=\n\n") << QPoint(200, 150);
+    }
+
+    void position()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QPoint, expected);
+        Fixture fx;
+        openFixture(fx);
+        if (!config.isEmpty())
+            writeConfig(config);
+        TfrmKelvarionMain window;
+        QCOMPARE(window.pos(), expected);
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    void positionRoundTrip()
+    {
+        Fixture fx;
+        openFixture(fx);
+        {
+            TfrmKelvarionMain window;
+            window.show();
+            QVERIFY(!QFile::exists(configPath()));
+            QVERIFY(window.close());
+            QSettings ini(configPath(), QSettings::IniFormat);
+            QCOMPARE(ini.value(QStringLiteral("MAIN_FORM_POSITION/TOP")).toString(), QStringLiteral("150"));
+            QCOMPARE(ini.value(QStringLiteral("MAIN_FORM_POSITION/Left")).toString(), QStringLiteral("200"));
+        }
+        {
+            TfrmKelvarionMain window;
+            window.move(-37, 412); // partly off screen
+            window.show();
+            QVERIFY(window.close());
+        }
+        TfrmKelvarionMain reopened;
+        QCOMPARE(reopened.pos(), QPoint(-37, 412));
+    }
+
+    void closeQuestion_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<int>("answer"); // queued answer, NoButton for Enter (the default)
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("no question") << QStringLiteral("0") << int(QMessageBox::NoButton) << true << 0;
+        QTest::newRow("OK") << QStringLiteral("-1") << int(QMessageBox::Ok) << true << 1;
+        QTest::newRow("Cancel") << QStringLiteral("-1") << int(QMessageBox::Cancel) << false << 1;
+        QTest::newRow("Enter keeps running") << QStringLiteral("-1") << int(QMessageBox::NoButton) << false << 1;
+    }
+
+    void closeQuestion()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(int, asked);
+        Fixture fx;
+        openFixture(fx);
+        fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), prompt);
+        TfrmKelvarionMain window;
+        window.show();
+        window.move(333, 222);
+        if (answer != QMessageBox::NoButton)
+            Dialogs::queueAnswer(QMessageBox::StandardButton(answer));
+        QCOMPARE(window.close(), closes);
+        QCOMPARE(window.isVisible(), !closes);
+        const auto messages = Dialogs::takeMessages();
+        QCOMPARE(messages.size(), asked);
+        if (asked) {
+            QCOMPARE(messages[0].text, QStringLiteral("确认退出程序吗?"));
+            QCOMPARE(messages[0].caption, QStringLiteral("程序提示"));
+            QCOMPARE(messages[0].icon, QMessageBox::Question);
+            QCOMPARE(messages[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+            QCOMPARE(messages[0].defaultButton, QMessageBox::Cancel);
+        }
+        // The position is written only when the window really closes.
+        QCOMPARE(QFile::exists(configPath()), closes);
+        if (closes)
+            QCOMPARE(QSettings(configPath(), QSettings::IniFormat).value(QStringLiteral("MAIN_FORM_POSITION/Left")),
+                     QVariant(QStringLiteral("333")));
+    }
+
+    // An unreadable setting must not trap the user: the error is shown and the window closes.
+    void closeWithUnreadableSetting()
+    {
+        Fixture fx;
+        openFixture(fx);
+        fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("maybe"));
+        TfrmKelvarionMain window;
+        window.show();
+        QVERIFY(window.close());
+        const auto messages = Dialogs::takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, QMessageBox::Critical);
+        QVERIFY(messages[0].text.contains(QStringLiteral("maybe")));
+        QVERIFY(QFile::exists(configPath()));
+    }
+
+    void reminder_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<int>("daysFromToday");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("179 days old") << QStringLiteral("-1") << -179 << false;
+        QTest::newRow("180 days old") << QStringLiteral("-1") << -180 << true;
+        QTest::newRow("two years old") << QStringLiteral("-1") << -730 << true;
+        QTest::newRow("179 days ahead") << QStringLiteral("-1") << 179 << false;
+        QTest::newRow("180 days ahead") << QStringLiteral("-1") << 180 << true;
+        QTest::newRow("released today") << QStringLiteral("-1") << 0 << false;
+        QTest::newRow("flag off") << QStringLiteral("0") << -400 << false;
+    }
+
+    void reminder()
+    {
+        QFETCH(QString, flag);
+        QFETCH(int, daysFromToday);
+        QFETCH(bool, shown);
+        Fixture fx;
+        openFixture(fx);
+        fx.setSetting(QStringLiteral("PROMPT_UPDATE_DATABASE"), flag);
+        fx.exec(QStringLiteral("UPDATE t_version SET release_date='%1';")
+                    .arg(QDate::currentDate().addDays(daysFromToday).toString(QStringLiteral("yyyy/M/d"))));
+        bool sawReminder = false;
+        bool mainVisible = true;
+        bool pageBefore = true;
+        Dialogs::setModalHandler([&](QDialog* dialog) {
+            sawReminder = qobject_cast<TfrmUpdate*>(dialog) != nullptr;
+            mainVisible = false;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                mainVisible = mainVisible || (qobject_cast<TfrmKelvarionMain*>(widget) && widget->isVisible());
+            pageBefore = false;
+            for (QWidget* widget : QApplication::allWidgets())
+                pageBefore = pageBefore || widget->objectName() == QLatin1String("frmSuffixQuery");
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            return dialog->result();
+        });
+        TfrmKelvarionMain window;
+        QCOMPARE(Dialogs::takeModalCount(), shown ? 1 : 0);
+        QCOMPARE(sawReminder, shown);
+        if (shown) {
+            QVERIFY(!mainVisible);
+            QVERIFY(!pageBefore); // before the start page is made
+        }
+        // The start goes on normally after the reminder.
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+        QCOMPARE(pageOf(window)->objectName(), QStringLiteral("frmSuffixQuery"));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TfrmUpdate*>(widget)); // freed once closed
+    }
+
+    void startStepFails_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("inMessage");
+        QTest::newRow("update flag no Boolean")
+            << QStringLiteral("UPDATE t_settings SET value='maybe' WHERE settings='PROMPT_UPDATE_DATABASE';")
+            << QStringLiteral("maybe");
+        QTest::newRow("release date unreadable")
+            << QStringLiteral("UPDATE t_settings SET value='-1' WHERE settings='PROMPT_UPDATE_DATABASE';"
+                              "UPDATE t_version SET release_date='2023-02-30';")
+            << QStringLiteral("2023-02-30");
+        QTest::newRow("no version row")
+            << QStringLiteral("UPDATE t_settings SET value='-1' WHERE settings='PROMPT_UPDATE_DATABASE';"
+                              "DELETE FROM t_version;")
+            << QString();
+        QTest::newRow("start page flag missing")
+            << QStringLiteral("DELETE FROM t_settings WHERE settings='OPEN_QUERY_FORM_FIRST';") << QString();
+    }
+
+    // The error is shown, the later start steps are skipped, and the window still opens and works.
+    void startStepFails()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, inMessage);
+        Fixture fx;
+        openFixture(fx);
+        fx.exec(sql);
+        writeConfig("[MAIN_FORM_POSITION]\nTOP=11\nLeft=22\n");
+        TfrmKelvarionMain window;
+        const auto messages = Dialogs::takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(messages[0].caption, QStringLiteral("Kelvarion"));
+        QVERIFY(messages[0].text.contains(inMessage));
+        QCOMPARE(Dialogs::takeModalCount(), 0);
+
+        QCOMPARE(window.pos(), QPoint(22, 11)); // steps before the failure ran
+        QVERIFY(!pageOf(window));
+        QVERIFY(child<QLabel>(window, "RzStatusPane1")->text().isEmpty());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(child<QToolButton>(window, "btnAbout"), Qt::LeftButton);
+        QCOMPARE(pageOf(window)->objectName(), QStringLiteral("frmAbout"));
+        QCOMPARE(pane2(window), AboutHint);
+    }
+};
+
+KELVARION_TEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
