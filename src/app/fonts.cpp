@@ -15,7 +15,9 @@ void installSubstitutions()
                                        QStringLiteral("Noto Serif CJK SC")});
     QFont::insertSubstitutions(YaHei, QStringList {QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
                                        QStringLiteral("WenQuanYi Zen Hei")});
-    QFont::insertSubstitutions(Tahoma, QStringList {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    // Tahoma is narrow: the condensed DejaVu keeps its texts inside the widths laid out for it.
+    QFont::insertSubstitutions(Tahoma, QStringList {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+                                        QStringLiteral("Noto Sans CJK SC")});
     QFont::insertSubstitutions(SegoeUI, QStringList {QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans"),
                                          QStringLiteral("Noto Sans CJK SC")});
 }
