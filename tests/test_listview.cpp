@@ -1,0 +1,537 @@
+#include "data/errors.h"
+#include "data/fromDM.h"
+#include "fixture.h"
+#include "lookup/suffixdetails.h"
+#include "lookup/suffixlistview.h"
+#include "testmain.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Prefix = QStringLiteral("前缀");
+const QString Suffix = QStringLiteral("后缀");
+const QString PictureGuid = QStringLiteral("0F6E2C7A-3B1D-4E55-9A10-2D4C8B7E6F01");
+const QString LostGuid = QStringLiteral("9C1B5D3E-7A2F-4B60-8E44-1F0A2B3C4D5E");
+
+// Seven codes in id order. SKF appears twice (ids 2 and 3) so a sort by brand has equal keys.
+void populate(Fixture& fx)
+{
+    const int skf = fx.brand(QStringLiteral("SKF"));
+    const int fag = fx.brand(QStringLiteral("FAG"));
+    const int nsk = fx.brand(QStringLiteral("NSK"));
+    const int ball = fx.productType(QStringLiteral("深沟球轴承"));
+    const int roller = fx.productType(QStringLiteral("圆柱滚子轴承"));
+    const int seal = fx.suffixType(QStringLiteral("密封与防尘"));
+    const int clearance = fx.suffixType(QStringLiteral("游隙"));
+    const int skfCat = fx.origin(QStringLiteral("SKF 综合型录"));
+    const int fagCat = fx.origin(QStringLiteral("FAG 型录"));
+    fx.code(QStringLiteral("C3"), QStringLiteral("径向游隙大于普通组。"), fag, Suffix, clearance, ball, fagCat);
+    fx.code(QStringLiteral("2Z"), QStringLiteral("两侧带金属防尘盖。"), skf, Suffix, seal, ball, skfCat, LostGuid);
+    fx.code(QStringLiteral("W"), QStringLiteral("不锈钢轴承。"), skf, Prefix, seal, roller, skfCat, PictureGuid);
+    fx.code(QStringLiteral("b"), QStringLiteral("小写代码。"), nsk, QStringLiteral("未知"), clearance, roller, fagCat);
+    fx.code(QStringLiteral("B"), QStringLiteral("大写代码。"), 99, Suffix, 98, 97, 96);
+    DatabaseBuilder::CodeRow plain;
+    plain.code = QStringLiteral("a");
+    plain.descriptions = QStringLiteral("这不是密文");
+    plain.brand = nsk;
+    plain.position = Suffix;
+    fx.rawCode(plain);
+    fx.code(QStringLiteral("A"), QStringLiteral("大写 A。"), fag, Prefix, seal, ball, fagCat);
+}
+
+const QString AllRowsSql = QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, "
+                                          "id_product_type, image_guid FROM t_suffixs ORDER BY id_suffix");
+
+// A list with its details panel, the way a page puts them together.
+struct Host
+{
+    Host()
+    {
+        const SuffixListConfig config = SuffixListConfig::queryPage();
+        list = new TSuffixListView(config, &window);
+        details = new TSuffixDetails(config, &window);
+        list->setDetails(details);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(list);
+        layout->addWidget(details);
+        window.resize(700, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void fill(const QString& sql = AllRowsSql)
+    {
+        TSuffixListView::UpdateScope update(list);
+        list->Clear();
+        auto stmt = DM->FDB->Prepare16(sql);
+        FillRows(list, stmt);
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int r = 0; r < list->rowCount(); ++r)
+            texts << list->model()->index(r, c).data().toString();
+        return texts;
+    }
+
+    QModelIndex cell(int row, int c) const { return list->model()->index(row, c); }
+    QPoint at(int row, int c) const { return list->visualRect(cell(row, c)).center(); }
+    void clickHeader(int c, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QHeaderView* h = list->header();
+        QTest::mouseClick(h->viewport(), button, {}, QPoint(h->sectionViewportPosition(c) + 8, 10));
+    }
+    int selectedRow() const
+    {
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    }
+
+    QWidget window;
+    TSuffixListView* list = nullptr;
+    TSuffixDetails* details = nullptr;
+};
+
+QString storedGuid(int idSuffix)
+{
+    auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT image_guid FROM t_suffixs WHERE id_suffix = ?"));
+    stmt.Bind_Int(1, idSuffix);
+    stmt.Step();
+    return stmt.Column_Str16(0);
+}
+
+} // namespace
+
+class TestListView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Dialogs::resetForTest();
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    }
+
+    void fillNumbersRowsAndFocusesTheFirst()
+    {
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        h.fill();
+
+        QCOMPARE(h.column(0), QStringList({" 1", " 2", " 3", " 4", " 5", " 6", " 7"}));
+        QCOMPARE(h.column(1), QStringList({"C3", "2Z", "W", "b", "B", "a", "A"}));
+        QCOMPARE(h.list->node(0).Brand, QStringLiteral("FAG"));
+        QCOMPARE(h.list->node(0).SuffixType, QStringLiteral("游隙"));
+        QCOMPARE(h.list->node(0).ProductType, QStringLiteral("深沟球轴承"));
+        QCOMPARE(h.list->node(1).ImageGuid, LostGuid);
+        // Identifiers without a reference row give empty names.
+        QCOMPARE(h.column(2).at(4), QString());
+        QCOMPARE(h.column(4).at(4), QString());
+        QCOMPARE(h.column(5).at(4), QString());
+        QCOMPARE(h.column(6), QStringList(7, QString()));
+
+        QCOMPARE(h.list->currentIndex(), h.cell(0, 1));
+        QCOMPARE(h.selectedRow(), 0);
+        QCOMPARE(h.details->edtSuffixCode->text(), QStringLiteral("C3 (后缀)"));
+        QVERIFY(!h.details->pnlLeft->isHidden());
+        QVERIFY(!h.details->pnlRight->isHidden());
+    }
+
+    void emptyFillLeavesNothingSelected()
+    {
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        h.fill();
+        h.details->SetPanelsVisible(false);
+        h.fill(AllRowsSql + QStringLiteral(" LIMIT 0"));
+        QCOMPARE(h.list->rowCount(), 0);
+        QCOMPARE(h.list->focusedRow(), -1);
+        QVERIFY(h.list->selectionModel()->selectedRows().isEmpty());
+        // Clearing is no focus event: the panel stays as it was left, fields included.
+        QVERIFY(h.details->pnlLeft->isHidden());
+        QCOMPARE(h.details->edtSuffixCode->text(), QStringLiteral("C3 (后缀)"));
+    }
+
+    void failingFillKeepsTheRowsReadBefore()
+    {
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        // abs() of the smallest integer overflows: the third row's step fails.
+        const QString sql = QStringLiteral(
+            "SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_product_type, "
+            "CASE WHEN id_suffix = 3 THEN abs(-9223372036854775807 - 1) ELSE image_guid END "
+            "FROM t_suffixs ORDER BY id_suffix");
+        QVERIFY_THROWS_EXCEPTION(ESQLite3, h.fill(sql));
+        QCOMPARE(h.column(1), QStringList({"C3", "2Z"}));
+    }
+
+    void headerSortsAndFlips_data()
+    {
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<int>("indicator");
+        QTest::addColumn<Qt::SortOrder>("order");
+        // Locale order with case: lower case before upper case of the same letter, digits first.
+        QTest::newRow("code ascending") << QList<int> {1} << QStringList {"2Z", "a", "A", "b", "B", "C3", "W"} << 1
+                                        << Qt::AscendingOrder;
+        QTest::newRow("code descending") << QList<int> {1, 1} << QStringList {"W", "C3", "B", "b", "A", "a", "2Z"}
+                                         << 1 << Qt::DescendingOrder;
+        QTest::newRow("then brand ascending")
+            << QList<int> {1, 1, 2} << QStringList {"B", "C3", "A", "b", "a", "W", "2Z"} << 2 << Qt::AscendingOrder;
+        // Equal keys keep their order in both directions: SKF's 2Z before W, NSK's b before a.
+        QTest::newRow("brand ascending, stable")
+            << QList<int> {2} << QStringList {"B", "C3", "A", "b", "a", "2Z", "W"} << 2 << Qt::AscendingOrder;
+        QTest::newRow("brand descending, stable")
+            << QList<int> {2, 2} << QStringList {"2Z", "W", "b", "a", "C3", "A", "B"} << 2 << Qt::DescendingOrder;
+        // Chinese order is by reading: 后 (hou) before 前 (qian) before 未 (wei), not by code point.
+        QTest::newRow("position") << QList<int> {3} << QStringList {"C3", "2Z", "B", "a", "W", "A", "b"} << 3
+                                  << Qt::AscendingOrder;
+    }
+
+    void headerSortsAndFlips()
+    {
+        QFETCH(QList<int>, clicks);
+        QFETCH(QStringList, codes);
+        QFETCH(int, indicator);
+        QFETCH(Qt::SortOrder, order);
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        h.fill();
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(3, 4));
+        for (const int c : clicks)
+            h.clickHeader(c);
+
+        QCOMPARE(h.column(1), codes);
+        QCOMPARE(h.column(0), QStringList({" 1", " 2", " 3", " 4", " 5", " 6", " 7"}));
+        QCOMPARE(h.list->header()->sortIndicatorSection(), indicator);
+        QCOMPARE(h.list->header()->sortIndicatorOrder(), order);
+        // The first row is focused (in the column that had the focus) and selected, and its details shown.
+        QCOMPARE(h.list->currentIndex(), h.cell(0, 4));
+        QCOMPARE(h.selectedRow(), 0);
+        QVERIFY(h.details->edtSuffixCode->text().startsWith(codes.first() + QStringLiteral(" (")));
+        // The tint belongs to the display position, not to the record.
+        QCOMPARE(h.cell(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(238, 238, 255));
+        QVERIFY(!h.cell(2, 2).data(Qt::BackgroundRole).isValid());
+    }
+
+    void unclickableColumnsDropTheSort_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("序号") << 0;
+        QTest::newRow("附") << 6;
+    }
+
+    void unclickableColumnsDropTheSort()
+    {
+        QFETCH(int, column);
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        h.fill();
+        h.clickHeader(1);
+        h.clickHeader(1);
+        const QStringList sorted = h.column(1);
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(4, 2));
+        QCOMPARE(h.selectedRow(), 4);
+
+        h.clickHeader(column);
+        QCOMPARE(h.list->sortColumn(), int(TSuffixListView::NoColumn));
+        QCOMPARE(h.list->header()->sortIndicatorSection(), -1);
+        QCOMPARE(h.column(1), sorted);
+        QCOMPARE(h.list->focusedRow(), 0);
+        QCOMPARE(h.selectedRow(), 0);
+        // The next click on a real column starts ascending again.
+        h.clickHeader(1);
+        QCOMPARE(h.column(1).first(), QStringLiteral("2Z"));
+    }
+
+    void otherButtonsOnTheHeaderAreIgnored()
+    {
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        h.fill();
+        h.clickHeader(1, Qt::RightButton);
+        h.clickHeader(1, Qt::MiddleButton);
+        QCOMPARE(h.list->sortColumn(), int(TSuffixListView::NoColumn));
+        QCOMPARE(h.column(1).first(), QStringLiteral("C3"));
+    }
+
+    void focusNeverRestsOnTheNumberColumn()
+    {
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        h.fill();
+        h.list->setFocus();
+
+        // A click on the number of another row changes nothing.
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(2, 0));
+        QCOMPARE(h.list->currentIndex(), h.cell(0, 1));
+        QCOMPARE(h.selectedRow(), 0);
+
+        // By keyboard: left from column 1 stays, right and down move.
+        QTest::keyClick(h.list, Qt::Key_Left);
+        QCOMPARE(h.list->currentIndex(), h.cell(0, 1));
+        QTest::keyClick(h.list, Qt::Key_Right);
+        QTest::keyClick(h.list, Qt::Key_Down);
+        QCOMPARE(h.list->currentIndex(), h.cell(1, 2));
+        QCOMPARE(h.selectedRow(), 1);
+        QTest::keyClick(h.list, Qt::Key_End);
+        QCOMPARE(h.list->currentIndex(), h.cell(6, 2));
+
+        // Nor can code move it there.
+        h.list->setCurrentIndex(h.cell(3, 0));
+        QCOMPARE(h.list->currentIndex(), h.cell(6, 2));
+        QCOMPARE(h.selectedRow(), 6);
+
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(2, 5));
+        QCOMPARE(h.list->currentIndex(), h.cell(2, 5));
+    }
+
+    void rowLook()
+    {
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        h.fill();
+        const QColor windowText = QGuiApplication::palette().color(QPalette::WindowText);
+        const QColor blue(0, 0, 255);
+        for (int r = 0; r < h.list->rowCount(); ++r) {
+            const bool prefix = h.list->node(r).Position == Prefix;
+            QCOMPARE(h.cell(r, 0).data(Qt::ForegroundRole).value<QColor>(), windowText);
+            QVERIFY(h.cell(r, 0).data(Qt::FontRole).value<QFont>().bold());
+            for (int c = 1; c < TSuffixListModel::ColumnCount; ++c) {
+                QCOMPARE(h.cell(r, c).data(Qt::ForegroundRole).value<QColor>(), prefix ? blue : windowText);
+                QVERIFY(!h.cell(r, c).data(Qt::FontRole).isValid());
+            }
+            QCOMPARE(h.cell(r, 0).data(Qt::BackgroundRole).isValid(), r % 2 == 1);
+            for (int c = 0; c < 6; ++c)
+                QVERIFY(!h.cell(r, c).data(Qt::DecorationRole).isValid());
+            const bool attached = !h.list->node(r).ImageGuid.isEmpty();
+            QCOMPARE(h.cell(r, 6).data(Qt::DecorationRole).isValid(), attached);
+        }
+        QVERIFY(h.cell(2, 6).data(Qt::DecorationRole).value<QIcon>().cacheKey() == DM->il16.at(3).cacheKey());
+    }
+
+    void detailsShowTheStoredRecord_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QColor>("codeColor");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("productType");
+        QTest::addColumn<QString>("codeType");
+        QTest::addColumn<QString>("explanation");
+        const QColor red(255, 0, 0);
+        const QColor blue(0, 0, 255);
+        QTest::newRow("suffix is red") << 1 << "2Z (后缀)" << red << "SKF 综合型录" << "SKF" << "深沟球轴承"
+                                       << "密封与防尘" << "两侧带金属防尘盖。";
+        QTest::newRow("prefix is blue") << 2 << "W (前缀)" << blue << "SKF 综合型录" << "SKF" << "圆柱滚子轴承"
+                                        << "密封与防尘" << "不锈钢轴承。";
+        QTest::newRow("other position is blue")
+            << 3 << "b (未知)" << blue << "FAG 型录" << "NSK" << "圆柱滚子轴承" << "游隙" << "小写代码。";
+        QTest::newRow("unknown references") << 4 << "B (后缀)" << red << "" << "" << "" << "" << "大写代码。";
+        QTest::newRow("unprotected explanation") << 5 << "a (后缀)" << red << "" << "NSK" << "" << "" << "";
+    }
+
+    void detailsShowTheStoredRecord()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, code);
+        QFETCH(QColor, codeColor);
+        QFETCH(QString, origin);
+        QFETCH(QString, brand);
+        QFETCH(QString, productType);
+        QFETCH(QString, codeType);
+        QFETCH(QString, explanation);
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        h.fill();
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(row, 1));
+
+        QCOMPARE(h.details->edtSuffixCode->text(), code);
+        QCOMPARE(h.details->edtSuffixCode->palette().color(QPalette::Text), codeColor);
+        QCOMPARE(h.details->edtOrigin->text(), origin);
+        QCOMPARE(h.details->edtBrand->text(), brand);
+        QCOMPARE(h.details->edtProductType->text(), productType);
+        QCOMPARE(h.details->edtCodeType->text(), codeType);
+        QCOMPARE(h.details->explanation->toPlainText(), explanation);
+        if (!explanation.isEmpty()) {
+            const QTextCharFormat format = h.details->explanation->textCursor().charFormat();
+            QCOMPARE(format.foreground().color(), QColor(0, 128, 0));
+            QCOMPARE(format.font().pointSize(), 10);
+        }
+    }
+
+    void detailsReadTheDatabaseAfresh()
+    {
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        h.fill();
+        fx.exec(QStringLiteral("UPDATE t_brands SET brand = 'Schaeffler' WHERE brand = 'FAG';"
+                               "UPDATE t_suffixs SET position = '前缀' WHERE suffix_code = 'C3';"));
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(1, 1));
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(0, 1));
+        QCOMPARE(h.details->edtBrand->text(), QStringLiteral("Schaeffler"));
+        QCOMPARE(h.details->edtSuffixCode->text(), QStringLiteral("C3 (前缀)"));
+        QCOMPARE(h.details->edtSuffixCode->palette().color(QPalette::Text), QColor(0, 0, 255));
+        // The row keeps the names it was filled with.
+        QCOMPARE(h.list->node(0).Brand, QStringLiteral("FAG"));
+    }
+
+    void menuOpensOnlyUntilTheFirstMousePress_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+
+    void menuOpensOnlyUntilTheFirstMousePress()
+    {
+        QFETCH(Qt::MouseButton, button);
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        h.fill();
+        auto* menu = h.window.findChild<QMenu*>(QStringLiteral("pmMain"));
+        QVERIFY(menu);
+        QStringList names, captions;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            names << action->objectName();
+            captions << action->text();
+            QVERIFY(!action->icon().isNull());
+            QVERIFY(action->isEnabled());
+        }
+        QCOMPARE(names, QStringList({"N1", "N2", "N4", "GUID1"}));
+        QCOMPARE(captions, QStringList({"新增记录", "编辑记录", "删除记录", "剪贴板GUID"}));
+        QCOMPARE(menu->actions().size(), 7);
+
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+        QApplication::sendEvent(h.list, &key);
+        QVERIFY(menu->isVisible());
+        menu->close();
+
+        QTest::mouseClick(h.list->viewport(), button, {}, h.at(3, 2));
+        QApplication::sendEvent(h.list, &key);
+        QVERIFY(!menu->isVisible());
+        QContextMenuEvent mouse(QContextMenuEvent::Mouse, h.at(3, 2), h.list->viewport()->mapToGlobal(h.at(3, 2)));
+        QApplication::sendEvent(h.list->viewport(), &mouse);
+        QVERIFY(!menu->isVisible());
+    }
+
+    void rightPressSelectsAndFocusesTheRow()
+    {
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        fx.open();
+        Host h;
+        h.fill();
+        QTest::mousePress(h.list->viewport(), Qt::RightButton, {}, h.at(3, 0));
+        QCOMPARE(h.selectedRow(), 3);
+        QCOMPARE(h.list->currentIndex(), h.cell(3, 1));
+        QCOMPARE(h.details->edtSuffixCode->text(), QStringLiteral("b (未知)"));
+        QTest::mouseRelease(h.list->viewport(), Qt::RightButton, {}, h.at(3, 0));
+
+        // Below the last row nothing more happens.
+        QTest::mouseClick(h.list->viewport(), Qt::RightButton, {}, QPoint(100, h.list->viewport()->height() - 3));
+        QCOMPARE(h.selectedRow(), 3);
+    }
+
+    void doubleClickOpensTheAttachment_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("viewers");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("picture present") << 2 << 6 << 1 << false;
+        QTest::newRow("picture missing") << 1 << 6 << 0 << true;
+        QTest::newRow("other column") << 1 << 5 << 0 << false;
+        QTest::newRow("row without attachment") << 0 << 6 << 0 << false;
+    }
+
+    void doubleClickOpensTheAttachment()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(int, viewers);
+        QFETCH(bool, lost);
+        Fixture fx;
+        fx.create();
+        populate(fx);
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(fx.path(QStringLiteral("images/%1.png").arg(PictureGuid)), "PNG"));
+        fx.open();
+        Host h;
+        h.fill();
+        const QString guidBefore = h.list->node(row).ImageGuid;
+        const int id = h.list->node(row).IDSuffix;
+
+        QTest::mouseDClick(h.list->viewport(), Qt::LeftButton, {}, h.at(row, column));
+        QCOMPARE(h.list->focusedRow(), row);
+        QCOMPARE(Dialogs::takeModalCount(), viewers);
+        const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
+        if (!lost) {
+            QVERIFY(messages.isEmpty());
+            QCOMPARE(h.list->node(row).ImageGuid, guidBefore);
+            QCOMPARE(storedGuid(id), guidBefore);
+            return;
+        }
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, QStringLiteral("附件文件不存在！"));
+        QCOMPARE(h.list->node(row).ImageGuid, QString());
+        QVERIFY(!h.cell(row, 6).data(Qt::DecorationRole).isValid());
+        QCOMPARE(storedGuid(id), QString());
+        // The row has no attachment any more: a second double click does nothing.
+        QTest::mouseDClick(h.list->viewport(), Qt::LeftButton, {}, h.at(row, column));
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+};
+
+KELVARION_TEST_MAIN(TestListView)
+#include "test_listview.moc"

@@ -1,0 +1,331 @@
+#include "data/fromDM.h"
+#include "fixture.h"
+#include "lookup/formSuffixQuery.h"
+#include "lookup/suffixdetails.h"
+#include "lookup/suffixlistview.h"
+#include "testmain.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The page on a fixture database, shown and active so that focus behaves as for a user.
+struct Page
+{
+    explicit Page(Fixture& fx)
+    {
+        fx.open();
+        page = std::make_unique<TfrmSuffixQuery>();
+        page->resize(609, 508);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        list = page->findChild<TSuffixListView*>(QStringLiteral("VSTSuffixList"));
+        key = page->findChild<QLineEdit*>(QStringLiteral("edtSearchKey"));
+        brand = page->findChild<QComboBox*>(QStringLiteral("cbbBrand"));
+        search = page->findChild<QToolButton*>(QStringLiteral("btnSearch"));
+        fuzzy = page->findChild<QRadioButton*>(QStringLiteral("rbFuzzy"));
+        exact = page->findChild<QRadioButton*>(QStringLiteral("rbExact"));
+        labels = page->findChild<QWidget*>(QStringLiteral("pnlLeft"));
+        fields = page->findChild<QWidget*>(QStringLiteral("pnlRight"));
+        QVERIFY(list && key && brand && search && fuzzy && exact && labels && fields);
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int r = 0; r < list->rowCount(); ++r)
+            texts << list->model()->index(r, c).data().toString();
+        return texts;
+    }
+    QList<int> ids() const
+    {
+        QList<int> result;
+        for (int r = 0; r < list->rowCount(); ++r)
+            result << list->node(r).IDSuffix;
+        return result;
+    }
+    bool detailsShown() const { return !labels->isHidden() && !fields->isHidden(); }
+    void run(const QString& text)
+    {
+        key->setText(text);
+        QTest::mouseClick(search, Qt::LeftButton);
+    }
+    void clickHeader(int c)
+    {
+        QHeaderView* h = list->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 8, 10));
+    }
+
+    std::unique_ptr<TfrmSuffixQuery> page;
+    TSuffixListView* list = nullptr;
+    QLineEdit* key = nullptr;
+    QComboBox* brand = nullptr;
+    QToolButton* search = nullptr;
+    QRadioButton* fuzzy = nullptr;
+    QRadioButton* exact = nullptr;
+    QWidget* labels = nullptr;
+    QWidget* fields = nullptr;
+};
+
+} // namespace
+
+class TestQuery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Dialogs::resetForTest(); }
+
+    void startsWithAHundredCodesAndTheBrands()
+    {
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        for (int k = 0; k < 95; ++k)
+            fx.code(QStringLiteral("X%1").arg(k), QStringLiteral("说明"), 1, QStringLiteral("后缀"), 1, 1, 1);
+        Page p(fx);
+
+        QCOMPARE(p.list->rowCount(), 100);
+        QCOMPARE(p.column(0).first(), QStringLiteral(" 1"));
+        QCOMPARE(p.column(0).last(), QStringLiteral(" 100"));
+        const QList<int> ids = p.ids();
+        QCOMPARE(QSet<int>(ids.begin(), ids.end()).size(), 100);
+        QCOMPARE(p.list->focusedRow(), 0);
+        QVERIFY(p.detailsShown());
+        QVERIFY(p.page->findChild<QLineEdit*>(QStringLiteral("edtSuffixCode"))->text().startsWith(p.list->node(0).SuffixCode));
+
+        QStringList items;
+        for (int k = 0; k < p.brand->count(); ++k)
+            items << p.brand->itemText(k);
+        QCOMPARE(items, QStringList({"全部品牌", "FAG", "NSK", "SKF"}));
+        QVERIFY(!p.brand->itemData(0).isValid());
+        QCOMPARE(p.brand->itemData(1).toInt(), 2);
+        QCOMPARE(p.brand->currentIndex(), 0);
+
+        QVERIFY(p.fuzzy->isChecked());
+        QVERIFY(p.page->findChild<QRadioButton*>(QStringLiteral("rbReverse"))->isHidden());
+        QCOMPARE(QApplication::focusWidget(), p.key);
+        QCOMPARE(p.key->palette().color(QPalette::Base), QColor(Qt::yellow));
+        p.brand->setFocus();
+        QVERIFY(p.key->palette().color(QPalette::Base) != QColor(Qt::yellow));
+        auto* tabs = p.page->findChild<QTabWidget*>(QStringLiteral("RzPageControl1"));
+        QCOMPARE(tabs->count(), 1);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("代码查询"));
+    }
+
+    void emptyDatabaseShowsAnEmptyList()
+    {
+        Fixture fx;
+        fx.create();
+        Page p(fx);
+        QCOMPARE(p.list->rowCount(), 0);
+        QCOMPARE(p.brand->count(), 1);
+        QVERIFY(p.detailsShown());
+        QCOMPARE(p.page->findChild<QLineEdit*>(QStringLiteral("edtSuffixCode"))->text(), QString());
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("exactMode");
+        QTest::addColumn<QString>("brandName");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QStringList>("brands");
+        const QString all = QStringLiteral("全部品牌");
+        QTest::newRow("fuzzy ignores ASCII case") << "c3" << false << all << QStringList {"C3", "C3"}
+                                                  << QStringList {"SKF", "FAG"};
+        QTest::newRow("fuzzy finds inside") << "rs" << false << all << QStringList {"2RS1", "2RSR"}
+                                            << QStringList {"SKF", "FAG"};
+        QTest::newRow("exact matches whole code") << "2z" << true << all << QStringList {"2Z"} << QStringList {"SKF"};
+        QTest::newRow("exact is no prefix match") << "2r" << true << all << QStringList {} << QStringList {};
+        QTest::newRow("underscore, fuzzy") << "2_S" << false << all << QStringList {"2RS1", "2RSR"}
+                                           << QStringList {"SKF", "FAG"};
+        QTest::newRow("underscore, exact") << "_" << true << all << QStringList {"E", "W"}
+                                           << QStringList {"SKF", "SKF"};
+        QTest::newRow("percent and a letter") << "%%z" << false << all << QStringList {"2Z", "ZZ"}
+                                              << QStringList {"SKF", "NSK"};
+        QTest::newRow("percent, exact") << "%u" << true << all << QStringList {"DDU"} << QStringList {"NSK"};
+        QTest::newRow("trimmed blanks and controls") << " \t2Z\x01 " << true << all << QStringList {"2Z"}
+                                                     << QStringList {"SKF"};
+        QTest::newRow("brand, fuzzy") << "2" << false << "FAG" << QStringList {"2RSR"} << QStringList {"FAG"};
+        QTest::newRow("brand, exact") << "c3" << true << "SKF" << QStringList {"C3"} << QStringList {"SKF"};
+        QTest::newRow("brand without match") << "E" << false << "NSK" << QStringList {} << QStringList {};
+    }
+
+    void search()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, exactMode);
+        QFETCH(QString, brandName);
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, brands);
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        p.brand->setCurrentIndex(p.brand->findText(brandName));
+        (exactMode ? p.exact : p.fuzzy)->setChecked(true);
+        p.run(key);
+
+        QCOMPARE(p.column(1), codes);
+        QCOMPARE(p.column(2), brands);
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+        if (codes.isEmpty()) {
+            QVERIFY(!p.detailsShown());
+            return;
+        }
+        QCOMPARE(p.column(0).first(), QStringLiteral(" 1"));
+        QCOMPARE(p.list->focusedRow(), 0);
+        QCOMPARE(p.list->selectionModel()->selectedRows().size(), 1);
+        QVERIFY(p.detailsShown());
+    }
+
+    void ignoredKeysChangeNothing_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("control characters") << "\t\r";
+        QTest::newRow("one percent") << "%";
+        QTest::newRow("percents with blanks") << " %% ";
+    }
+
+    void ignoredKeysChangeNothing()
+    {
+        QFETCH(QString, key);
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        p.clickHeader(2);
+        const QList<int> before = p.ids();
+        p.run(key);
+        QCOMPARE(p.ids(), before);
+        QCOMPARE(p.list->sortColumn(), 2);
+        QCOMPARE(p.list->header()->sortIndicatorSection(), 2);
+        QVERIFY(p.detailsShown());
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    void wildcardsOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("only");
+        QTest::newRow("one") << "%" << true;
+        QTest::newRow("several, blanks around") << " %%% " << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blank") << "  " << false;
+        QTest::newRow("with a letter") << "%%a" << false;
+        QTest::newRow("underscore") << "%_" << false;
+    }
+
+    void wildcardsOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, only);
+        QCOMPARE(TfrmSuffixQuery::IsOnlyWildcards(text), only);
+    }
+
+    void enterRunsTheSearch()
+    {
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        QSignalSpy returnPressed(p.key, &QLineEdit::returnPressed);
+        p.key->setText(QStringLiteral("zz"));
+        QTest::keyClick(p.key, Qt::Key_Return);
+        QCOMPARE(p.column(1), QStringList({"ZZ"}));
+        // The key goes on to the field as usual.
+        QCOMPARE(returnPressed.count(), 1);
+
+        p.key->setText(QStringLiteral("c3"));
+        p.brand->setFocus();
+        QTest::keyClick(p.brand, Qt::Key_Enter);
+        QCOMPARE(p.column(1), QStringList({"C3", "C3"}));
+    }
+
+    void pickingABrand()
+    {
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        const QList<int> first = p.ids();
+
+        // Without a key the pick only sends the user to the key field.
+        p.brand->setFocus();
+        QTest::keyClick(p.brand, Qt::Key_Down);
+        QCOMPARE(p.brand->currentText(), QStringLiteral("FAG"));
+        QCOMPARE(p.ids(), first);
+        QCOMPARE(QApplication::focusWidget(), p.key);
+
+        p.key->setText(QStringLiteral("z"));
+        p.brand->setFocus();
+        QTest::keyClick(p.brand, Qt::Key_Down);
+        QCOMPARE(p.brand->currentText(), QStringLiteral("NSK"));
+        QCOMPARE(p.column(1), QStringList({"ZZ"}));
+        // "全部品牌" with a key searches every brand.
+        QTest::keyClick(p.brand, Qt::Key_Home);
+        QCOMPARE(p.column(1), QStringList({"2Z", "ZZ"}));
+    }
+
+    void switchingTheModeSearchesAtOnce()
+    {
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        p.key->setText(QStringLiteral("2r"));
+        QTest::mouseClick(p.exact, Qt::LeftButton);
+        QCOMPARE(p.list->rowCount(), 0);
+        QVERIFY(!p.detailsShown());
+        QTest::mouseClick(p.fuzzy, Qt::LeftButton);
+        QCOMPARE(p.column(1), QStringList({"2RS1", "2RSR"}));
+        QVERIFY(p.detailsShown());
+    }
+
+    void aNewSearchDropsTheHeaderSort()
+    {
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        p.run(QStringLiteral("2"));
+        p.clickHeader(1);
+        p.clickHeader(1);
+        QCOMPARE(p.column(1), QStringList({"2Z", "2RSR", "2RS1"}));
+        p.run(QStringLiteral("2"));
+        QCOMPARE(p.list->sortColumn(), int(TSuffixListView::NoColumn));
+        QCOMPARE(p.list->header()->sortIndicatorSection(), -1);
+        QCOMPARE(p.column(1), QStringList({"2RS1", "2RSR", "2Z"}));
+    }
+
+    void brandListSelectsAllBrandsEvenWhenReadingFails()
+    {
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        p.brand->setCurrentIndex(2);
+        p.page->hide();
+        DM->FDB->Execute(QStringLiteral("ALTER TABLE t_brands RENAME TO t_brands_gone;"));
+        p.page->show();
+        const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().text.contains(QStringLiteral("t_brands")));
+        QCOMPARE(p.brand->currentIndex(), 0);
+        QCOMPARE(p.brand->count(), 4);
+    }
+};
+
+KELVARION_TEST_MAIN(TestQuery)
+#include "test_query.moc"
