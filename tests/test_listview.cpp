@@ -51,11 +51,14 @@ void populate(Fixture& fx)
 const QString AllRowsSql = QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, "
                                           "id_product_type, image_guid FROM t_suffixs ORDER BY id_suffix");
 
-// A list with its details panel, the way a page puts them together.
+// A list with its details panel, the way a page puts them together, filled from the fixture.
 struct Host
 {
     Host()
     {
+        fx.create();
+        populate(fx);
+        fx.open();
         const SuffixListConfig config = SuffixListConfig::queryPage();
         list = new TSuffixListView(config, &window);
         details = new TSuffixDetails(config, &window);
@@ -66,6 +69,7 @@ struct Host
         window.resize(700, 500);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        fill();
     }
 
     void fill(const QString& sql = AllRowsSql)
@@ -97,6 +101,7 @@ struct Host
         return rows.size() == 1 ? rows.first().row() : -1;
     }
 
+    Fixture fx;
     QWidget window;
     TSuffixListView* list = nullptr;
     TSuffixDetails* details = nullptr;
@@ -125,12 +130,7 @@ private slots:
 
     void fillNumbersRowsAndFocusesTheFirst()
     {
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
-        h.fill();
 
         QCOMPARE(h.column(0), QStringList({" 1", " 2", " 3", " 4", " 5", " 6", " 7"}));
         QCOMPARE(h.column(1), QStringList({"C3", "2Z", "W", "b", "B", "a", "A"}));
@@ -153,12 +153,7 @@ private slots:
 
     void emptyFillLeavesNothingSelected()
     {
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
-        h.fill();
         h.details->SetPanelsVisible(false);
         h.fill(AllRowsSql + QStringLiteral(" LIMIT 0"));
         QCOMPARE(h.list->rowCount(), 0);
@@ -171,10 +166,6 @@ private slots:
 
     void failingFillKeepsTheRowsReadBefore()
     {
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
         // abs() of the smallest integer overflows: the third row's step fails.
         const QString sql = QStringLiteral(
@@ -214,12 +205,7 @@ private slots:
         QFETCH(QStringList, codes);
         QFETCH(int, indicator);
         QFETCH(Qt::SortOrder, order);
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
-        h.fill();
         QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(3, 4));
         for (const int c : clicks)
             h.clickHeader(c);
@@ -247,12 +233,7 @@ private slots:
     void unclickableColumnsDropTheSort()
     {
         QFETCH(int, column);
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
-        h.fill();
         h.clickHeader(1);
         h.clickHeader(1);
         const QStringList sorted = h.column(1);
@@ -272,12 +253,7 @@ private slots:
 
     void otherButtonsOnTheHeaderAreIgnored()
     {
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
-        h.fill();
         h.clickHeader(1, Qt::RightButton);
         h.clickHeader(1, Qt::MiddleButton);
         QCOMPARE(h.list->sortColumn(), int(TSuffixListView::NoColumn));
@@ -286,12 +262,7 @@ private slots:
 
     void focusNeverRestsOnTheNumberColumn()
     {
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
-        h.fill();
         h.list->setFocus();
 
         // A click on the number of another row changes nothing.
@@ -320,12 +291,7 @@ private slots:
 
     void rowLook()
     {
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
-        h.fill();
         const QColor windowText = QGuiApplication::palette().color(QPalette::WindowText);
         const QColor blue(0, 0, 255);
         for (int r = 0; r < h.list->rowCount(); ++r) {
@@ -377,12 +343,7 @@ private slots:
         QFETCH(QString, productType);
         QFETCH(QString, codeType);
         QFETCH(QString, explanation);
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
-        h.fill();
         QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(row, 1));
 
         QCOMPARE(h.details->edtSuffixCode->text(), code);
@@ -401,13 +362,8 @@ private slots:
 
     void detailsReadTheDatabaseAfresh()
     {
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
-        h.fill();
-        fx.exec(QStringLiteral("UPDATE t_brands SET brand = 'Schaeffler' WHERE brand = 'FAG';"
+        h.fx.exec(QStringLiteral("UPDATE t_brands SET brand = 'Schaeffler' WHERE brand = 'FAG';"
                                "UPDATE t_suffixs SET position = '前缀' WHERE suffix_code = 'C3';"));
         QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(1, 1));
         QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(0, 1));
@@ -429,12 +385,7 @@ private slots:
     void menuOpensOnlyUntilTheFirstMousePress()
     {
         QFETCH(Qt::MouseButton, button);
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
-        h.fill();
         auto* menu = h.window.findChild<QMenu*>(QStringLiteral("pmMain"));
         QVERIFY(menu);
         QStringList names, captions;
@@ -465,12 +416,7 @@ private slots:
 
     void rightPressSelectsAndFocusesTheRow()
     {
-        Fixture fx;
-        fx.create();
-        populate(fx);
-        fx.open();
         Host h;
-        h.fill();
         QTest::mousePress(h.list->viewport(), Qt::RightButton, {}, h.at(3, 0));
         QCOMPARE(h.selectedRow(), 3);
         QCOMPARE(h.list->currentIndex(), h.cell(3, 1));
@@ -500,15 +446,10 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, viewers);
         QFETCH(bool, lost);
-        Fixture fx;
-        fx.create();
-        populate(fx);
+        Host h;
         QImage picture(20, 10, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
-        QVERIFY(picture.save(fx.path(QStringLiteral("images/%1.png").arg(PictureGuid)), "PNG"));
-        fx.open();
-        Host h;
-        h.fill();
+        QVERIFY(picture.save(h.fx.path(QStringLiteral("images/%1.png").arg(PictureGuid)), "PNG"));
         const QString guidBefore = h.list->node(row).ImageGuid;
         const int id = h.list->node(row).IDSuffix;
 
