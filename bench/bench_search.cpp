@@ -1,0 +1,203 @@
+// Times the keyword search on a database far larger than the shipped one: the real page with
+// FillRows and the list view, against one JOIN query that reads the same rows from the same
+// file, and against FillRows' former way of looking every name up row by row.
+
+#include "data/deployment.h"
+#include "data/fromDM.h"
+#include "databasebuilder.h"
+#include "lookup/formSuffixQuery.h"
+#include "lookup/suffixlistview.h"
+#include "protect.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int CodeCount = 200000;
+constexpr int BrandCount = 40;
+constexpr int ProductTypeCount = 120;
+constexpr int SuffixTypeCount = 150;
+constexpr int OriginCount = 60;
+
+// No Q, R, S or X: only the two marked families can match the two search keys.
+const QString Alphabet = QStringLiteral("ABCDEFGHJKLMNPTUVWYZ0123456789-");
+
+QString randomTail(QRandomGenerator& random, int minLength, int maxLength)
+{
+    const int length = minLength + int(random.bounded(maxLength - minLength + 1));
+    QString text;
+    for (int k = 0; k < length; ++k)
+        text += Alphabet.at(int(random.bounded(Alphabet.size())));
+    return text;
+}
+
+// Every 100th code contains "QX" (2,000 rows), every 4th from the first "RS" (50,000 rows).
+QString codeFor(int n, QRandomGenerator& random)
+{
+    if (n % 100 == 0)
+        return randomTail(random, 0, 2) + QStringLiteral("QX") + randomTail(random, 1, 3);
+    if (n % 4 == 1)
+        return randomTail(random, 0, 2) + QStringLiteral("RS") + randomTail(random, 1, 3);
+    return randomTail(random, 2, 6);
+}
+
+void buildDatabase(const QString& directory)
+{
+    const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
+    Deployment::save(QDir(directory).filePath(QLatin1String(Deployment::FileName)), keys.wrap());
+    auto db = DatabaseBuilder::createDatabase(QDir(directory).filePath(QLatin1String(TDM::DatabaseFileName)),
+                                              keys.databasePassword);
+    QRandomGenerator random(20240601);
+    db->StartTransaction();
+    const struct
+    {
+        const char* table;
+        const char* prefix;
+        int count;
+    } references[] = {{"t_brands", "Brand", BrandCount},
+                      {"t_product_type", "轴承类型", ProductTypeCount},
+                      {"t_suffix_type", "代码分类", SuffixTypeCount},
+                      {"t_suffix_origin", "资料来源", OriginCount}};
+    for (const auto& r : references) {
+        for (int k = 1; k <= r.count; ++k)
+            DatabaseBuilder::insertReference(*db, QString::fromLatin1(r.table),
+                                             QString::fromUtf8(r.prefix) + QString::number(k));
+    }
+    const QString explanation = Protect::encryptText(QStringLiteral("两侧带接触式密封圈。"), keys.descriptionKey,
+                                                     TQAESKeyType::kt256);
+    for (int n = 1; n <= CodeCount; ++n) {
+        DatabaseBuilder::CodeRow row;
+        row.code = codeFor(n, random);
+        row.descriptions = explanation;
+        row.brand = 1 + int(random.bounded(BrandCount));
+        row.position = n % 10 == 0 ? QStringLiteral("前缀") : QStringLiteral("后缀");
+        row.suffixType = 1 + int(random.bounded(SuffixTypeCount));
+        row.productType = 1 + int(random.bounded(ProductTypeCount));
+        row.origin = 1 + int(random.bounded(OriginCount));
+        if (n % 97 == 0)
+            row.imageGuid = QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0'));
+        DatabaseBuilder::insertCode(*db, row);
+    }
+    db->Commit();
+}
+
+double medianMs(int runs, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int k = 0; k < runs; ++k) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The same rows as the search, names and all, in one statement.
+int readWithJoin(const QString& pattern)
+{
+    auto stmt = DM->FDB->Prepare16(QStringLiteral(
+        "SELECT s.id_suffix, s.suffix_code, b.brand, s.position, t.suffix_type, p.product_type, s.image_guid "
+        "FROM t_suffixs s LEFT JOIN t_brands b ON b.id_brand = s.id_brand "
+        "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
+        "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type "
+        "WHERE s.suffix_code LIKE ? ORDER BY s.suffix_code"));
+    stmt.Bind_Str16(1, pattern);
+    std::vector<TSuffixNodeData> rows;
+    while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+        TSuffixNodeData node;
+        node.IDSuffix = int(stmt.Column_Int64(0));
+        node.SuffixCode = stmt.Column_Str16(1);
+        node.Brand = stmt.Column_Str16(2);
+        node.Position = stmt.Column_Str16(3);
+        node.SuffixType = stmt.Column_Str16(4);
+        node.ProductType = stmt.Column_Str16(5);
+        node.ImageGuid = stmt.Column_Str16(6);
+        rows.push_back(std::move(node));
+    }
+    return int(rows.size());
+}
+
+// Three data-module lookups for every row, each preparing its own statement.
+int readLookingUpEveryRow(const QString& pattern)
+{
+    auto stmt = DM->FDB->Prepare16(QStringLiteral(
+        R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?  ORDER By suffix_code)"));
+    stmt.Bind_Str16(1, pattern);
+    std::vector<TSuffixNodeData> rows;
+    while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+        TSuffixNodeData node;
+        node.IDSuffix = int(stmt.Column_Int64(0));
+        node.SuffixCode = stmt.Column_Str16(1);
+        node.Brand = DM->ReturnSuffixBarnd(stmt.Column_Int(2));
+        node.Position = stmt.Column_Str16(3);
+        node.SuffixType = DM->ReturnSuffixType(stmt.Column_Int(4));
+        node.ProductType = DM->ReturnProductType(stmt.Column_Int(5));
+        node.ImageGuid = stmt.Column_Str16(6);
+        rows.push_back(std::move(node));
+    }
+    return int(rows.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Sorting compares as the program's users see it, in Chinese order.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+
+    QTemporaryDir directory;
+    QElapsedTimer buildTimer;
+    buildTimer.start();
+    buildDatabase(directory.path());
+    std::printf("built %d codes, %d brands, %d reference names in %.1f s\n", CodeCount, BrandCount,
+                BrandCount + ProductTypeCount + SuffixTypeCount + OriginCount, buildTimer.elapsed() / 1000.0);
+
+    TDM dm(directory.path());
+    DM = &dm;
+    {
+        TfrmSuffixQuery page;
+        page.resize(609, 508);
+        page.show();
+        QApplication::processEvents();
+
+        std::printf("\nmedian of %d runs, milliseconds\n", runs);
+        std::printf("%-6s %8s %14s %12s %12s %14s\n", "key", "rows", "page search", "JOIN read", "sort brand",
+                    "name per row");
+        for (const QString& key : {QStringLiteral("QX"), QStringLiteral("RS")}) {
+            const QString pattern = QLatin1Char('%') + key + QLatin1Char('%');
+            // The whole search as the user triggers it, with the one repaint that follows.
+            const double search = medianMs(runs, [&] {
+                page.edtSearchKey->setText(key);
+                page.btnSearchClick();
+                QApplication::processEvents();
+            });
+            const int rows = page.VSTSuffixList->rowCount();
+            const double join = medianMs(runs, [&] { readWithJoin(pattern); });
+            const double sort = medianMs(runs, [&] {
+                page.VSTSuffixList->ClearSortColumn();
+                page.VSTSuffixList->HeaderClick(2, Qt::LeftButton);
+                QApplication::processEvents();
+            });
+            const double uncached = medianMs(std::min(runs, 3), [&] { readLookingUpEveryRow(pattern); });
+            std::printf("%-6s %8d %14.1f %12.1f %12.1f %14.1f\n", qPrintable(key), rows, search, join, sort,
+                        uncached);
+        }
+    }
+    DM = nullptr;
+    return 0;
+}
