@@ -60,6 +60,11 @@ private slots:
             QVERIFY2(!page.findChild<QLabel*>(QLatin1String(picture))->pixmap().isNull(), picture);
         for (const char* caption : {"RzLabel1", "RzLabel2", "RzLabel3", "RzLabel4", "RzLabel5", "RzLabel6", "Label1"})
             QVERIFY2(!textOf(page, caption).isEmpty(), caption);
+        // Fixed-size labels must show all of their text with the fonts at hand.
+        for (const char* name : {"lblCompanyName", "lblTel", "lblQQ", "lblEmail", "lblWeb", "Label1"}) {
+            auto* label = page.findChild<QLabel*>(QLatin1String(name));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
+        }
     }
 
     void contactData_data()

@@ -147,7 +147,7 @@ void TfrmAbout::createControls()
         setTextColour(*targets[i], QColor(51, 51, 51));
     }
 
-    Label1 = addLabel(new QLabel(pnlMain), "Label1", QStringLiteral("专注轴承技术资料，服务每一位工程师"),
+    Label1 = addLabel(new QLabel(pnlMain), "Label1", QStringLiteral("值得信赖的轴承技术资料"),
                       Fonts::make(Fonts::KaiTi, 16), QPoint(25, 366));
     Label1->resize(229, 18);
     setTextColour(Label1, QColor(0, 128, 128));
