@@ -103,50 +103,49 @@ double medianMs(int runs, const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
-// The same rows as the search, names and all, in one statement.
-int readWithJoin(const QString& pattern)
+// Reads the rows of a search into row records; `name` turns column 2, 4 or 5 into its name.
+int readRows(const QString& sql, const QString& pattern, const std::function<QString(Sqlite3Statement&, int)>& name)
 {
-    auto stmt = DM->FDB->Prepare16(QStringLiteral(
-        "SELECT s.id_suffix, s.suffix_code, b.brand, s.position, t.suffix_type, p.product_type, s.image_guid "
-        "FROM t_suffixs s LEFT JOIN t_brands b ON b.id_brand = s.id_brand "
-        "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
-        "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type "
-        "WHERE s.suffix_code LIKE ? ORDER BY s.suffix_code"));
+    auto stmt = DM->FDB->Prepare16(sql);
     stmt.Bind_Str16(1, pattern);
     std::vector<TSuffixNodeData> rows;
     while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
         TSuffixNodeData node;
         node.IDSuffix = int(stmt.Column_Int64(0));
         node.SuffixCode = stmt.Column_Str16(1);
-        node.Brand = stmt.Column_Str16(2);
+        node.Brand = name(stmt, 2);
         node.Position = stmt.Column_Str16(3);
-        node.SuffixType = stmt.Column_Str16(4);
-        node.ProductType = stmt.Column_Str16(5);
+        node.SuffixType = name(stmt, 4);
+        node.ProductType = name(stmt, 5);
         node.ImageGuid = stmt.Column_Str16(6);
         rows.push_back(std::move(node));
     }
     return int(rows.size());
 }
 
+// The same rows as the search, names and all, in one statement.
+int readWithJoin(const QString& pattern)
+{
+    return readRows(QStringLiteral("SELECT s.id_suffix, s.suffix_code, b.brand, s.position, t.suffix_type, "
+                                   "p.product_type, s.image_guid FROM t_suffixs s "
+                                   "LEFT JOIN t_brands b ON b.id_brand = s.id_brand "
+                                   "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
+                                   "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type "
+                                   "WHERE s.suffix_code LIKE ? ORDER BY s.suffix_code"),
+                    pattern, [](Sqlite3Statement& stmt, int column) { return stmt.Column_Str16(column); });
+}
+
 // Three data-module lookups for every row, each preparing its own statement.
 int readLookingUpEveryRow(const QString& pattern)
 {
-    auto stmt = DM->FDB->Prepare16(QStringLiteral(
-        R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?  ORDER By suffix_code)"));
-    stmt.Bind_Str16(1, pattern);
-    std::vector<TSuffixNodeData> rows;
-    while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
-        TSuffixNodeData node;
-        node.IDSuffix = int(stmt.Column_Int64(0));
-        node.SuffixCode = stmt.Column_Str16(1);
-        node.Brand = DM->ReturnSuffixBarnd(stmt.Column_Int(2));
-        node.Position = stmt.Column_Str16(3);
-        node.SuffixType = DM->ReturnSuffixType(stmt.Column_Int(4));
-        node.ProductType = DM->ReturnProductType(stmt.Column_Int(5));
-        node.ImageGuid = stmt.Column_Str16(6);
-        rows.push_back(std::move(node));
-    }
-    return int(rows.size());
+    return readRows(
+        QStringLiteral(
+            R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?  ORDER By suffix_code)"),
+        pattern, [](Sqlite3Statement& stmt, int column) {
+            const int id = stmt.Column_Int(column);
+            return column == 2 ? DM->ReturnSuffixBarnd(id)
+                               : column == 4 ? DM->ReturnSuffixType(id) : DM->ReturnProductType(id);
+        });
 }
 
 } // namespace
