@@ -54,8 +54,8 @@ void buildDatabase(const QString& directory)
 {
     const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
     Deployment::save(QDir(directory).filePath(QLatin1String(Deployment::FileName)), keys.wrap());
-    auto db = DatabaseBuilder::createDatabase(QDir(directory).filePath(QLatin1String(TDM::DatabaseFileName)),
-                                              keys.databasePassword);
+    auto db = DatabaseBuilder::createDatabase(
+        QDir(directory).filePath(QLatin1String(TDM::DatabaseFileName)), keys.databasePassword);
     QRandomGenerator random(20240601);
     db->StartTransaction();
     const struct
@@ -63,17 +63,15 @@ void buildDatabase(const QString& directory)
         const char* table;
         const char* prefix;
         int count;
-    } references[] = {{"t_brands", "Brand", BrandCount},
-                      {"t_product_type", "轴承类型", ProductTypeCount},
-                      {"t_suffix_type", "代码分类", SuffixTypeCount},
-                      {"t_suffix_origin", "资料来源", OriginCount}};
+    } references[] = { { "t_brands", "Brand", BrandCount }, { "t_product_type", "轴承类型", ProductTypeCount },
+        { "t_suffix_type", "代码分类", SuffixTypeCount }, { "t_suffix_origin", "资料来源", OriginCount } };
     for (const auto& r : references) {
         for (int k = 1; k <= r.count; ++k)
-            DatabaseBuilder::insertReference(*db, QString::fromLatin1(r.table),
-                                             QString::fromUtf8(r.prefix) + QString::number(k));
+            DatabaseBuilder::insertReference(
+                *db, QString::fromLatin1(r.table), QString::fromUtf8(r.prefix) + QString::number(k));
     }
-    const QString explanation = Protect::encryptText(QStringLiteral("两侧带接触式密封圈。"), keys.descriptionKey,
-                                                     TQAESKeyType::kt256);
+    const QString explanation
+        = Protect::encryptText(QStringLiteral("两侧带接触式密封圈。"), keys.descriptionKey, TQAESKeyType::kt256);
     for (int n = 1; n <= CodeCount; ++n) {
         DatabaseBuilder::CodeRow row;
         row.code = codeFor(n, random);
@@ -132,7 +130,7 @@ int readWithJoin(const QString& pattern)
                                    "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
                                    "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type "
                                    "WHERE s.suffix_code LIKE ? ORDER BY s.suffix_code"),
-                    pattern, [](Sqlite3Statement& stmt, int column) { return stmt.Column_Str16(column); });
+        pattern, [](Sqlite3Statement& stmt, int column) { return stmt.Column_Str16(column); });
 }
 
 // Three data-module lookups for every row, each preparing its own statement.
@@ -144,7 +142,8 @@ int readLookingUpEveryRow(const QString& pattern)
         pattern, [](Sqlite3Statement& stmt, int column) {
             const int id = stmt.Column_Int(column);
             return column == 2 ? DM->ReturnSuffixBarnd(id)
-                               : column == 4 ? DM->ReturnSuffixType(id) : DM->ReturnProductType(id);
+                : column == 4  ? DM->ReturnSuffixType(id)
+                               : DM->ReturnProductType(id);
         });
 }
 
@@ -164,7 +163,7 @@ int main(int argc, char** argv)
     buildTimer.start();
     buildDatabase(directory.path());
     std::printf("built %d codes, %d brands, %d reference names in %.1f s\n", CodeCount, BrandCount,
-                BrandCount + ProductTypeCount + SuffixTypeCount + OriginCount, buildTimer.elapsed() / 1000.0);
+        BrandCount + ProductTypeCount + SuffixTypeCount + OriginCount, buildTimer.elapsed() / 1000.0);
 
     TDM dm(directory.path());
     DM = &dm;
@@ -175,9 +174,9 @@ int main(int argc, char** argv)
         QApplication::processEvents();
 
         std::printf("\nmedian of %d runs, milliseconds\n", runs);
-        std::printf("%-6s %8s %14s %12s %12s %14s\n", "key", "rows", "page search", "JOIN read", "sort brand",
-                    "name per row");
-        for (const QString& key : {QStringLiteral("QX"), QStringLiteral("RS")}) {
+        std::printf(
+            "%-6s %8s %14s %12s %12s %14s\n", "key", "rows", "page search", "JOIN read", "sort brand", "name per row");
+        for (const QString& key : { QStringLiteral("QX"), QStringLiteral("RS") }) {
             const QString pattern = QLatin1Char('%') + key + QLatin1Char('%');
             // The whole search as the user triggers it, with the one repaint that follows.
             const double search = medianMs(runs, [&] {
@@ -193,8 +192,7 @@ int main(int argc, char** argv)
                 QApplication::processEvents();
             });
             const double uncached = medianMs(std::min(runs, 3), [&] { readLookingUpEveryRow(pattern); });
-            std::printf("%-6s %8d %14.1f %12.1f %12.1f %14.1f\n", qPrintable(key), rows, search, join, sort,
-                        uncached);
+            std::printf("%-6s %8d %14.1f %12.1f %12.1f %14.1f\n", qPrintable(key), rows, search, join, sort, uncached);
         }
     }
     DM = nullptr;

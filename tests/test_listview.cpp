@@ -132,8 +132,8 @@ private slots:
     {
         Host h;
 
-        QCOMPARE(h.column(0), QStringList({" 1", " 2", " 3", " 4", " 5", " 6", " 7"}));
-        QCOMPARE(h.column(1), QStringList({"C3", "2Z", "W", "b", "B", "a", "A"}));
+        QCOMPARE(h.column(0), QStringList({ " 1", " 2", " 3", " 4", " 5", " 6", " 7" }));
+        QCOMPARE(h.column(1), QStringList({ "C3", "2Z", "W", "b", "B", "a", "A" }));
         QCOMPARE(h.list->node(0).Brand, QStringLiteral("FAG"));
         QCOMPARE(h.list->node(0).SuffixType, QStringLiteral("游隙"));
         QCOMPARE(h.list->node(0).ProductType, QStringLiteral("深沟球轴承"));
@@ -168,12 +168,12 @@ private slots:
     {
         Host h;
         // abs() of the smallest integer overflows: the third row's step fails.
-        const QString sql = QStringLiteral(
-            "SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_product_type, "
-            "CASE WHEN id_suffix = 3 THEN abs(-9223372036854775807 - 1) ELSE image_guid END "
-            "FROM t_suffixs ORDER BY id_suffix");
+        const QString sql
+            = QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_product_type, "
+                             "CASE WHEN id_suffix = 3 THEN abs(-9223372036854775807 - 1) ELSE image_guid END "
+                             "FROM t_suffixs ORDER BY id_suffix");
         QVERIFY_THROWS_EXCEPTION(ESQLite3, h.fill(sql));
-        QCOMPARE(h.column(1), QStringList({"C3", "2Z"}));
+        QCOMPARE(h.column(1), QStringList({ "C3", "2Z" }));
     }
 
     void headerSortsAndFlips_data()
@@ -183,19 +183,19 @@ private slots:
         QTest::addColumn<int>("indicator");
         QTest::addColumn<Qt::SortOrder>("order");
         // Locale order with case: lower case before upper case of the same letter, digits first.
-        QTest::newRow("code ascending") << QList<int> {1} << QStringList {"2Z", "a", "A", "b", "B", "C3", "W"} << 1
+        QTest::newRow("code ascending") << QList<int> { 1 } << QStringList { "2Z", "a", "A", "b", "B", "C3", "W" } << 1
                                         << Qt::AscendingOrder;
-        QTest::newRow("code descending") << QList<int> {1, 1} << QStringList {"W", "C3", "B", "b", "A", "a", "2Z"}
+        QTest::newRow("code descending") << QList<int> { 1, 1 } << QStringList { "W", "C3", "B", "b", "A", "a", "2Z" }
                                          << 1 << Qt::DescendingOrder;
         QTest::newRow("then brand ascending")
-            << QList<int> {1, 1, 2} << QStringList {"B", "C3", "A", "b", "a", "W", "2Z"} << 2 << Qt::AscendingOrder;
+            << QList<int> { 1, 1, 2 } << QStringList { "B", "C3", "A", "b", "a", "W", "2Z" } << 2 << Qt::AscendingOrder;
         // Equal keys keep their order in both directions: SKF's 2Z before W, NSK's b before a.
         QTest::newRow("brand ascending, stable")
-            << QList<int> {2} << QStringList {"B", "C3", "A", "b", "a", "2Z", "W"} << 2 << Qt::AscendingOrder;
+            << QList<int> { 2 } << QStringList { "B", "C3", "A", "b", "a", "2Z", "W" } << 2 << Qt::AscendingOrder;
         QTest::newRow("brand descending, stable")
-            << QList<int> {2, 2} << QStringList {"2Z", "W", "b", "a", "C3", "A", "B"} << 2 << Qt::DescendingOrder;
+            << QList<int> { 2, 2 } << QStringList { "2Z", "W", "b", "a", "C3", "A", "B" } << 2 << Qt::DescendingOrder;
         // Chinese order is by reading: 后 (hou) before 前 (qian) before 未 (wei), not by code point.
-        QTest::newRow("position") << QList<int> {3} << QStringList {"C3", "2Z", "B", "a", "W", "A", "b"} << 3
+        QTest::newRow("position") << QList<int> { 3 } << QStringList { "C3", "2Z", "B", "a", "W", "A", "b" } << 3
                                   << Qt::AscendingOrder;
     }
 
@@ -211,7 +211,7 @@ private slots:
             h.clickHeader(c);
 
         QCOMPARE(h.column(1), codes);
-        QCOMPARE(h.column(0), QStringList({" 1", " 2", " 3", " 4", " 5", " 6", " 7"}));
+        QCOMPARE(h.column(0), QStringList({ " 1", " 2", " 3", " 4", " 5", " 6", " 7" }));
         QCOMPARE(h.list->header()->sortIndicatorSection(), indicator);
         QCOMPARE(h.list->header()->sortIndicatorOrder(), order);
         // The first row is focused (in the column that had the focus) and selected, and its details shown.
@@ -323,14 +323,31 @@ private slots:
         QTest::addColumn<QString>("explanation");
         const QColor red(255, 0, 0);
         const QColor blue(0, 0, 255);
-        QTest::newRow("suffix is red") << 1 << "2Z (后缀)" << red << "SKF 综合型录" << "SKF" << "深沟球轴承"
-                                       << "密封与防尘" << "两侧带金属防尘盖。";
-        QTest::newRow("prefix is blue") << 2 << "W (前缀)" << blue << "SKF 综合型录" << "SKF" << "圆柱滚子轴承"
-                                        << "密封与防尘" << "不锈钢轴承。";
-        QTest::newRow("other position is blue")
-            << 3 << "b (未知)" << blue << "FAG 型录" << "NSK" << "圆柱滚子轴承" << "游隙" << "小写代码。";
-        QTest::newRow("unknown references") << 4 << "B (后缀)" << red << "" << "" << "" << "" << "大写代码。";
-        QTest::newRow("unprotected explanation") << 5 << "a (后缀)" << red << "" << "NSK" << "" << "" << "";
+        QTest::newRow("suffix is red") << 1 << "2Z (后缀)" << red << "SKF 综合型录"
+                                       << "SKF"
+                                       << "深沟球轴承"
+                                       << "密封与防尘"
+                                       << "两侧带金属防尘盖。";
+        QTest::newRow("prefix is blue") << 2 << "W (前缀)" << blue << "SKF 综合型录"
+                                        << "SKF"
+                                        << "圆柱滚子轴承"
+                                        << "密封与防尘"
+                                        << "不锈钢轴承。";
+        QTest::newRow("other position is blue") << 3 << "b (未知)" << blue << "FAG 型录"
+                                                << "NSK"
+                                                << "圆柱滚子轴承"
+                                                << "游隙"
+                                                << "小写代码。";
+        QTest::newRow("unknown references") << 4 << "B (后缀)" << red << ""
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "大写代码。";
+        QTest::newRow("unprotected explanation") << 5 << "a (后缀)" << red << ""
+                                                 << "NSK"
+                                                 << ""
+                                                 << ""
+                                                 << "";
     }
 
     void detailsShowTheStoredRecord()
@@ -364,7 +381,7 @@ private slots:
     {
         Host h;
         h.fx.exec(QStringLiteral("UPDATE t_brands SET brand = 'Schaeffler' WHERE brand = 'FAG';"
-                               "UPDATE t_suffixs SET position = '前缀' WHERE suffix_code = 'C3';"));
+                                 "UPDATE t_suffixs SET position = '前缀' WHERE suffix_code = 'C3';"));
         QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(1, 1));
         QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(0, 1));
         QCOMPARE(h.details->edtBrand->text(), QStringLiteral("Schaeffler"));
@@ -397,8 +414,8 @@ private slots:
             QVERIFY(!action->icon().isNull());
             QVERIFY(action->isEnabled());
         }
-        QCOMPARE(names, QStringList({"N1", "N2", "N4", "GUID1"}));
-        QCOMPARE(captions, QStringList({"新增记录", "编辑记录", "删除记录", "剪贴板GUID"}));
+        QCOMPARE(names, QStringList({ "N1", "N2", "N4", "GUID1" }));
+        QCOMPARE(captions, QStringList({ "新增记录", "编辑记录", "删除记录", "剪贴板GUID" }));
         QCOMPARE(menu->actions().size(), 7);
 
         QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));

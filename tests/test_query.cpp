@@ -100,12 +100,14 @@ private slots:
         QCOMPARE(QSet<int>(ids.begin(), ids.end()).size(), 100);
         QCOMPARE(p.list->focusedRow(), 0);
         QVERIFY(p.detailsShown());
-        QVERIFY(p.page->findChild<QLineEdit*>(QStringLiteral("edtSuffixCode"))->text().startsWith(p.list->node(0).SuffixCode));
+        QVERIFY(p.page->findChild<QLineEdit*>(QStringLiteral("edtSuffixCode"))
+                    ->text()
+                    .startsWith(p.list->node(0).SuffixCode));
 
         QStringList items;
         for (int k = 0; k < p.brand->count(); ++k)
             items << p.brand->itemText(k);
-        QCOMPARE(items, QStringList({"全部品牌", "FAG", "NSK", "SKF"}));
+        QCOMPARE(items, QStringList({ "全部品牌", "FAG", "NSK", "SKF" }));
         QVERIFY(!p.brand->itemData(0).isValid());
         QCOMPARE(p.brand->itemData(1).toInt(), 2);
         QCOMPARE(p.brand->currentIndex(), 0);
@@ -140,23 +142,24 @@ private slots:
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QStringList>("brands");
         const QString all = QStringLiteral("全部品牌");
-        QTest::newRow("fuzzy ignores ASCII case") << "c3" << false << all << QStringList {"C3", "C3"}
-                                                  << QStringList {"SKF", "FAG"};
-        QTest::newRow("fuzzy finds inside") << "rs" << false << all << QStringList {"2RS1", "2RSR"}
-                                            << QStringList {"SKF", "FAG"};
-        QTest::newRow("exact matches whole code") << "2z" << true << all << QStringList {"2Z"} << QStringList {"SKF"};
+        QTest::newRow("fuzzy ignores ASCII case")
+            << "c3" << false << all << QStringList { "C3", "C3" } << QStringList { "SKF", "FAG" };
+        QTest::newRow("fuzzy finds inside")
+            << "rs" << false << all << QStringList { "2RS1", "2RSR" } << QStringList { "SKF", "FAG" };
+        QTest::newRow("exact matches whole code")
+            << "2z" << true << all << QStringList { "2Z" } << QStringList { "SKF" };
         QTest::newRow("exact is no prefix match") << "2r" << true << all << QStringList {} << QStringList {};
-        QTest::newRow("underscore, fuzzy") << "2_S" << false << all << QStringList {"2RS1", "2RSR"}
-                                           << QStringList {"SKF", "FAG"};
-        QTest::newRow("underscore, exact") << "_" << true << all << QStringList {"E", "W"}
-                                           << QStringList {"SKF", "SKF"};
-        QTest::newRow("percent and a letter") << "%%z" << false << all << QStringList {"2Z", "ZZ"}
-                                              << QStringList {"SKF", "NSK"};
-        QTest::newRow("percent, exact") << "%u" << true << all << QStringList {"DDU"} << QStringList {"NSK"};
-        QTest::newRow("trimmed blanks and controls") << " \t2Z\x01 " << true << all << QStringList {"2Z"}
-                                                     << QStringList {"SKF"};
-        QTest::newRow("brand, fuzzy") << "2" << false << "FAG" << QStringList {"2RSR"} << QStringList {"FAG"};
-        QTest::newRow("brand, exact") << "c3" << true << "SKF" << QStringList {"C3"} << QStringList {"SKF"};
+        QTest::newRow("underscore, fuzzy")
+            << "2_S" << false << all << QStringList { "2RS1", "2RSR" } << QStringList { "SKF", "FAG" };
+        QTest::newRow("underscore, exact")
+            << "_" << true << all << QStringList { "E", "W" } << QStringList { "SKF", "SKF" };
+        QTest::newRow("percent and a letter")
+            << "%%z" << false << all << QStringList { "2Z", "ZZ" } << QStringList { "SKF", "NSK" };
+        QTest::newRow("percent, exact") << "%u" << true << all << QStringList { "DDU" } << QStringList { "NSK" };
+        QTest::newRow("trimmed blanks and controls")
+            << " \t2Z\x01 " << true << all << QStringList { "2Z" } << QStringList { "SKF" };
+        QTest::newRow("brand, fuzzy") << "2" << false << "FAG" << QStringList { "2RSR" } << QStringList { "FAG" };
+        QTest::newRow("brand, exact") << "c3" << true << "SKF" << QStringList { "C3" } << QStringList { "SKF" };
         QTest::newRow("brand without match") << "E" << false << "NSK" << QStringList {} << QStringList {};
     }
 
@@ -243,14 +246,14 @@ private slots:
         QSignalSpy returnPressed(p.key, &QLineEdit::returnPressed);
         p.key->setText(QStringLiteral("zz"));
         QTest::keyClick(p.key, Qt::Key_Return);
-        QCOMPARE(p.column(1), QStringList({"ZZ"}));
+        QCOMPARE(p.column(1), QStringList({ "ZZ" }));
         // The key goes on to the field as usual.
         QCOMPARE(returnPressed.count(), 1);
 
         p.key->setText(QStringLiteral("c3"));
         p.brand->setFocus();
         QTest::keyClick(p.brand, Qt::Key_Enter);
-        QCOMPARE(p.column(1), QStringList({"C3", "C3"}));
+        QCOMPARE(p.column(1), QStringList({ "C3", "C3" }));
     }
 
     void pickingABrand()
@@ -272,10 +275,10 @@ private slots:
         p.brand->setFocus();
         QTest::keyClick(p.brand, Qt::Key_Down);
         QCOMPARE(p.brand->currentText(), QStringLiteral("NSK"));
-        QCOMPARE(p.column(1), QStringList({"ZZ"}));
+        QCOMPARE(p.column(1), QStringList({ "ZZ" }));
         // "全部品牌" with a key searches every brand.
         QTest::keyClick(p.brand, Qt::Key_Home);
-        QCOMPARE(p.column(1), QStringList({"2Z", "ZZ"}));
+        QCOMPARE(p.column(1), QStringList({ "2Z", "ZZ" }));
     }
 
     void switchingTheModeSearchesAtOnce()
@@ -289,7 +292,7 @@ private slots:
         QCOMPARE(p.list->rowCount(), 0);
         QVERIFY(!p.detailsShown());
         QTest::mouseClick(p.fuzzy, Qt::LeftButton);
-        QCOMPARE(p.column(1), QStringList({"2RS1", "2RSR"}));
+        QCOMPARE(p.column(1), QStringList({ "2RS1", "2RSR" }));
         QVERIFY(p.detailsShown());
     }
 
@@ -302,11 +305,11 @@ private slots:
         p.run(QStringLiteral("2"));
         p.clickHeader(1);
         p.clickHeader(1);
-        QCOMPARE(p.column(1), QStringList({"2Z", "2RSR", "2RS1"}));
+        QCOMPARE(p.column(1), QStringList({ "2Z", "2RSR", "2RS1" }));
         p.run(QStringLiteral("2"));
         QCOMPARE(p.list->sortColumn(), int(TSuffixListView::NoColumn));
         QCOMPARE(p.list->header()->sortIndicatorSection(), -1);
-        QCOMPARE(p.column(1), QStringList({"2RS1", "2RSR", "2Z"}));
+        QCOMPARE(p.column(1), QStringList({ "2RS1", "2RSR", "2Z" }));
     }
 
     void brandListSelectsAllBrandsEvenWhenReadingFails()

@@ -81,11 +81,11 @@ void TfrmSuffixQuery::buildPageControl()
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
     RzPageControl1->setDocumentMode(false);
     // Rounded 80 x 28 tabs; the selected one takes the sheet's colour, the others the button face.
-    RzPageControl1->tabBar()->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { width: 80px; height: 28px; margin-left: 10px; background: palette(button);"
-        " border: 1px solid palette(mid); border-bottom: none;"
-        " border-top-left-radius: 5px; border-top-right-radius: 5px; }"
-        "QTabBar::tab:selected { background: rgb(133, 185, 113); }"));
+    RzPageControl1->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { width: 80px; height: 28px; margin-left: 10px; background: palette(button);"
+                       " border: 1px solid palette(mid); border-bottom: none;"
+                       " border-top-left-radius: 5px; border-top-right-radius: 5px; }"
+                       "QTabBar::tab:selected { background: rgb(133, 185, 113); }"));
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet1->setAutoFillBackground(true);
@@ -105,12 +105,12 @@ void TfrmSuffixQuery::buildTopPanel()
     pnlTop->setFixedHeight(50);
     pnlTop->setMinimumWidth(597);
 
-    RzLabel2 = captionLabel(QStringLiteral("RzLabel2"), QStringLiteral("品牌："), pnlTop, {25, 19});
+    RzLabel2 = captionLabel(QStringLiteral("RzLabel2"), QStringLiteral("品牌："), pnlTop, { 25, 19 });
     cbbBrand = new QComboBox(pnlTop);
     cbbBrand->setObjectName(QStringLiteral("cbbBrand"));
     cbbBrand->setEditable(false);
     cbbBrand->setGeometry(62, 15, 100, 22);
-    RzLabel1 = captionLabel(QStringLiteral("RzLabel1"), QStringLiteral("查询关键字："), pnlTop, {180, 19});
+    RzLabel1 = captionLabel(QStringLiteral("RzLabel1"), QStringLiteral("查询关键字："), pnlTop, { 180, 19 });
 
     edtSearchKey = new QLineEdit(pnlTop);
     edtSearchKey->setObjectName(QStringLiteral("edtSearchKey"));
@@ -154,7 +154,7 @@ void TfrmSuffixQuery::buildBottomPanel()
     pmMain = VSTSuffixList->popupMenu();
     RzSplitter1->addWidget(VSTSuffixList);
     RzSplitter1->addWidget(details);
-    RzSplitter1->setSizes({184, 422 - 184 - 6});
+    RzSplitter1->setSizes({ 184, 422 - 184 - 6 });
     RzSplitter1->setStretchFactor(0, 44);
     RzSplitter1->setStretchFactor(1, 56);
 
@@ -193,11 +193,11 @@ void TfrmSuffixQuery::LoadBrandList()
     {
         QComboBox* box;
         ~SelectFirst() { box->setCurrentIndex(0); }
-    } selectFirst {cbbBrand};
+    } selectFirst { cbbBrand };
     QList<QPair<QString, int>> brands;
     auto stmt = DM->FDB->Prepare16(BrandListSql);
     while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
-        brands.append({stmt.Column_Str16(1), stmt.Column_Int(0)});
+        brands.append({ stmt.Column_Str16(1), stmt.Column_Int(0) });
     cbbBrand->setUpdatesEnabled(false);
     cbbBrand->clear();
     cbbBrand->addItem(QStringLiteral("全部品牌"));
@@ -257,8 +257,8 @@ bool TfrmSuffixQuery::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edtSearchKey && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         QPalette p = edtSearchKey->palette();
-        p.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? QColor(Qt::yellow)
-                                                                     : QApplication::palette().color(QPalette::Base));
+        p.setColor(QPalette::Base,
+            event->type() == QEvent::FocusIn ? QColor(Qt::yellow) : QApplication::palette().color(QPalette::Base));
         edtSearchKey->setPalette(p);
     }
     // Enter runs the search; the key itself goes on to the control as usual.

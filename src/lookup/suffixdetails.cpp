@@ -63,8 +63,11 @@ void TSuffixDetails::buildLabelPanel()
         const char16_t* caption;
         int top;
     } labels[] = {
-        {"lblOrigin", u"资料来源：", 12},      {"lblSuffixCode", u"代码字符：", 36}, {"lblProductType", u"产品类型：", 61},
-        {"lblCodeType", u"代码分类：", 86}, {"lblDescription", u"代码说明：", 111},
+        { "lblOrigin", u"资料来源：", 12 },
+        { "lblSuffixCode", u"代码字符：", 36 },
+        { "lblProductType", u"产品类型：", 61 },
+        { "lblCodeType", u"代码分类：", 86 },
+        { "lblDescription", u"代码说明：", 111 },
     };
     for (const auto& l : labels) {
         auto* label = new QLabel(QString::fromUtf16(l.caption), pnlLeft);
@@ -75,8 +78,8 @@ void TSuffixDetails::buildLabelPanel()
     }
 }
 
-QLineEdit* TSuffixDetails::addField(QWidget* strip, const QString& name, const QRect& geometry, const QFont& font,
-                                    const QColor& color)
+QLineEdit* TSuffixDetails::addField(
+    QWidget* strip, const QString& name, const QRect& geometry, const QFont& font, const QColor& color)
 {
     auto* field = new QLineEdit(strip);
     field->setObjectName(name + m_config.fieldSuffix);
@@ -98,14 +101,14 @@ void TSuffixDetails::buildFieldPanel()
     strip->setFixedHeight(113);
 
     const QFont text = Fonts::make(Fonts::Tahoma, 13);
-    edtOrigin = addField(strip, QStringLiteral("edtOrigin"), {0, 11, 490, 19}, text, m_config.originColor);
+    edtOrigin = addField(strip, QStringLiteral("edtOrigin"), { 0, 11, 490, 19 }, text, m_config.originColor);
     // Red until the first record tells which position it has.
-    edtSuffixCode = addField(strip, QStringLiteral("edtSuffixCode"), {0, 35, m_config.codeFieldWidth, 19},
-                             Fonts::make(Fonts::Tahoma, 15, true), Red);
-    edtBrand = addField(strip, QStringLiteral("edtBrand"), {400, 35, 90, 19}, text, Green);
+    edtSuffixCode = addField(strip, QStringLiteral("edtSuffixCode"), { 0, 35, m_config.codeFieldWidth, 19 },
+        Fonts::make(Fonts::Tahoma, 15, true), Red);
+    edtBrand = addField(strip, QStringLiteral("edtBrand"), { 400, 35, 90, 19 }, text, Green);
     edtProductType
-        = addField(strip, QStringLiteral("edtProductType"), {0, 60, m_config.productTypeWidth, 19}, text, Green);
-    edtCodeType = addField(strip, QStringLiteral("edtCodeType"), {0, 85, m_config.codeTypeWidth, 19}, text, Green);
+        = addField(strip, QStringLiteral("edtProductType"), { 0, 60, m_config.productTypeWidth, 19 }, text, Green);
+    edtCodeType = addField(strip, QStringLiteral("edtCodeType"), { 0, 85, m_config.codeTypeWidth, 19 }, text, Green);
 
     auto* brandCaption = new QLabel(QStringLiteral("品牌名称："), strip);
     brandCaption->setObjectName(QStringLiteral("lblBrand") + m_config.fieldSuffix);
@@ -165,7 +168,7 @@ void TSuffixDetails::ShowRecord(int idSuffix)
     {
         QWidget* w;
         ~ResumeUpdates() { w->setUpdatesEnabled(true); }
-    } resume {explanation};
+    } resume { explanation };
     explanation->setCurrentCharFormat(format);
     explanation->insertPlainText(DecryptDescription(stmt.Column_Str16(1)));
 }

@@ -33,8 +33,8 @@ public:
 private:
     void buildLabelPanel();
     void buildFieldPanel();
-    QLineEdit* addField(QWidget* strip, const QString& name, const QRect& geometry, const QFont& font,
-                        const QColor& color);
+    QLineEdit* addField(
+        QWidget* strip, const QString& name, const QRect& geometry, const QFont& font, const QColor& color);
 
     SuffixListConfig m_config;
 };

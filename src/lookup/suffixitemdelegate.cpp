@@ -25,6 +25,11 @@ void TSuffixItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
 {
     QStyledItemDelegate::initStyleOption(option, index);
     option->state &= ~QStyle::State_HasFocus;
+    if (index.column() == 0) {
+        // An empty picture slot keeps the row number clear of the focus marker.
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = QSize(5, 16);
+    }
     if (!(option->state & QStyle::State_Selected))
         return;
     // Half highlight, half row background; text keeps the colour the row gave it.
@@ -32,7 +37,7 @@ void TSuffixItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
                                                                         : option->palette.color(QPalette::Base);
     const QColor highlight = mix(option->palette.color(QPalette::Active, QPalette::Highlight), under);
     const QColor text = option->palette.color(QPalette::Text);
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
         option->palette.setColor(group, QPalette::Highlight, highlight);
         option->palette.setColor(group, QPalette::HighlightedText, text);
     }
@@ -48,7 +53,7 @@ void TSuffixItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->translate(option.rect.topLeft());
     painter->setPen(Qt::black);
     painter->setBrush(Qt::black);
-    const QPoint marker[] = {{4, 5}, {8, 9}, {4, 13}};
+    const QPoint marker[] = { { 4, 5 }, { 8, 9 }, { 4, 13 } };
     painter->drawPolygon(marker, 3);
     painter->restore();
 }
@@ -58,8 +63,8 @@ QSize TSuffixItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), RowHeight);
 }
 
-bool TSuffixItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index)
+bool TSuffixItemDelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);

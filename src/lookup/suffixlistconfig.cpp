@@ -8,8 +8,7 @@ const QString ClassifyDetailsSql = QStringLiteral(
 
 // The three classification tabs share their look; only names and the origin colour differ.
 SuffixListConfig classifyTab(const QString& list, const QString& menu, const QList<QString>& items,
-                             const QList<int>& icons, const QString& suffix, const QString& explanation,
-                             const QColor& originColor)
+    const QList<int>& icons, const QString& suffix, const QString& explanation, const QColor& originColor)
 {
     SuffixListConfig c;
     c.listName = list;
@@ -35,8 +34,8 @@ SuffixListConfig SuffixListConfig::queryPage()
     SuffixListConfig c;
     c.listName = QStringLiteral("VSTSuffixList");
     c.menuName = QStringLiteral("pmMain");
-    c.menuItemNames = {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N4"), QStringLiteral("GUID1")};
-    c.menuIcons = {0, 1, 2, 5};
+    c.menuItemNames = { QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N4"), QStringLiteral("GUID1") };
+    c.menuIcons = { 0, 1, 2, 5 };
     c.labelPanelName = QStringLiteral("pnlLeft");
     c.fieldPanelName = QStringLiteral("pnlRight");
     c.explanationName = QStringLiteral("redtMain");
@@ -52,22 +51,22 @@ SuffixListConfig SuffixListConfig::queryPage()
 SuffixListConfig SuffixListConfig::bearingTypeTab()
 {
     return classifyTab(QStringLiteral("VST_BearingType"), QStringLiteral("pmBearingType"),
-                       {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N4"), QStringLiteral("Guid1")},
-                       {0, 0, 2, 5}, QString(), QStringLiteral("redtBearingType"), QColor(0, 128, 0));
+        { QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N4"), QStringLiteral("Guid1") }, { 0, 0, 2, 5 },
+        QString(), QStringLiteral("redtBearingType"), QColor(0, 128, 0));
 }
 
 SuffixListConfig SuffixListConfig::codeTypeTab()
 {
     return classifyTab(QStringLiteral("VST_CodeType"), QStringLiteral("pmCodeType"),
-                       {QStringLiteral("MenuItem1"), QStringLiteral("MenuItem3"), QStringLiteral("MenuItem5"),
-                        QStringLiteral("Guid2")},
-                       {0, 1, 2, 5}, QStringLiteral("2"), QStringLiteral("redtCodeType"), QColor(0, 0, 255));
+        { QStringLiteral("MenuItem1"), QStringLiteral("MenuItem3"), QStringLiteral("MenuItem5"),
+            QStringLiteral("Guid2") },
+        { 0, 1, 2, 5 }, QStringLiteral("2"), QStringLiteral("redtCodeType"), QColor(0, 0, 255));
 }
 
 SuffixListConfig SuffixListConfig::codeOriginTab()
 {
     return classifyTab(QStringLiteral("VST_CodeOrigin"), QStringLiteral("pmCodeOrigin"),
-                       {QStringLiteral("MenuItem6"), QStringLiteral("MenuItem8"), QStringLiteral("MenuItem10"),
-                        QStringLiteral("Guid3")},
-                       {0, 1, 2, 5}, QStringLiteral("3"), QStringLiteral("redtCodeOrigin"), QColor(0, 0, 255));
+        { QStringLiteral("MenuItem6"), QStringLiteral("MenuItem8"), QStringLiteral("MenuItem10"),
+            QStringLiteral("Guid3") },
+        { 0, 1, 2, 5 }, QStringLiteral("3"), QStringLiteral("redtCodeOrigin"), QColor(0, 0, 255));
 }

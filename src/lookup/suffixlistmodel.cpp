@@ -6,8 +6,8 @@
 
 namespace {
 
-const char16_t* const Captions[TSuffixListModel::ColumnCount] = {u"序号", u"代码", u"品牌", u"位置", u"代码归类",
-                                                                 u"产品分类", u"附"};
+const char16_t* const Captions[TSuffixListModel::ColumnCount]
+    = { u"序号", u"代码", u"品牌", u"位置", u"代码归类", u"产品分类", u"附" };
 
 } // namespace
 
@@ -117,7 +117,7 @@ void TSuffixListModel::clearImageGuid(int r)
 {
     m_rows[size_t(r)].ImageGuid.clear();
     const QModelIndex cell = index(r, ColAttachment);
-    emit dataChanged(cell, cell, {Qt::DecorationRole});
+    emit dataChanged(cell, cell, { Qt::DecorationRole });
 }
 
 void TSuffixListModel::reorder(const std::vector<int>& order)
@@ -145,5 +145,5 @@ void TSuffixListModel::renumber()
     for (size_t k = 0; k < m_rows.size(); ++k)
         m_rows[k].RowNo = int(k) + 1;
     if (!m_rows.empty())
-        emit dataChanged(index(0, ColRowNo), index(rowCount() - 1, ColRowNo), {Qt::DisplayRole});
+        emit dataChanged(index(0, ColRowNo), index(rowCount() - 1, ColRowNo), { Qt::DisplayRole });
 }

@@ -26,7 +26,7 @@ class TSuffixListModel : public QAbstractTableModel
 public:
     enum Column { ColRowNo, ColCode, ColBrand, ColPosition, ColSuffixType, ColProductType, ColAttachment, ColumnCount };
 
-    static inline const QColor OddRowTint {238, 238, 255};
+    static inline const QColor OddRowTint { 238, 238, 255 };
 
     explicit TSuffixListModel(QObject* parent = nullptr);
 

@@ -79,9 +79,9 @@ TSuffixListView::TSuffixListView(const SuffixListConfig& config, QWidget* parent
     connect(static_cast<TSuffixHeader*>(h), &TSuffixHeader::clicked, this, &TSuffixListView::HeaderClick);
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { FocusChanged(current); });
+        [this](const QModelIndex& current) { FocusChanged(current); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected) { AddToSelection(selected); });
+        [this](const QItemSelection& selected) { AddToSelection(selected); });
 
     buildMenu(config);
 }
@@ -90,7 +90,7 @@ void TSuffixListView::buildMenu(const SuffixListConfig& config)
 {
     m_menu = new QMenu(this);
     m_menu->setObjectName(config.menuName);
-    const char16_t* const captions[] = {u"新增记录", u"编辑记录", u"删除记录", u"剪贴板GUID"};
+    const char16_t* const captions[] = { u"新增记录", u"编辑记录", u"删除记录", u"剪贴板GUID" };
     for (int k = 0; k < 4; ++k) {
         if (k > 0)
             m_menu->addSeparator();
@@ -300,8 +300,8 @@ QModelIndex TSuffixListView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
     return next;
 }
 
-QItemSelectionModel::SelectionFlags TSuffixListView::selectionCommand(const QModelIndex& index,
-                                                                      const QEvent* event) const
+QItemSelectionModel::SelectionFlags TSuffixListView::selectionCommand(
+    const QModelIndex& index, const QEvent* event) const
 {
     // Where the focus may not go, the selection does not go either.
     if (index.isValid() && !FocusChanging(index))

@@ -17,7 +17,7 @@ class TSuffixListView : public QTreeView
 public:
     explicit TSuffixListView(const SuffixListConfig& config, QWidget* parent = nullptr);
 
-    static constexpr int ColumnWidths[TSuffixListModel::ColumnCount] = {50, 60, 65, 55, 130, 200, 25};
+    static constexpr int ColumnWidths[TSuffixListModel::ColumnCount] = { 50, 60, 65, 55, 130, 200, 25 };
     static constexpr int MainColumn = TSuffixListModel::ColCode;
     static constexpr int NoColumn = -1;
 
@@ -68,8 +68,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event = nullptr) const override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
     friend class TSuffixFocusGuard;
