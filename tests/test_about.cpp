@@ -56,12 +56,12 @@ private slots:
         QCOMPARE(textOf(page, "lblTips"), QStringLiteral("工欲善其事，必先利其器"));
         QCOMPARE(textOf(page, "lblOrigin"), QStringLiteral("《论语》"));
         QVERIFY(!page.findChild<QLabel*>(QStringLiteral("lblSuffixsCount"))->isVisible());
-        for (const char* picture : {"Image1", "Image2", "Image3", "Image4"})
+        for (const char* picture : { "Image1", "Image2", "Image3", "Image4" })
             QVERIFY2(!page.findChild<QLabel*>(QLatin1String(picture))->pixmap().isNull(), picture);
-        for (const char* caption : {"RzLabel1", "RzLabel2", "RzLabel3", "RzLabel4", "RzLabel5", "RzLabel6", "Label1"})
+        for (const char* caption : { "RzLabel1", "RzLabel2", "RzLabel3", "RzLabel4", "RzLabel5", "RzLabel6", "Label1" })
             QVERIFY2(!textOf(page, caption).isEmpty(), caption);
         // Fixed-size labels must show all of their text with the fonts at hand.
-        for (const char* name : {"lblCompanyName", "lblTel", "lblQQ", "lblEmail", "lblWeb", "Label1"}) {
+        for (const char* name : { "lblCompanyName", "lblTel", "lblQQ", "lblEmail", "lblWeb", "Label1" }) {
             auto* label = page.findChild<QLabel*>(QLatin1String(name));
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
         }
@@ -73,15 +73,15 @@ private slots:
         QTest::addColumn<QStringList>("expected"); // company, tel, qq, email, web
         QTest::newRow("tel and qq empty")
             << QStringLiteral("'Tarnwick', '', '', 'a@tarnwick.example', 'https://tarnwick.example'")
-            << QStringList {QStringLiteral("Tarnwick"), QString(), QString(), QStringLiteral("a@tarnwick.example"),
-                            QStringLiteral("https://tarnwick.example")};
+            << QStringList { QStringLiteral("Tarnwick"), QString(), QString(), QStringLiteral("a@tarnwick.example"),
+                   QStringLiteral("https://tarnwick.example") };
         QTest::newRow("all NULL") << QStringLiteral("NULL, NULL, NULL, NULL, NULL")
-                                  << QStringList {QString(), QString(), QString(), QString(), QString()};
-        QTest::newRow("no row") << QString() << QStringList {QString(), QString(), QString(), QString(), QString()};
+                                  << QStringList { QString(), QString(), QString(), QString(), QString() };
+        QTest::newRow("no row") << QString() << QStringList { QString(), QString(), QString(), QString(), QString() };
         QTest::newRow("markup stays text")
             << QStringLiteral("'<b>T</b>', '<img src=x>', '1', '', ''")
-            << QStringList {QStringLiteral("<b>T</b>"), QStringLiteral("电话: <img src=x>"), QStringLiteral("QQ: 1"),
-                            QString(), QString()};
+            << QStringList { QStringLiteral("<b>T</b>"), QStringLiteral("电话: <img src=x>"), QStringLiteral("QQ: 1"),
+                   QString(), QString() };
     }
 
     void contactData()
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(textOf(page, "lblQQ"), expected[2]);
         QCOMPARE(textOf(page, "lblEmail"), expected[3]);
         QCOMPARE(textOf(page, "lblWeb"), expected[4]);
-        for (const char* name : {"lblCompanyName", "lblTel"})
+        for (const char* name : { "lblCompanyName", "lblTel" })
             QCOMPARE(page.findChild<QLabel*>(QLatin1String(name))->textFormat(), Qt::PlainText);
     }
 
@@ -221,10 +221,10 @@ private slots:
         TfrmAbout page;
         page.show();
         click(page, "lblWeb");
-        QCOMPARE(recorder.opened, QList<QUrl> {QUrl(QStringLiteral("https://www.tarnwick.example"))});
+        QCOMPARE(recorder.opened, QList<QUrl> { QUrl(QStringLiteral("https://www.tarnwick.example")) });
     }
 };
 
 KELVARION_TEST_MAIN(TestAbout)
-#include "test_about.moc"
 #include "moc_urlrecorder.cpp"
+#include "test_about.moc"

@@ -29,8 +29,7 @@ void writeConfig(const QByteArray& content)
     file.write(content);
 }
 
-template <class T>
-T* child(QWidget& window, const char* name)
+template <class T> T* child(QWidget& window, const char* name)
 {
     T* widget = window.findChild<T*>(QLatin1String(name));
     if (!widget)
@@ -79,7 +78,7 @@ private slots:
     void init()
     {
         Dialogs::resetForTest();
-        qApp->setQuitOnLastWindowClosed(false);
+        qApp->setQuitOnLastWindowClosed(false); // closing a main window must not end the run
     }
 
     void startPage_data()
@@ -134,10 +133,10 @@ private slots:
             int width;
         };
         const Button buttons[] = {
-            {"btnSearch", QStringLiteral("查询（&F）"), SearchHint, QKeySequence(QStringLiteral("Alt+F")), 74},
-            {"btnClassify", QStringLiteral("分类（&C）"), ClassifyHint, QKeySequence(QStringLiteral("Alt+C")), 83},
-            {"btnSetting", QStringLiteral("设置（&S）"), SettingHint, QKeySequence(QStringLiteral("Alt+S")), 83},
-            {"btnAbout", QStringLiteral("关于（&A）"), AboutHint, QKeySequence(QStringLiteral("Alt+A")), 83},
+            { "btnSearch", QStringLiteral("查询（&F）"), SearchHint, QKeySequence(QStringLiteral("Alt+F")), 74 },
+            { "btnClassify", QStringLiteral("分类（&C）"), ClassifyHint, QKeySequence(QStringLiteral("Alt+C")), 83 },
+            { "btnSetting", QStringLiteral("设置（&S）"), SettingHint, QKeySequence(QStringLiteral("Alt+S")), 83 },
+            { "btnAbout", QStringLiteral("关于（&A）"), AboutHint, QKeySequence(QStringLiteral("Alt+A")), 83 },
         };
         int lastRight = 0;
         for (const Button& expected : buttons) {
@@ -191,13 +190,13 @@ private slots:
             QString hint;
         };
         const Step steps[] = {
-            {"btnAbout", "frmAbout", true, AboutHint},
-            {"btnClassify", "frmClassify", false, ClassifyHint},
-            {"btnClassify", "frmClassify", true, ClassifyHint},
-            {"btnSetting", "frmSettings", false, SettingHint},
-            {"btnSearch", "frmSuffixQuery", false, SearchHint},
-            {"btnSearch", "frmSuffixQuery", true, SearchHint},
-            {"btnAbout", "frmAbout", false, AboutHint},
+            { "btnAbout", "frmAbout", true, AboutHint },
+            { "btnClassify", "frmClassify", false, ClassifyHint },
+            { "btnClassify", "frmClassify", true, ClassifyHint },
+            { "btnSetting", "frmSettings", false, SettingHint },
+            { "btnSearch", "frmSuffixQuery", false, SearchHint },
+            { "btnSearch", "frmSuffixQuery", true, SearchHint },
+            { "btnAbout", "frmAbout", false, AboutHint },
         };
         for (const Step& step : steps) {
             QPointer<QWidget> before = pageOf(window);
@@ -328,7 +327,7 @@ private slots:
         QCOMPARE(QFile::exists(configPath()), closes);
         if (closes)
             QCOMPARE(QSettings(configPath(), QSettings::IniFormat).value(QStringLiteral("MAIN_FORM_POSITION/Left")),
-                     QVariant(QStringLiteral("333")));
+                QVariant(QStringLiteral("333")));
     }
 
     // An unreadable setting must not trap the user: the error is shown and the window closes.
@@ -410,10 +409,9 @@ private slots:
             << QStringLiteral("UPDATE t_settings SET value='-1' WHERE settings='PROMPT_UPDATE_DATABASE';"
                               "UPDATE t_version SET release_date='2023-02-30';")
             << QStringLiteral("2023-02-30");
-        QTest::newRow("no version row")
-            << QStringLiteral("UPDATE t_settings SET value='-1' WHERE settings='PROMPT_UPDATE_DATABASE';"
-                              "DELETE FROM t_version;")
-            << QString();
+        QTest::newRow("no version row") << QStringLiteral(
+            "UPDATE t_settings SET value='-1' WHERE settings='PROMPT_UPDATE_DATABASE';"
+            "DELETE FROM t_version;") << QString();
         QTest::newRow("start page flag missing")
             << QStringLiteral("DELETE FROM t_settings WHERE settings='OPEN_QUERY_FORM_FIRST';") << QString();
     }

@@ -29,12 +29,12 @@ private slots:
             QString text;
         };
         const Control controls[] = {
-            {"lblTip", {8, 76}, 182, QStringLiteral("数据库版本已经比较老旧了。")},
-            {"Label1", {8, 100}, 346, QStringLiteral("我们会不定期更新发布新版本，欢迎访问我们的网站 :)")},
-            {"RzURLLabel1", {112, 136}, 126, QString()},
-            {"btnOK", {279, 131}, 75, QStringLiteral("确定(&O)")},
-            {"RzPanel1", {0, 0}, 370, QString()},
-            {"imgLight", {8, 1}, 52, QString()},
+            { "lblTip", { 8, 76 }, 182, QStringLiteral("数据库版本已经比较老旧了。") },
+            { "Label1", { 8, 100 }, 346, QStringLiteral("我们会不定期更新发布新版本，欢迎访问我们的网站 :)") },
+            { "RzURLLabel1", { 112, 136 }, 126, QString() },
+            { "btnOK", { 279, 131 }, 75, QStringLiteral("确定(&O)") },
+            { "RzPanel1", { 0, 0 }, 370, QString() },
+            { "imgLight", { 8, 1 }, 52, QString() },
         };
         for (const Control& expected : controls) {
             auto* control = reminder.findChild<QWidget*>(QLatin1String(expected.name));
@@ -47,7 +47,7 @@ private slots:
                 QCOMPARE(button->text(), expected.text);
         }
         QCOMPARE(reminder.findChild<QWidget*>(QStringLiteral("imgLight"))->parentWidget()->objectName(),
-                 QStringLiteral("RzPanel1"));
+            QStringLiteral("RzPanel1"));
         QVERIFY(!reminder.findChild<QLabel*>(QStringLiteral("imgLight"))->pixmap().isNull());
         QVERIFY(reminder.findChild<QLabel*>(QStringLiteral("lblTip"))->font().bold());
     }
@@ -64,19 +64,23 @@ private slots:
         QFETCH(bool, useOk);
         TfrmUpdate reminder;
         bool wasVisible = false;
+        bool closedByUser = false;
         Dialogs::setModalHandler([&](QDialog* dialog) {
             wasVisible = dialog->isVisible();
             if (useOk) {
                 QTest::keyClick(dialog, Qt::Key_O, Qt::AltModifier);
-                QTest::qWaitFor([dialog] { return !dialog->isVisible(); });
+                // the press shows briefly before the button acts
+                if (!QTest::qWaitFor([dialog] { return !dialog->isVisible(); }))
+                    return -1;
             } else {
                 dialog->close();
             }
+            closedByUser = !dialog->isVisible();
             return dialog->result();
         });
         const int result = Dialogs::execModal(&reminder);
         QVERIFY(wasVisible);
-        QVERIFY(!reminder.isVisible());
+        QVERIFY(closedByUser);
         QCOMPARE(result, useOk ? int(QDialog::Accepted) : int(QDialog::Rejected));
     }
 
@@ -88,7 +92,7 @@ private slots:
         auto* link = reminder.findChild<TUrlLabel*>(QStringLiteral("RzURLLabel1"));
         QVERIFY(link->fontMetrics().horizontalAdvance(link->text()) <= link->width());
         QTest::mouseClick(link, Qt::LeftButton);
-        QCOMPARE(recorder.opened, QList<QUrl> {QUrl(QStringLiteral("https://www.tarnwick.example"))});
+        QCOMPARE(recorder.opened, QList<QUrl> { QUrl(QStringLiteral("https://www.tarnwick.example")) });
     }
 
     void dueAtHalfAYear_data()
@@ -106,11 +110,11 @@ private slots:
     {
         QFETCH(int, days);
         QFETCH(bool, due);
-        for (const QDate today : {QDate(2024, 3, 1), QDate(2027, 1, 2)})
+        for (const QDate today : { QDate(2024, 3, 1), QDate(2027, 1, 2) })
             QCOMPARE(TfrmUpdate::IsDue(today, today.addDays(days)), due);
     }
 };
 
 KELVARION_TEST_MAIN(TestUpdate)
-#include "test_update.moc"
 #include "moc_urlrecorder.cpp"
+#include "test_update.moc"

@@ -13,12 +13,12 @@ class UrlRecorder : public QObject
 public:
     UrlRecorder()
     {
-        for (const char* scheme : {"http", "https", "mailto", "file", "javascript", "ftp"})
+        for (const char* scheme : { "http", "https", "mailto", "file", "javascript", "ftp" })
             QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "record");
     }
     ~UrlRecorder() override
     {
-        for (const char* scheme : {"http", "https", "mailto", "file", "javascript", "ftp"})
+        for (const char* scheme : { "http", "https", "mailto", "file", "javascript", "ftp" })
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 

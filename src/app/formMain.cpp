@@ -83,7 +83,7 @@ TfrmKelvarionMain::TfrmKelvarionMain(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmKelvarionMain"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(Fonts::make(Fonts::SongTi, 13));
     for (int i = 0; i < 6; ++i)
         ImageList1 << QIcon(QStringLiteral(":/toolbar/%1.png").arg(i));
@@ -122,17 +122,17 @@ void TfrmKelvarionMain::createToolbar()
     tlbrMain->setStyleSheet(QStringLiteral("#tlbrMain { border: none; border-top: 2px groove #c8c8c8;"
                                            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                                            " stop:0 #fdfdfd, stop:1 rgb(243, 243, 243)); }"));
-    btnSearch = makeButton("btnSearch", ImageList1[0], QStringLiteral("查询（&F）"),
-                           QStringLiteral("通过 关键字 查询代码意义"), 74);
+    btnSearch = makeButton(
+        "btnSearch", ImageList1[0], QStringLiteral("查询（&F）"), QStringLiteral("通过 关键字 查询代码意义"), 74);
     rzspcr1 = makeGroove("rzspcr1");
-    btnClassify = makeButton("btnClassify", ImageList1[1], QStringLiteral("分类（&C）"),
-                             QStringLiteral("根据 分类 查询代码意义"), 83);
+    btnClassify = makeButton(
+        "btnClassify", ImageList1[1], QStringLiteral("分类（&C）"), QStringLiteral("根据 分类 查询代码意义"), 83);
     rzspcr2 = makeGroove("rzspcr2");
-    btnSetting = makeButton("btnSetting", ImageList1[2], QStringLiteral("设置（&S）"),
-                            QStringLiteral("软件设置选项"), 83);
+    btnSetting
+        = makeButton("btnSetting", ImageList1[2], QStringLiteral("设置（&S）"), QStringLiteral("软件设置选项"), 83);
     rzspcr3 = makeGroove("rzspcr3");
-    btnAbout = makeButton("btnAbout", ImageList1[3], QStringLiteral("关于（&A）"),
-                          QStringLiteral("程序及数据库版本等信息"), 83);
+    btnAbout = makeButton(
+        "btnAbout", ImageList1[3], QStringLiteral("关于（&A）"), QStringLiteral("程序及数据库版本等信息"), 83);
     rzspcr4 = makeSpace("rzspcr4", 0);
     RzSpacer1 = makeSpace("RzSpacer1", 52);
     Image1 = new QLabel;
@@ -144,8 +144,8 @@ void TfrmKelvarionMain::createToolbar()
     auto* row = new QHBoxLayout(tlbrMain);
     row->setContentsMargins(10, 0, 0, 0);
     row->setSpacing(0);
-    for (QWidget* control : std::initializer_list<QWidget*> {btnSearch, rzspcr1, btnClassify, rzspcr2, btnSetting,
-                                                             rzspcr3, btnAbout, rzspcr4, RzSpacer1})
+    for (QWidget* control : std::initializer_list<QWidget*> {
+             btnSearch, rzspcr1, btnClassify, rzspcr2, btnSetting, rzspcr3, btnAbout, rzspcr4, RzSpacer1 })
         row->addWidget(control, 0, Qt::AlignVCenter);
     row->addStretch(1); // the logo sits at the right end
     row->addWidget(Image1, 0, Qt::AlignVCenter);
@@ -162,9 +162,8 @@ void TfrmKelvarionMain::createStatusBar()
     RzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
     RzStatusBar1->setSizeGripEnabled(false);
     RzStatusBar1->setFixedHeight(25);
-    RzStatusBar1->setStyleSheet(
-        QStringLiteral("#RzStatusBar1 { background: rgb(243, 243, 243); border: none; }"
-                       " #RzStatusBar1::item { border: none; }"));
+    RzStatusBar1->setStyleSheet(QStringLiteral("#RzStatusBar1 { background: rgb(243, 243, 243); border: none; }"
+                                               " #RzStatusBar1::item { border: none; }"));
     RzStatusPane1 = makePane("RzStatusPane1", 220, 11);
     RzStatusPane2 = makePane("RzStatusPane2", 245, 11);
     RzStatusPane2->setText(QStringLiteral("提示"));
@@ -205,8 +204,7 @@ void TfrmKelvarionMain::readPosition()
     move(left, top);
 }
 
-template <class Page>
-void TfrmKelvarionMain::ShowPage()
+template <class Page> void TfrmKelvarionMain::ShowPage()
 {
     if (!qobject_cast<Page*>(currentPage())) {
         delete ScrollBox1->takeWidget();
@@ -218,8 +216,7 @@ void TfrmKelvarionMain::ShowPage()
     ScrollBox1->update();
 }
 
-template <class Page>
-void TfrmKelvarionMain::showPageOf(QToolButton* button)
+template <class Page> void TfrmKelvarionMain::showPageOf(QToolButton* button)
 {
     ShowPage<Page>();
     RzStatusPane2->setText(button->toolTip());

@@ -58,10 +58,8 @@ private:
     void readPosition();
 
     // Keeps a page of the same class with its state; any other page is replaced.
-    template <class Page>
-    void ShowPage();
-    template <class Page>
-    void showPageOf(QToolButton* button);
+    template <class Page> void ShowPage();
+    template <class Page> void showPageOf(QToolButton* button);
 
     void btnSearchClick();
     void btnClassifyClick();

@@ -88,7 +88,7 @@ void TfrmAbout::createControls()
     const QFont tahoma15 = Fonts::make(Fonts::Tahoma, 15);
 
     lblCompanyName = addLabel(new QLabel(pnlMain), "lblCompanyName", QStringLiteral("Tarnwick"),
-                              Fonts::make(Fonts::HeiTi, 17), QPoint(25, 417));
+        Fonts::make(Fonts::HeiTi, 17), QPoint(25, 417));
     lblCompanyName->resize(264, 33);
     lblTel = addLabel(new QLabel(pnlMain), "lblTel", QStringLiteral("电话:"), tahoma15, QPoint(25, 446));
     lblTel->resize(187, 18);
@@ -102,7 +102,7 @@ void TfrmAbout::createControls()
     lblEmail = new TUrlLabel(TUrlLabel::Kind::EMail, tahoma13, pnlMain);
     lblEmail->setObjectName(QStringLiteral("lblEmail"));
     lblEmail->setGeometry(25, 472, 154, 18);
-    for (QLabel* label : {lblCompanyName, lblTel, lblQQ})
+    for (QLabel* label : { lblCompanyName, lblTel, lblQQ })
         label->setTextFormat(Qt::PlainText);
 
     lblAppVer = addLabel(new QLabel(pnlMain), "lblAppVer", QStringLiteral("主程序版本:"), tahoma11, QPoint(404, 421));
@@ -110,7 +110,7 @@ void TfrmAbout::createControls()
         = addLabel(new QLabel(pnlMain), "lblSuffixsCount", QStringLiteral("代码记录数："), tahoma11, QPoint(404, 492));
     lblDBVer = addLabel(new QLabel(pnlMain), "lblDBVer", QStringLiteral("数据库版本:"), tahoma11, QPoint(404, 444));
     lblDBSubVer = addLabel(new QLabel(pnlMain), "lblDBSubVer", QStringLiteral("Modified"), tahoma11, QPoint(404, 468));
-    for (QLabel* label : {lblDBVer, lblDBSubVer})
+    for (QLabel* label : { lblDBVer, lblDBSubVer })
         label->setTextFormat(Qt::PlainText);
 
     Image2 = addPicture(pnlMain, "Image2", QStringLiteral(":/about/image2.png"), QRect(276, 310, 80, 80), true);
@@ -118,7 +118,7 @@ void TfrmAbout::createControls()
     Image4 = addPicture(pnlMain, "Image4", QStringLiteral(":/about/image4.png"), QRect(25, 316, 159, 51), false);
 
     RzLabel1 = addLabel(new QLabel(pnlMain), "RzLabel1", QStringLiteral("Tarnwick 轴承技术资料系列软件"),
-                        Fonts::make(Fonts::YaHei, 21, true), QPoint(80, 113));
+        Fonts::make(Fonts::YaHei, 21, true), QPoint(80, 113));
     setTextColour(RzLabel1, Qt::gray);
 
     lblTips = new TClickLabel(pnlMain);
@@ -132,23 +132,29 @@ void TfrmAbout::createControls()
     connect(lblTips, &TClickLabel::clicked, this, &TfrmAbout::lblTipsClick);
     connect(lblOrigin, &TClickLabel::clicked, this, &TfrmAbout::lblTipsClick);
 
-    const char* names[] = {"RzLabel2", "RzLabel3", "RzLabel4", "RzLabel5", "RzLabel6"};
-    const QString lines[] = {
-        QStringLiteral("● 进口轴承前后缀代码意义查询"),
-        QStringLiteral("● 轴承品牌型号互换对照"),
-        QStringLiteral("● 轴承尺寸与结构参数速查"),
-        QStringLiteral("● 润滑与安装维护技术手册"),
-        QStringLiteral("● 企业定制轴承资料库"),
+    // The publisher's product range, one bulleted line each.
+    struct Bullet
+    {
+        QLabel*& label;
+        const char* name;
+        const char* text;
+        int top;
     };
-    const int tops[] = {159, 188, 217, 246, 276};
-    QLabel** targets[] = {&RzLabel2, &RzLabel3, &RzLabel4, &RzLabel5, &RzLabel6};
-    for (int i = 0; i < 5; ++i) {
-        *targets[i] = addLabel(new QLabel(pnlMain), names[i], lines[i], tahoma13, QPoint(80, tops[i]));
-        setTextColour(*targets[i], QColor(51, 51, 51));
+    const Bullet bullets[] = {
+        { RzLabel2, "RzLabel2", "● 进口轴承前后缀代码意义查询", 159 },
+        { RzLabel3, "RzLabel3", "● 轴承品牌型号互换对照", 188 },
+        { RzLabel4, "RzLabel4", "● 轴承尺寸与结构参数速查", 217 },
+        { RzLabel5, "RzLabel5", "● 润滑与安装维护技术手册", 246 },
+        { RzLabel6, "RzLabel6", "● 企业定制轴承资料库", 276 },
+    };
+    for (const Bullet& bullet : bullets) {
+        bullet.label = addLabel(
+            new QLabel(pnlMain), bullet.name, QString::fromUtf8(bullet.text), tahoma13, QPoint(80, bullet.top));
+        setTextColour(bullet.label, QColor(51, 51, 51));
     }
 
     Label1 = addLabel(new QLabel(pnlMain), "Label1", QStringLiteral("值得信赖的轴承技术资料"),
-                      Fonts::make(Fonts::KaiTi, 16), QPoint(25, 366));
+        Fonts::make(Fonts::KaiTi, 16), QPoint(25, 366));
     Label1->resize(229, 18);
     setTextColour(Label1, QColor(0, 128, 128));
 }

@@ -15,7 +15,7 @@ TfrmUpdate::TfrmUpdate(QWidget* parent)
     setObjectName(QStringLiteral("frmUpdate"));
     setWindowTitle(QStringLiteral("数据库更新提示"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(370, 188);
     setFont(Fonts::make(Fonts::Tahoma, 11));
     const QFont tipFont = Fonts::make(Fonts::SongTi, 13, true);
