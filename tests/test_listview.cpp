@@ -54,12 +54,11 @@ const QString AllRowsSql = QStringLiteral("SELECT id_suffix, suffix_code, id_bra
 // A list with its details panel, the way a page puts them together, filled from the fixture.
 struct Host
 {
-    Host()
+    explicit Host(const SuffixListConfig& config = SuffixListConfig::queryPage(), bool filled = true)
     {
         fx.create();
         populate(fx);
         fx.open();
-        const SuffixListConfig config = SuffixListConfig::queryPage();
         list = new TSuffixListView(config, &window);
         details = new TSuffixDetails(config, &window);
         list->setDetails(details);
@@ -69,7 +68,8 @@ struct Host
         window.resize(700, 500);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        fill();
+        if (filled)
+            fill();
     }
 
     void fill(const QString& sql = AllRowsSql)
@@ -389,6 +389,66 @@ private slots:
         QCOMPARE(h.details->edtSuffixCode->palette().color(QPalette::Text), QColor(0, 0, 255));
         // The row keeps the names it was filled with.
         QCOMPARE(h.list->node(0).Brand, QStringLiteral("FAG"));
+    }
+
+    void instancesDiffer_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("menuItems");
+        QTest::addColumn<bool>("visibleAtStart");
+        QTest::addColumn<int>("codeWidth");
+        QTest::addColumn<QColor>("originColor");
+        QTest::addColumn<bool>("keepsSelection");
+        const QColor green(0, 128, 0);
+        const QColor blue(0, 0, 255);
+        QTest::newRow("query page") << 0
+                                    << QStringList { "VSTSuffixList", "pmMain", "pnlLeft", "pnlRight", "edtOrigin",
+                                           "edtSuffixCode", "edtBrand", "redtMain" }
+                                    << QStringList { "N1", "N2", "N4", "GUID1" } << true << 297 << green << true;
+        QTest::newRow("bearing type") << 1
+                                      << QStringList { "VST_BearingType", "pmBearingType", "pnlLeft", "pnlRight",
+                                             "edtOrigin", "edtSuffixCode", "edtBrand", "redtBearingType" }
+                                      << QStringList { "N1", "N2", "N4", "Guid1" } << false << 300 << green << false;
+        QTest::newRow("code type") << 2
+                                   << QStringList { "VST_CodeType", "pmCodeType", "pnlLeft2", "pnlRight2", "edtOrigin2",
+                                          "edtSuffixCode2", "edtBrand2", "redtCodeType" }
+                                   << QStringList { "MenuItem1", "MenuItem3", "MenuItem5", "Guid2" } << false << 300
+                                   << blue << false;
+        QTest::newRow("code origin") << 3
+                                     << QStringList { "VST_CodeOrigin", "pmCodeOrigin", "pnlLeft3", "pnlRight3",
+                                            "edtOrigin3", "edtSuffixCode3", "edtBrand3", "redtCodeOrigin" }
+                                     << QStringList { "MenuItem6", "MenuItem8", "MenuItem10", "Guid3" } << false << 300
+                                     << blue << false;
+    }
+
+    void instancesDiffer()
+    {
+        QFETCH(int, which);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, menuItems);
+        QFETCH(bool, visibleAtStart);
+        QFETCH(int, codeWidth);
+        QFETCH(QColor, originColor);
+        QFETCH(bool, keepsSelection);
+        const SuffixListConfig configs[] = { SuffixListConfig::queryPage(), SuffixListConfig::bearingTypeTab(),
+            SuffixListConfig::codeTypeTab(), SuffixListConfig::codeOriginTab() };
+        Host h(configs[which], false);
+        for (const QString& name : names)
+            QVERIFY2(h.window.findChild<QObject*>(name), qPrintable(name));
+        auto* menu = h.window.findChild<QMenu*>(names.at(1));
+        for (const QString& item : menuItems)
+            QVERIFY2(menu->findChild<QAction*>(item), qPrintable(item));
+        QCOMPARE(!h.details->pnlLeft->isHidden(), visibleAtStart);
+        QCOMPARE(!h.details->pnlRight->isHidden(), visibleAtStart);
+        QCOMPARE(h.details->edtSuffixCode->width(), codeWidth);
+        QCOMPARE(h.details->edtOrigin->palette().color(QPalette::Text), originColor);
+
+        // A fill shows the panel everywhere; only the query page's list never lets go of its selection.
+        h.fill();
+        QVERIFY(!h.details->pnlLeft->isHidden());
+        QTest::mouseClick(h.list->viewport(), Qt::LeftButton, Qt::ControlModifier, h.at(0, 2));
+        QCOMPARE(h.list->selectionModel()->selectedRows().size(), keepsSelection ? 1 : 0);
     }
 
     void menuOpensOnlyUntilTheFirstMousePress_data()

@@ -183,21 +183,13 @@ void TSuffixListView::AddToSelection(const QItemSelection& selected)
     }
 }
 
-int TSuffixListView::CompareNodes(const TSuffixNodeData& a, const TSuffixNodeData& b, int column) const
-{
-    if (column < TSuffixListModel::ColCode || column > TSuffixListModel::ColProductType)
-        return 0;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseSensitive);
-    return collator.compare(TSuffixListModel::ColumnText(a, column), TSuffixListModel::ColumnText(b, column));
-}
-
 void TSuffixListView::sortRows()
 {
     const int column = m_sortColumn;
     if (column < TSuffixListModel::ColCode || column > TSuffixListModel::ColProductType)
         return; // every pair compares equal: a stable sort keeps the order
-    // One sort key per row orders exactly as the collator's compare does, at a fraction of the cost.
+    // Locale-aware and case-sensitive. One sort key per row orders exactly as the collator's
+    // compare does, at a fraction of the cost.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseSensitive);
     const int count = rowCount();

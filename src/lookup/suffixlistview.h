@@ -59,8 +59,6 @@ public:
 
     // A click on the header; `column` is the section under the mouse, or NoColumn.
     void HeaderClick(int column, Qt::MouseButton button);
-    // Three-way, locale-aware and case-sensitive; rows compare equal outside columns 1 to 5.
-    int CompareNodes(const TSuffixNodeData& a, const TSuffixNodeData& b, int column) const;
     void MouseDown(Qt::MouseButton button, const QPoint& pos);
     void NodeDblClick(int hitColumn);
 
