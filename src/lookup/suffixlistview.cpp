@@ -99,6 +99,8 @@ void TSuffixListView::buildMenu(const SuffixListConfig& config)
         action->setObjectName(config.menuItemNames.value(k));
         if (DM && icon >= 0 && icon < DM->il16.size())
             action->setIcon(DM->il16.at(icon));
+        // Greyed out until a page connects the record command behind it: no item that does nothing.
+        action->setEnabled(false);
     }
     // Until the first mouse press the menu opens from the keyboard, at the list's top left corner.
     setContextMenuPolicy(Qt::CustomContextMenu);
