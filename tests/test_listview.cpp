@@ -478,7 +478,7 @@ private slots:
         QCOMPARE(captions, QStringList({ "新增记录", "编辑记录", "删除记录", "剪贴板GUID" }));
         QCOMPARE(menu->actions().size(), 7);
 
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), h.list->mapToGlobal(QPoint(0, 0)));
         QApplication::sendEvent(h.list, &key);
         QVERIFY(menu->isVisible());
         menu->close();
