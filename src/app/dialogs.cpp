@@ -52,11 +52,6 @@ void warning(QWidget* parent, const QString& caption, const QString& text)
     message(parent, {QMessageBox::Warning, caption, text, QMessageBox::Ok, QMessageBox::Ok});
 }
 
-void information(QWidget* parent, const QString& caption, const QString& text)
-{
-    message(parent, {QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::Ok});
-}
-
 bool confirm(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
     return message(parent, {icon, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel})
@@ -80,11 +75,6 @@ int execModal(QDialog* dialog)
 void setAutomatic(bool on)
 {
     state().automatic = on;
-}
-
-bool isAutomatic()
-{
-    return state().automatic;
 }
 
 void queueAnswer(QMessageBox::StandardButton answer)

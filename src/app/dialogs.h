@@ -26,7 +26,6 @@ QMessageBox::StandardButton message(QWidget* parent, const MessageRequest& reque
 // Modal error box with a single OK, as the application's error handler shows it.
 void error(QWidget* parent, const QString& caption, const QString& text);
 void warning(QWidget* parent, const QString& caption, const QString& text);
-void information(QWidget* parent, const QString& caption, const QString& text);
 // OK and Cancel with Cancel as the default; true for OK.
 bool confirm(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text);
 
@@ -38,7 +37,6 @@ int execModal(QDialog* dialog);
 // default button (OK when it has none); a dialog is shown, handed to the modal handler, and
 // closed with the handler's result (Rejected without a handler).
 void setAutomatic(bool on);
-bool isAutomatic();
 void queueAnswer(QMessageBox::StandardButton answer);
 void setModalHandler(std::function<int(QDialog*)> handler);
 QList<MessageRequest> takeMessages();

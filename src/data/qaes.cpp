@@ -33,6 +33,7 @@ QByteArray QAESKeyBytes(const QString& keyText, bool keyIsString, TQAESKeyType k
 
 void QAESWipe(QByteArray& bytes)
 {
+    // Overwrite before release; volatile keeps the compiler from dropping the stores.
     volatile char* p = bytes.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)
         p[i] = 0;
@@ -56,9 +57,7 @@ QByteArray TQAES::KeyBytes() const
     return QAESKeyBytes(FKey, FKeyIsString, FKeyType);
 }
 
-namespace {
-
-const EVP_CIPHER* cipherFor(TQAESKeyType keyType, TQAESEncryptMode mode)
+const EVP_CIPHER* QAESCipher(TQAESKeyType keyType, TQAESEncryptMode mode)
 {
     const bool ecb = mode == TQAESEncryptMode::emECB;
     switch (keyType) {
@@ -71,6 +70,8 @@ const EVP_CIPHER* cipherFor(TQAESKeyType keyType, TQAESEncryptMode mode)
     }
     return nullptr;
 }
+
+namespace {
 
 struct CipherCtxDeleter
 {
@@ -96,7 +97,7 @@ QByteArray TQAES::DecryptBytes(const QByteArray& AData) const
     int produced = 0;
     int finalLength = 0;
     const bool ok = ctx
-        && EVP_DecryptInit_ex(ctx.get(), cipherFor(FKeyType, FMode), nullptr,
+        && EVP_DecryptInit_ex(ctx.get(), QAESCipher(FKeyType, FMode), nullptr,
                               reinterpret_cast<const unsigned char*>(key.constData()), FInitVector.data())
             == 1
         && EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1

@@ -35,6 +35,10 @@ struct TQAES
     QByteArray KeyBytes() const;
 };
 
+struct evp_cipher_st;
+// The OpenSSL cipher for a key length and block mode; the encrypting builder shares it.
+const evp_cipher_st* QAESCipher(TQAESKeyType keyType, TQAESEncryptMode mode);
+
 int QAESKeyLength(TQAESKeyType keyType);
 // Key bytes from a key text: UTF-8 (or raw UTF-16LE) bytes cut or zero-extended to the key length.
 QByteArray QAESKeyBytes(const QString& keyText, bool keyIsString, TQAESKeyType keyType);

@@ -1,5 +1,6 @@
 #include "sqlite3db.h"
 
+#include "qaes.h"
 #include "sqlite3_api.h"
 
 #include <QFileInfo>
@@ -12,15 +13,6 @@ QString messageOf(sqlite3* db, int rc)
     if (db)
         return QString::fromUtf8(sqlite3_errmsg(db));
     return QString::fromUtf8(sqlite3_errstr(rc));
-}
-
-void wipe(QByteArray& bytes)
-{
-    // Overwrite before release; volatile keeps the compiler from dropping the stores.
-    volatile char* p = bytes.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        p[i] = 0;
-    bytes.clear();
 }
 
 } // namespace
@@ -147,12 +139,12 @@ Sqlite3Database::Sqlite3Database()
 Sqlite3Database::~Sqlite3Database()
 {
     Close();
-    wipe(m_password);
+    QAESWipe(m_password);
 }
 
 void Sqlite3Database::setPassword(const QByteArray& password)
 {
-    wipe(m_password);
+    QAESWipe(m_password);
     m_password = password;
     m_password.detach();
 }

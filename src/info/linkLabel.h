@@ -29,7 +29,6 @@ public:
 
     // Fixed link target; when empty the label's own text is the link.
     void setLinkTarget(const QString& target) { m_target = target; }
-    QString linkTarget() const { return m_target; }
 
     // The address this label would open now, or an empty QUrl when its text is no safe link.
     QUrl safeUrl() const;

@@ -138,11 +138,6 @@ void TSuffixDetails::SetPanelsVisible(bool visible)
     pnlRight->setVisible(visible);
 }
 
-void TSuffixDetails::ClearExplanation()
-{
-    explanation->clear();
-}
-
 void TSuffixDetails::ShowRecord(int idSuffix)
 {
     auto stmt = DM->FDB->Prepare16(m_config.detailsSql);

@@ -19,7 +19,6 @@ public:
     // Reads the record by id_suffix with this panel's statement and fills every field.
     void ShowRecord(int idSuffix);
     void SetPanelsVisible(bool visible);
-    void ClearExplanation();
 
     QWidget* pnlLeft = nullptr;
     QWidget* pnlRight = nullptr;

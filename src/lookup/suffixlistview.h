@@ -25,7 +25,6 @@ public:
     TSuffixDetails* details() const { return m_details; }
     TSuffixListModel* suffixModel() const { return m_model; }
     QMenu* popupMenu() const { return m_menu; }
-    bool isMenuAttached() const { return m_menuAttached; }
 
     int rowCount() const { return m_model->rowCount(); }
     const TSuffixNodeData& node(int row) const { return m_model->row(row); }
@@ -54,7 +53,6 @@ public:
     void FocusRow(int row);
 
     int sortColumn() const { return m_sortColumn; }
-    Qt::SortOrder sortDirection() const { return m_sortDirection; }
     void ClearSortColumn();
 
     // A click on the header; `column` is the section under the mouse, or NoColumn.

@@ -11,9 +11,7 @@ namespace Protect {
 
 QString encryptText(const QString& plain, const QString& keyText, TQAESKeyType keyType)
 {
-    const EVP_CIPHER* cipher = keyType == TQAESKeyType::kt128 ? EVP_aes_128_ecb()
-        : keyType == TQAESKeyType::kt192                     ? EVP_aes_192_ecb()
-                                                             : EVP_aes_256_ecb();
+    const EVP_CIPHER* cipher = QAESCipher(keyType, TQAESEncryptMode::emECB);
     QByteArray key = QAESKeyBytes(keyText, true, keyType);
     const QByteArray input = plain.toUtf8();
     QByteArray output(input.size() + 32, '\0');
