@@ -80,8 +80,8 @@ QString Fixture::protect(const QString& plain) const
     return Protect::encryptText(plain, keys.descriptionKey, TQAESKeyType::kt256);
 }
 
-int Fixture::code(const QString& code, const QString& explanation, int brand, const QString& position,
-                  int suffixType, int productType, int origin, const QString& imageGuid)
+int Fixture::code(const QString& code, const QString& explanation, int brand, const QString& position, int suffixType,
+    int productType, int origin, const QString& imageGuid)
 {
     DatabaseBuilder::CodeRow row;
     row.code = code;

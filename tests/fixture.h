@@ -30,7 +30,7 @@ public:
     int origin(const QString& name);
     // Stores the explanation as a protected text under this fixture's description key.
     int code(const QString& code, const QString& explanation, int brand, const QString& position, int suffixType,
-             int productType, int origin, const QString& imageGuid = QString());
+        int productType, int origin, const QString& imageGuid = QString());
     int rawCode(const DatabaseBuilder::CodeRow& row);
     QString protect(const QString& plain) const;
     void setSetting(const QString& key, const QString& value);

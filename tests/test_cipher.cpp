@@ -32,11 +32,11 @@ QByteArray encryptBlocks(const QByteArray& plain, const QByteArray& key)
     QByteArray out(plain.size() + 16, '\0');
     int n = 0;
     int m = 0;
-    EVP_EncryptInit_ex(ctx, EVP_aes_256_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                       nullptr);
+    EVP_EncryptInit_ex(
+        ctx, EVP_aes_256_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()), nullptr);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
-                      reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size()));
+        reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size()));
     EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n, &m);
     EVP_CIPHER_CTX_free(ctx);
     out.truncate(n + m);
@@ -101,13 +101,12 @@ private slots:
         QTest::addColumn<QString>("keyText");
         QTest::addColumn<TQAESKeyType>("keyType");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("20 chars extended by zeros")
-            << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << TQAESKeyType::kt192
-            << QByteArray("ABCDEFGHIJKLMNOPQRST\0\0\0\0", 24);
-        QTest::newRow("longer text is cut") << QStringLiteral("0123456789abcdefXYZ") << TQAESKeyType::kt128
-                                            << QByteArray("0123456789abcdef");
-        QTest::newRow("Chinese counts three bytes")
-            << QStringLiteral("轴承") << TQAESKeyType::kt128 << (QStringLiteral("轴承").toUtf8() + QByteArray(10, '\0'));
+        QTest::newRow("20 chars extended by zeros") << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << TQAESKeyType::kt192
+                                                    << QByteArray("ABCDEFGHIJKLMNOPQRST\0\0\0\0", 24);
+        QTest::newRow("longer text is cut")
+            << QStringLiteral("0123456789abcdefXYZ") << TQAESKeyType::kt128 << QByteArray("0123456789abcdef");
+        QTest::newRow("Chinese counts three bytes") << QStringLiteral("轴承") << TQAESKeyType::kt128
+                                                    << (QStringLiteral("轴承").toUtf8() + QByteArray(10, '\0'));
         QTest::newRow("cut inside a character")
             << QStringLiteral("ABCDEFGHIJKLMNO轴") << TQAESKeyType::kt128
             << QByteArray("ABCDEFGHIJKLMNO") + QStringLiteral("轴").toUtf8().left(1);
@@ -154,7 +153,7 @@ private slots:
     {
         TQAES aes;
         aes.AsECB(QStringLiteral("key"), TQAESKeyType::kt128);
-        for (int length : {1, 15, 17, 31}) {
+        for (int length : { 1, 15, 17, 31 }) {
             const QByteArray bytes = aes.DecryptBytes(QByteArray(length, '\x5a'));
             QVERIFY(bytes.size() <= length);
         }
@@ -197,7 +196,8 @@ private slots:
         QTest::newRow("one byte") << QByteArray("A") << QStringLiteral("A");
         QTest::newRow("gbk lead with low trail byte") << hex("814041") << QStringLiteral("丂A");
         QTest::newRow("nothing") << QByteArray() << QString();
-        QTest::newRow("inner zero unit kept") << hex("410000004200") << QString(QStringLiteral("A") + QChar(0) + QStringLiteral("B"));
+        QTest::newRow("inner zero unit kept")
+            << hex("410000004200") << QString(QStringLiteral("A") + QChar(0) + QStringLiteral("B"));
     }
 
     void decodeTextBytes()
@@ -216,8 +216,9 @@ private slots:
         QTest::newRow("five bytes give a pair")
             << hex("f888808080")
             << QString(QChar(char16_t(0xD800 + (((0x200000u - 0x10000u) >> 10) & 0x3FF))))
-                   + QChar(char16_t(0xDC00 + ((0x200000u - 0x10000u) & 0x3FF)));
-        QTest::newRow("cut off at the end") << hex("41e4b8") << QString(QStringLiteral("A") + QChar(char16_t(0x4E38 >> 6)));
+                + QChar(char16_t(0xDC00 + ((0x200000u - 0x10000u) & 0x3FF)));
+        QTest::newRow("cut off at the end")
+            << hex("41e4b8") << QString(QStringLiteral("A") + QChar(char16_t(0x4E38 >> 6)));
     }
 
     void lenientUtf8()
@@ -256,8 +257,8 @@ private slots:
         QCOMPARE(DecryptDescription(QStringLiteral("两侧密封")), QString());
         QCOMPARE(DecryptDescription(QString()), QString());
         // The empty text protected is one block of sixteen 16s.
-        QCOMPARE(DecryptDescription(Protect::encryptText(QString(), keys.descriptionKey, TQAESKeyType::kt256)),
-                 QString());
+        QCOMPARE(
+            DecryptDescription(Protect::encryptText(QString(), keys.descriptionKey, TQAESKeyType::kt256)), QString());
     }
 };
 

@@ -70,7 +70,8 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, QStringLiteral("X"));
+        fx.code(
+            QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, QStringLiteral("X"));
         TDM& dm = fx.open();
         dm.FDB->Execute(QStringLiteral("CREATE TRIGGER no_updates BEFORE UPDATE ON t_suffixs "
                                        "BEGIN SELECT RAISE(ABORT, 'read only'); END;"
@@ -78,8 +79,8 @@ private slots:
                                        "BEGIN SELECT RAISE(ABORT, 'read only'); END;"));
         QVERIFY_THROWS_EXCEPTION(ESQLite3, dm.DelImageGuid(1));
         QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
-        QVERIFY_THROWS_EXCEPTION(ESQLite3,
-                                 dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1")));
+        QVERIFY_THROWS_EXCEPTION(
+            ESQLite3, dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1")));
         QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
         // Later writes still commit.
         dm.FDB->Execute(QStringLiteral("DROP TRIGGER no_updates;"));
@@ -141,7 +142,7 @@ private slots:
         TDM& dm = fx.open();
         QCOMPARE(dm.ReturnDBVer2(), QString());
         for (int k = 0; k < 3; ++k)
-            fx.rawCode({QStringLiteral("C%1").arg(k), QString(), 1, QStringLiteral("后缀"), 1, 1, 1, {}, {}});
+            fx.rawCode({ QStringLiteral("C%1").arg(k), QString(), 1, QStringLiteral("后缀"), 1, 1, 1, {}, {} });
         // No change times yet: NULLs only.
         QCOMPARE(dm.ReturnDBVer2(), QString());
         dm.FDB->Execute(QStringLiteral("UPDATE t_suffixs SET update_time='2024-01-02 03:04:05' WHERE id_suffix=1;"
@@ -155,8 +156,8 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        const int id = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1,
-                               TDM::GenerateGuid());
+        const int id = fx.code(
+            QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, TDM::GenerateGuid());
         TDM& dm = fx.open();
         dm.DelImageGuid(id);
         auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT image_guid IS NULL, image_guid FROM t_suffixs;"));
@@ -194,7 +195,7 @@ private slots:
         const QString a = TDM::GenerateGuid();
         const QString b = TDM::GenerateGuid();
         QCOMPARE(a.size(), 36);
-        for (int pos : {8, 13, 18, 23})
+        for (int pos : { 8, 13, 18, 23 })
             QCOMPARE(a.at(pos), QLatin1Char('-'));
         QVERIFY(!a.contains(QLatin1Char('{')) && !a.contains(QLatin1Char('}')));
         QCOMPARE(a, a.toUpper());

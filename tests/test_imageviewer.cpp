@@ -1,8 +1,8 @@
-#include "app/dialogs.h"
 #include "data/fromDM.h"
 #include "fixture.h"
 #include "info/fromOpenImage.h"
 #include "testmain.h"
+#include "ui/dialogs.h"
 
 #include <QDialog>
 #include <QDir>
@@ -25,10 +25,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        Dialogs::resetForTest();
-    }
+    void init() { Dialogs::resetForTest(); }
 
     void showsPictureSizedToIt()
     {
@@ -38,7 +35,8 @@ private slots:
         QImage picture(200, 100, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         QVERIFY(picture.save(fx.path(QStringLiteral("images/%1.png").arg(guid)), "PNG"));
-        const int id = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
+        const int id
+            = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
         TDM& dm = fx.open();
 
         QSize outer;
@@ -104,7 +102,8 @@ private slots:
             QImage picture(10, 10, QImage::Format_RGB32);
             QVERIFY(picture.save(guid + QStringLiteral(".png"), "PNG"));
         }
-        const int id = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
+        const int id
+            = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
         TDM& dm = fx.open();
 
         QVERIFY(!OpenAttachment(nullptr, id, guid));
@@ -125,8 +124,8 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        const int id = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1,
-                               QStringLiteral("GONE"));
+        const int id = fx.code(
+            QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, QStringLiteral("GONE"));
         TDM& dm = fx.open();
         dm.FDB->Execute(QStringLiteral("CREATE TRIGGER no_updates BEFORE UPDATE ON t_suffixs "
                                        "BEGIN SELECT RAISE(ABORT, 'read only'); END;"));

@@ -43,7 +43,7 @@ private slots:
             const QString text = DecryptDescription(stmt.Column_Str16(1));
             QVERIFY2(text.contains(han), qPrintable(code));
             QVERIFY2(!text.contains(QChar::ReplacementCharacter), qPrintable(code));
-            QVERIFY(QStringList({QStringLiteral("前缀"), QStringLiteral("后缀"), QStringLiteral("未知")})
+            QVERIFY(QStringList({ QStringLiteral("前缀"), QStringLiteral("后缀"), QStringLiteral("未知") })
                         .contains(stmt.Column_Str16(2)));
             QVERIFY(!dm.ReturnSuffixBarnd(stmt.Column_Int(3)).isEmpty());
             QVERIFY(!dm.ReturnSuffixType(stmt.Column_Int(4)).isEmpty());

@@ -1,9 +1,9 @@
-#include "app/dialogs.h"
 #include "app/startup.h"
 #include "data/apppaths.h"
 #include "data/fromDM.h"
 #include "fixture.h"
 #include "testmain.h"
+#include "ui/dialogs.h"
 
 #include <QFile>
 #include <QSettings>

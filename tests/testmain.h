@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/application.h"
-#include "app/dialogs.h"
 #include "app/startup.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 
 #include <QTest>
 

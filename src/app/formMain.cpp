@@ -1,15 +1,15 @@
 #include "formMain.h"
 
-#include "application.h"
 #include "classify/formClassify.h"
 #include "data/apppaths.h"
 #include "data/fromDM.h"
-#include "dialogs.h"
-#include "fonts.h"
 #include "info/formAbout.h"
 #include "info/formUpdate.h"
 #include "lookup/formSuffixQuery.h"
 #include "settings/formSettings.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
 
 #include <QCloseEvent>
 #include <QFrame>

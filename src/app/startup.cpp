@@ -1,12 +1,12 @@
 #include "startup.h"
 
-#include "application.h"
 #include "data/apppaths.h"
 #include "data/fromDM.h"
 #include "data/resources.h"
-#include "dialogs.h"
-#include "fonts.h"
 #include "formMain.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,9 +19,9 @@ std::unique_ptr<TDM> openDataModule(const QString& directory)
         return std::make_unique<TDM>(directory);
     } catch (...) {
         // Whatever went wrong, the user is told the same: the data files are damaged or missing.
-        Dialogs::message(nullptr, {QMessageBox::Critical, QLatin1String(KelvarionApplication::Title),
-                                   QStringLiteral("程序启动出错，数据文件损坏或丢失！"), QMessageBox::Ok,
-                                   QMessageBox::Ok});
+        Dialogs::message(nullptr,
+            { QMessageBox::Critical, QLatin1String(KelvarionApplication::Title),
+                QStringLiteral("程序启动出错，数据文件损坏或丢失！"), QMessageBox::Ok, QMessageBox::Ok });
         return nullptr;
     }
 }
@@ -31,7 +31,7 @@ void prepareApplication(QApplication& app)
     initKelvarionResources();
     auto* translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
     Fonts::installSubstitutions();
     app.setFont(Fonts::make(Fonts::SongTi, 13));

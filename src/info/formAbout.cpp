@@ -1,9 +1,9 @@
 #include "formAbout.h"
 
-#include "app/application.h"
-#include "app/fonts.h"
 #include "data/fromDM.h"
 #include "linkLabel.h"
+#include "ui/application.h"
+#include "ui/fonts.h"
 
 #include <QFrame>
 #include <QLabel>

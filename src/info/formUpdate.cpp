@@ -1,9 +1,9 @@
 #include "formUpdate.h"
 
-#include "app/dialogs.h"
-#include "app/fonts.h"
 #include "data/fromDM.h"
 #include "linkLabel.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "fromOpenImage.h"
 
-#include "app/dialogs.h"
-#include "app/fonts.h"
 #include "data/apppaths.h"
 #include "data/fromDM.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
 
 #include <QApplication>
 #include <QDir>

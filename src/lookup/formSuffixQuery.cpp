@@ -1,9 +1,9 @@
 #include "formSuffixQuery.h"
 
-#include "app/fonts.h"
 #include "data/fromDM.h"
 #include "suffixdetails.h"
 #include "suffixlistview.h"
+#include "ui/fonts.h"
 
 #include <QApplication>
 #include <QComboBox>

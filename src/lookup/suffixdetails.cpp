@@ -1,8 +1,8 @@
 #include "suffixdetails.h"
 
-#include "app/fonts.h"
 #include "data/fromDM.h"
 #include "data/qstring.h"
+#include "ui/fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -14,4 +14,5 @@ public:
     static constexpr const char* Title = "Kelvarion";
     // Shows an error the way the application's handler does.
     static void showError(const std::exception& error);
+    static void showUnknownError();
 };

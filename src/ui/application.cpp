@@ -18,6 +18,11 @@ void KelvarionApplication::showError(const std::exception& error)
     Dialogs::error(activeWindow(), QLatin1String(Title), text);
 }
 
+void KelvarionApplication::showUnknownError()
+{
+    Dialogs::error(activeWindow(), QLatin1String(Title), QStringLiteral("未知错误"));
+}
+
 bool KelvarionApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
@@ -25,7 +30,7 @@ bool KelvarionApplication::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& error) {
         showError(error);
     } catch (...) {
-        Dialogs::error(activeWindow(), QLatin1String(Title), QStringLiteral("未知错误"));
+        showUnknownError();
     }
     return false;
 }

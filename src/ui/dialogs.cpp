@@ -44,17 +44,17 @@ QMessageBox::StandardButton message(QWidget* parent, const MessageRequest& reque
 
 void error(QWidget* parent, const QString& caption, const QString& text)
 {
-    message(parent, {QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok});
+    message(parent, { QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok });
 }
 
 void warning(QWidget* parent, const QString& caption, const QString& text)
 {
-    message(parent, {QMessageBox::Warning, caption, text, QMessageBox::Ok, QMessageBox::Ok});
+    message(parent, { QMessageBox::Warning, caption, text, QMessageBox::Ok, QMessageBox::Ok });
 }
 
 bool confirm(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
-    return message(parent, {icon, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel})
+    return message(parent, { icon, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel })
         == QMessageBox::Ok;
 }
 
