@@ -14,7 +14,9 @@
 #include <QImage>
 #include <QMap>
 #include <QSet>
+#include <QStringDecoder>
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -22,28 +24,66 @@ struct Table
 {
     QStringList header;
     QList<QStringList> rows;
+    QList<int> lineNumbers; // of each row, for messages
     QString fileName;
 
     int column(const QString& name) const
     {
         const int index = int(header.indexOf(name));
         if (index < 0)
-            throw AppError(QStringLiteral("%1: no column %2").arg(fileName, name));
+            throw AppError(QStringLiteral("%1:1: no column %2").arg(fileName, name));
         return index;
     }
 };
 
-Table readTsv(const QString& path)
+// Collects every fault of the source data so one run names them all; the build stops before it
+// writes anything when there is one.
+class Faults
+{
+public:
+    void add(const QString& file, int line, const QString& reason) { m_faults.append({ file, line, reason }); }
+    // In file and line order, whichever check found them.
+    void throwIfAny()
+    {
+        if (m_faults.isEmpty())
+            return;
+        std::stable_sort(m_faults.begin(), m_faults.end(),
+            [](const Fault& a, const Fault& b) { return a.file != b.file ? a.file < b.file : a.line < b.line; });
+        QStringList lines;
+        for (const Fault& fault : std::as_const(m_faults))
+            lines << QStringLiteral("%1:%2: %3").arg(fault.file).arg(fault.line).arg(fault.reason);
+        throw AppError(lines.join(QLatin1Char('\n')));
+    }
+
+private:
+    struct Fault
+    {
+        QString file;
+        int line;
+        QString reason;
+    };
+    QList<Fault> m_faults;
+};
+
+Table readTsv(const QString& path, Faults& faults)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("cannot read %1").arg(path));
     Table table;
     table.fileName = QFileInfo(path).fileName();
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QList<QByteArray> lines = file.readAll().split('\n');
     int lineNo = 0;
-    for (QString line : lines) {
+    for (const QByteArray& bytes : lines) {
         ++lineNo;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString line = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            faults.add(table.fileName, lineNo, QStringLiteral("text is not UTF-8"));
+            continue;
+        }
+        if (lineNo == 1 && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (line.trimmed().isEmpty())
@@ -53,23 +93,68 @@ Table readTsv(const QString& path)
             table.header = fields;
             continue;
         }
-        if (fields.size() != table.header.size())
-            throw AppError(QStringLiteral("%1:%2: %3 fields, expected %4")
-                               .arg(table.fileName)
-                               .arg(lineNo)
-                               .arg(fields.size())
-                               .arg(table.header.size()));
+        if (fields.size() != table.header.size()) {
+            faults.add(table.fileName, lineNo,
+                QStringLiteral("%1 columns, expected %2").arg(fields.size()).arg(table.header.size()));
+            continue;
+        }
         QStringList trimmed;
         for (const QString& field : fields)
             trimmed << field.trimmed();
         table.rows << trimmed;
+        table.lineNumbers << lineNo;
     }
+    if (table.header.isEmpty())
+        faults.add(table.fileName, 1, QStringLiteral("no header line"));
     return table;
 }
 
+// Every code row must be complete, placed, unique and its picture drawable; a faulty row would
+// otherwise land in the database as an empty name or a second copy of a code.
+void checkCodes(const Table& codes, Faults& faults)
+{
+    const QStringList required { QStringLiteral("brand"), QStringLiteral("code"), QStringLiteral("position"),
+        QStringLiteral("category"), QStringLiteral("bearing_type"), QStringLiteral("source"),
+        QStringLiteral("explanation") };
+    QList<int> columns;
+    for (const QString& name : required)
+        columns << codes.column(name);
+    const int cPicture = codes.column(QStringLiteral("picture"));
+    const int cBrand = columns.at(0), cCode = columns.at(1), cPosition = columns.at(2), cType = columns.at(4);
+    const QStringList positions { QStringLiteral("前缀"), QStringLiteral("后缀"), QStringLiteral("未知") };
+    const QStringList pictures = attachmentPictureKinds();
+
+    QHash<QString, int> seen; // brand/code/position/bearing type -> first line
+    for (qsizetype r = 0; r < codes.rows.size(); ++r) {
+        const QStringList& row = codes.rows.at(r);
+        const int line = codes.lineNumbers.at(r);
+        for (qsizetype k = 0; k < required.size(); ++k) {
+            if (row.at(columns.at(k)).isEmpty())
+                faults.add(codes.fileName, line, QStringLiteral("empty %1").arg(required.at(k)));
+        }
+        const QString& position = row.at(cPosition);
+        if (!position.isEmpty() && !positions.contains(position))
+            faults.add(codes.fileName, line, QStringLiteral("unknown position \"%1\"").arg(position));
+        const QString& picture = row.at(cPicture);
+        if (!picture.isEmpty() && !pictures.contains(picture))
+            faults.add(codes.fileName, line, QStringLiteral("picture \"%1\" does not exist").arg(picture));
+
+        const QString key
+            = QStringList { row.at(cBrand), row.at(cCode), position, row.at(cType) }.join(QLatin1Char('\t'));
+        const auto first = seen.constFind(key);
+        if (first != seen.constEnd())
+            faults.add(codes.fileName, line,
+                QStringLiteral("duplicate of line %1 (%2 %3 %4 %5)")
+                    .arg(first.value())
+                    .arg(row.at(cBrand), row.at(cCode), position, row.at(cType)));
+        else
+            seen.insert(key, line);
+    }
+}
+
 // Inserts the distinct values of one column, in collation order, and gives name -> key.
-QHash<QString, int> insertReferences(Sqlite3Database& db, const QString& table, const Table& codes,
-                                     const QString& column)
+QHash<QString, int> insertReferences(
+    Sqlite3Database& db, const QString& table, const Table& codes, const QString& column)
 {
     const int index = codes.column(column);
     QStringList names;
@@ -108,16 +193,27 @@ namespace SampleBuilder {
 Summary build(const QString& sourceDir, const QString& outputDir)
 {
     const QDir source(sourceDir);
-    QDir out(outputDir);
-    if (!out.mkpath(QStringLiteral("images")))
-        throw AppError(QStringLiteral("cannot create %1/images").arg(outputDir));
-
-    const Table codes = readTsv(source.filePath(QStringLiteral("codes.tsv")));
-    const Table tips = readTsv(source.filePath(QStringLiteral("tips.tsv")));
-    const Table meta = readTsv(source.filePath(QStringLiteral("meta.tsv")));
+    Faults faults;
+    const Table codes = readTsv(source.filePath(QStringLiteral("codes.tsv")), faults);
+    const Table tips = readTsv(source.filePath(QStringLiteral("tips.tsv")), faults);
+    const Table meta = readTsv(source.filePath(QStringLiteral("meta.tsv")), faults);
+    checkCodes(codes, faults);
+    const int cTip = tips.column(QStringLiteral("tips"));
+    const int cOrigin = tips.column(QStringLiteral("origin"));
     QMap<QString, QString> metaValues;
     for (const QStringList& row : meta.rows)
         metaValues.insert(row.at(meta.column(QStringLiteral("key"))), row.at(meta.column(QStringLiteral("value"))));
+    const QStringList settingKeys { QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("PROMPT_UPDATE_DATABASE"),
+        QStringLiteral("OPEN_QUERY_FORM_FIRST") };
+    for (const QString& key : settingKeys) {
+        if (!metaValues.contains(key))
+            faults.add(meta.fileName, 1, QStringLiteral("no value for %1").arg(key));
+    }
+    faults.throwIfAny();
+
+    QDir out(outputDir);
+    if (!out.mkpath(QStringLiteral("images")))
+        throw AppError(QStringLiteral("cannot create %1/images").arg(outputDir));
 
     const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
     const DeploymentSettings deployment = keys.wrap();
@@ -135,9 +231,10 @@ Summary build(const QString& sourceDir, const QString& outputDir)
         auto db = DatabaseBuilder::createDatabase(newDb, keys.databasePassword);
         Sqlite3Transaction transaction(*db);
         const auto brands = insertReferences(*db, QStringLiteral("t_brands"), codes, QStringLiteral("brand"));
-        const auto categories =
-            insertReferences(*db, QStringLiteral("t_suffix_type"), codes, QStringLiteral("category"));
-        const auto types = insertReferences(*db, QStringLiteral("t_product_type"), codes, QStringLiteral("bearing_type"));
+        const auto categories
+            = insertReferences(*db, QStringLiteral("t_suffix_type"), codes, QStringLiteral("category"));
+        const auto types
+            = insertReferences(*db, QStringLiteral("t_product_type"), codes, QStringLiteral("bearing_type"));
         const auto sources = insertReferences(*db, QStringLiteral("t_suffix_origin"), codes, QStringLiteral("source"));
         summary.brands = int(brands.size());
 
@@ -161,8 +258,6 @@ Summary build(const QString& sourceDir, const QString& outputDir)
             const QString kind = row.at(cPicture);
             if (!kind.isEmpty()) {
                 const QImage picture = drawAttachmentPicture(kind);
-                if (picture.isNull())
-                    throw AppError(QStringLiteral("codes.tsv: unknown picture kind %1").arg(kind));
                 code.imageGuid = pictureGuid(row.at(cBrand), code.code, code.position);
                 const QString file = code.imageGuid + QStringLiteral(".png");
                 if (!picture.save(out.filePath(QStringLiteral("images/") + file), "PNG"))
@@ -176,8 +271,8 @@ Summary build(const QString& sourceDir, const QString& outputDir)
 
         auto company = db->Prepare16(
             QStringLiteral("INSERT INTO t_company (company_name, tel, qq, email, web) VALUES (?, ?, ?, ?, ?);"));
-        const QStringList companyKeys {QStringLiteral("company_name"), QStringLiteral("tel"), QStringLiteral("qq"),
-                                       QStringLiteral("email"), QStringLiteral("web")};
+        const QStringList companyKeys { QStringLiteral("company_name"), QStringLiteral("tel"), QStringLiteral("qq"),
+            QStringLiteral("email"), QStringLiteral("web") };
         for (int k = 0; k < companyKeys.size(); ++k)
             company.Bind_Str16(k + 1, metaValues.value(companyKeys.at(k)));
         company.Step();
@@ -186,8 +281,6 @@ Summary build(const QString& sourceDir, const QString& outputDir)
         version.Bind_Str16(1, metaValues.value(QStringLiteral("release_date")));
         version.Step();
 
-        const int cTip = tips.column(QStringLiteral("tips"));
-        const int cOrigin = tips.column(QStringLiteral("origin"));
         for (const QStringList& row : tips.rows) {
             auto tip = db->Prepare16(QStringLiteral("INSERT INTO t_tips (tips, tips_origin) VALUES (?, ?);"));
             tip.Bind_Str16(1, row.at(cTip));
@@ -196,12 +289,8 @@ Summary build(const QString& sourceDir, const QString& outputDir)
             ++summary.tips;
         }
 
-        for (const char* key : {"PROMPT_BEFORE_EXIT", "PROMPT_UPDATE_DATABASE", "OPEN_QUERY_FORM_FIRST"}) {
-            const QString name = QLatin1String(key);
-            if (!metaValues.contains(name))
-                throw AppError(QStringLiteral("meta.tsv: no value for %1").arg(name));
-            DatabaseBuilder::insertSetting(*db, name, metaValues.value(name));
-        }
+        for (const QString& key : settingKeys)
+            DatabaseBuilder::insertSetting(*db, key, metaValues.value(key));
         transaction.commit();
     }
     Deployment::save(newIni, deployment);
@@ -230,7 +319,7 @@ Summary build(const QString& sourceDir, const QString& outputDir)
 
     // Pictures of codes that are gone from the source data.
     const QDir images(out.filePath(QStringLiteral("images")));
-    for (const QString& file : images.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+    for (const QString& file : images.entryList({ QStringLiteral("*.png") }, QDir::Files)) {
         if (!pictureFiles.contains(file))
             QFile::remove(images.filePath(file));
     }

@@ -1,0 +1,140 @@
+#include "data/errors.h"
+#include "samplebuilder.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// kvbuild refuses faulty source data as a whole, names each fault by file and line, and leaves
+// the output folder as it was.
+namespace {
+
+const QByteArray kHeader = "brand\tcode\tposition\tcategory\tbearing_type\tsource\texplanation\tpicture\n";
+// The same code and position twice, once per bearing type: not a duplicate.
+const QByteArray kGoodRows = "SKF\tK\t后缀\t内孔与外形\t通用\t型录\t圆锥内孔，锥度 1:12。\ttaperbore-k\n"
+                             "SKF\tK\t后缀\t零件与组件\t推力滚子轴承\t型录\t滚子与保持架组件。\t\n";
+const QByteArray kTips = "tips\torigin\n工欲善其事，必先利其器。\t《论语》\n";
+const QByteArray kMeta = "key\tvalue\ncompany_name\t测试\nrelease_date\t2026-01-02\nPROMPT_BEFORE_EXIT\t-1\n"
+                         "PROMPT_UPDATE_DATABASE\t0\nOPEN_QUERY_FORM_FIRST\t-1\n";
+const QByteArray kOldDatabase = "the database of an earlier build";
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestBuilder : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_source;
+    QTemporaryDir m_out;
+
+    void writeSource(const QByteArray& codes, const QByteArray& tips = kTips, const QByteArray& meta = kMeta)
+    {
+        writeFile(m_source.filePath(QStringLiteral("codes.tsv")), codes);
+        writeFile(m_source.filePath(QStringLiteral("tips.tsv")), tips);
+        writeFile(m_source.filePath(QStringLiteral("meta.tsv")), meta);
+    }
+
+private slots:
+    void init()
+    {
+        QDir(m_out.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_out.path()));
+        writeFile(m_out.filePath(QStringLiteral("Kelvarion.db")), kOldDatabase);
+    }
+
+    // The fixture itself builds, so each refused case below fails for its one fault.
+    void goodDataBuilds()
+    {
+        writeSource(kHeader + kGoodRows + "\r\n");
+        const SampleBuilder::Summary summary = SampleBuilder::build(m_source.path(), m_out.path());
+        QCOMPARE(summary.codes, 2);
+        QCOMPARE(summary.brands, 1);
+        QCOMPARE(summary.tips, 1);
+        QCOMPARE(summary.pictures, 1);
+        QVERIFY(readFile(m_out.filePath(QStringLiteral("Kelvarion.db"))) != kOldDatabase);
+    }
+
+    void refusesFaultyData_data()
+    {
+        QTest::addColumn<QByteArray>("codes");
+        QTest::addColumn<QByteArray>("tips");
+        QTest::addColumn<QByteArray>("meta");
+        QTest::addColumn<QString>("message");
+
+        const QByteArray base = kHeader + kGoodRows;
+        QTest::newRow("too few columns") << base + "NSK\tZZ\t后缀\n"
+                                         << kTips << kMeta << QStringLiteral("codes.tsv:4: 3 columns, expected 8");
+        QTest::newRow("too many columns")
+            << base + "NSK\tZZ\t后缀\t密封与防尘\t深沟球轴承\t型录\t两侧防尘盖。\t\t多余\n"
+            << kTips << kMeta << QStringLiteral("codes.tsv:4: 9 columns, expected 8");
+        QTest::newRow("empty code") << base + "NSK\t \t后缀\t密封与防尘\t深沟球轴承\t型录\t两侧防尘盖。\t\n"
+                                    << kTips << kMeta << QStringLiteral("codes.tsv:4: empty code");
+        QTest::newRow("empty explanation") << base + "NSK\tZZ\t后缀\t密封与防尘\t深沟球轴承\t型录\t  \t\n"
+                                           << kTips << kMeta << QStringLiteral("codes.tsv:4: empty explanation");
+        QTest::newRow("empty brand") << base + "\tZZ\t后缀\t密封与防尘\t深沟球轴承\t型录\t两侧防尘盖。\t\n"
+                                     << kTips << kMeta << QStringLiteral("codes.tsv:4: empty brand");
+        QTest::newRow("unknown position") << base + "NSK\tZZ\t中缀\t密封与防尘\t深沟球轴承\t型录\t两侧防尘盖。\t\n"
+                                          << kTips << kMeta << QStringLiteral("codes.tsv:4: unknown position \"中缀\"");
+        // Line numbers count blank lines, so the message points at the line an editor shows.
+        QTest::newRow("duplicate after a blank line")
+            << base + "\nSKF\tK\t后缀\t内孔与外形\t通用\t另一型录\t另一种说法。\t\n"
+            << kTips << kMeta << QStringLiteral("codes.tsv:5: duplicate of line 2 (SKF K 后缀 通用)");
+        QTest::newRow("missing picture") << base
+                + "NSK\tZZ\t后缀\t密封与防尘\t深沟球轴承\t型录\t两侧防尘盖。\tshield-3z\n"
+                                         << kTips << kMeta
+                                         << QStringLiteral("codes.tsv:4: picture \"shield-3z\" does not exist");
+        QTest::newRow("not UTF-8") << base + "NSK\tZZ\t后缀\t密封与防尘\t深沟球轴承\t型录\t\xb7\xc0\xb3\xbe\xb8\xc7\t\n"
+                                   << kTips << kMeta << QStringLiteral("codes.tsv:4: text is not UTF-8");
+        QTest::newRow("every fault at once") << base + "NSK\t\t后缀\t密封与防尘\t深沟球轴承\t型录\t\t\nNSK\tZZ\t后缀\n"
+                                             << kTips << kMeta
+                                             << QStringLiteral("codes.tsv:4: empty code\n"
+                                                               "codes.tsv:4: empty explanation\n"
+                                                               "codes.tsv:5: 3 columns, expected 8");
+        QTest::newRow("tips with a stray tab") << base << kTips + "千里之行\t始于足下\t《老子》\n"
+                                               << kMeta << QStringLiteral("tips.tsv:3: 3 columns, expected 2");
+        QTest::newRow("setting missing from meta")
+            << base << kTips << QByteArray(kMeta).replace("PROMPT_UPDATE_DATABASE\t0\n", "")
+            << QStringLiteral("meta.tsv:1: no value for PROMPT_UPDATE_DATABASE");
+    }
+
+    void refusesFaultyData()
+    {
+        QFETCH(QByteArray, codes);
+        QFETCH(QByteArray, tips);
+        QFETCH(QByteArray, meta);
+        QFETCH(QString, message);
+        writeSource(codes, tips, meta);
+
+        QString refused;
+        try {
+            SampleBuilder::build(m_source.path(), m_out.path());
+        } catch (const AppError& error) {
+            refused = error.message();
+        }
+        QCOMPARE(refused, message);
+
+        const QDir out(m_out.path());
+        QCOMPARE(readFile(out.filePath(QStringLiteral("Kelvarion.db"))), kOldDatabase);
+        QCOMPARE(
+            out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { QStringLiteral("Kelvarion.db") });
+    }
+};
+
+KELVARION_TEST_MAIN(TestBuilder)
+#include "test_builder.moc"
