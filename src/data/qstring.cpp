@@ -5,6 +5,10 @@
 
 #include <QStringDecoder>
 
+#include <openssl/evp.h>
+
+#include <memory>
+
 namespace {
 
 int hexValue(QChar c)
@@ -72,7 +76,7 @@ QString decodeUtf8Lenient(const QByteArray& bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype length = bytes.size();
-    static const unsigned char masks[] = {0, 0, 0x1F, 0x0F, 0x07, 0x03, 0x03};
+    static const unsigned char masks[] = { 0, 0, 0x1F, 0x0F, 0x07, 0x03, 0x03 };
     QString text;
     text.reserve(length);
     qsizetype i = 0;
@@ -128,15 +132,15 @@ DetectedEncoding DetectTextEncoding(const QByteArray& bytes)
     if (d > 0 && p[d - 1] == 0)
         --d;
     if (d < 2)
-        return {TextEncoding::Ansi, false};
+        return { TextEncoding::Ansi, false };
     if (p[0] == 0xFF && p[1] == 0xFE)
-        return {TextEncoding::Utf16LE, true};
+        return { TextEncoding::Utf16LE, true };
     if (p[0] == 0xFE && p[1] == 0xFF)
-        return {TextEncoding::Utf16BE, true};
+        return { TextEncoding::Utf16BE, true };
     if (d < 3)
-        return {TextEncoding::Ansi, false};
+        return { TextEncoding::Ansi, false };
     if (p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
-        return {TextEncoding::Utf8, true};
+        return { TextEncoding::Utf8, true };
 
     qsizetype i = 0;
     while (i <= d - 2) {
@@ -147,17 +151,17 @@ DetectedEncoding DetectTextEncoding(const QByteArray& bytes)
                 i += 4;
                 continue;
             }
-            return {beginsUtf8Sequence(p + i, d - i) ? TextEncoding::Utf8 : TextEncoding::Ansi, false};
+            return { beginsUtf8Sequence(p + i, d - i) ? TextEncoding::Utf8 : TextEncoding::Ansi, false };
         }
         if (b == 0) {
             if (p[i + 1] < 0x80)
-                return {TextEncoding::Utf16BE, false};
+                return { TextEncoding::Utf16BE, false };
         } else if (p[i + 1] == 0) {
-            return {TextEncoding::Utf16LE, false};
+            return { TextEncoding::Utf16LE, false };
         }
         ++i;
     }
-    return {TextEncoding::Ansi, false};
+    return { TextEncoding::Ansi, false };
 }
 
 QString DecodeTextBytes(const QByteArray& bytes)
@@ -187,8 +191,8 @@ QString DecodeTextBytes(const QByteArray& bytes)
 
 QString DecodeUtf8Bytes(const QByteArray& bytes)
 {
-    QStringDecoder strict(QStringConverter::Utf8,
-                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder strict(
+        QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString text = strict.decode(bytes);
     if (!strict.hasError() && !text.isEmpty())
         return text;
@@ -208,8 +212,76 @@ QString UnwrapConstant(const QString& wrapped)
     return DecryptProtectedText(wrapped, Deployment::settings().MasterKeyText, TQAESKeyType::kt192);
 }
 
+namespace {
+
+QString descriptionKey()
+{
+    return UnwrapConstant(Deployment::settings().WrappedDescriptionKey);
+}
+
+QByteArray encryptBytes(const QByteArray& input, const QString& keyText, TQAESKeyType keyType)
+{
+    QByteArray key = QAESKeyBytes(keyText, true, keyType);
+    QByteArray output(input.size() + 32, '\0');
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    int produced = 0;
+    int finalLength = 0;
+    const bool ok = ctx
+        && EVP_EncryptInit_ex(ctx.get(), QAESCipher(keyType, TQAESEncryptMode::emECB), nullptr,
+               reinterpret_cast<const unsigned char*>(key.constData()), nullptr)
+            == 1
+        && EVP_CIPHER_CTX_set_padding(ctx.get(), 1) == 1
+        && EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(output.data()), &produced,
+               reinterpret_cast<const unsigned char*>(input.constData()), int(input.size()))
+            == 1
+        && EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(output.data()) + produced, &finalLength)
+            == 1;
+    QAESWipe(key);
+    if (!ok)
+        throw AppError(QStringLiteral("AES encryption failed"));
+    output.truncate(produced + finalLength);
+    return output;
+}
+
+} // namespace
+
 QString DecryptDescription(const QString& stored)
 {
-    const QString key = UnwrapConstant(Deployment::settings().WrappedDescriptionKey);
-    return DecryptProtectedText(stored, key, TQAESKeyType::kt256);
+    return DecryptProtectedText(stored, descriptionKey(), TQAESKeyType::kt256);
+}
+
+QString EncryptProtectedText(const QString& plain, const QString& keyText, TQAESKeyType keyType)
+{
+    return QString::fromLatin1(encryptBytes(plain.toUtf8(), keyText, keyType).toHex().toUpper());
+}
+
+QString EncryptDescription(const QString& plain)
+{
+    return EncryptProtectedText(plain, descriptionKey(), TQAESKeyType::kt256);
+}
+
+EditableDescription OpenDescriptionForEdit(const QString& stored)
+{
+    const EditableDescription asStored { stored, false };
+    const QByteArray blocks = HexTextToBytes(stored);
+    if (blocks.isEmpty())
+        return asStored;
+    const QString key = descriptionKey();
+    TQAES aes;
+    aes.AsECB(key, TQAESKeyType::kt256);
+    const QByteArray plain = aes.DecryptBytes(blocks);
+    // Decrypting looks only at the last byte; encrypting the result again gives back exactly the
+    // stored blocks only when they were whole and every padding byte was right.
+    if (encryptBytes(plain, key, TQAESKeyType::kt256) != blocks)
+        return asStored;
+    QString text;
+    try {
+        text = DecodeTextBytes(plain);
+    } catch (const AppError&) {
+        return asStored; // the UTF-8 failure: not a text this program wrote
+    }
+    // The code page decoder marks bytes it cannot read instead of failing.
+    if (text.contains(QChar::ReplacementCharacter))
+        return asStored;
+    return { text, true };
 }

@@ -26,3 +26,20 @@ QString DecryptProtectedText(const QString& protectedText, const QString& keyTex
 QString UnwrapConstant(const QString& wrapped);
 // Opens a stored explanation: the description key is unwrapped anew on every call.
 QString DecryptDescription(const QString& stored);
+
+// The encrypting half: the text's UTF-8 bytes, PKCS#7-padded, AES-ECB, as upper-case hexadecimal.
+// The builder protects the shipped data with it and the record editor a changed explanation.
+QString EncryptProtectedText(const QString& plain, const QString& keyText, TQAESKeyType keyType);
+// Protects an explanation in the form DecryptDescription opens.
+QString EncryptDescription(const QString& plain);
+
+// A stored explanation as the record editor shows it.
+struct EditableDescription
+{
+    QString text;
+    // The stored value opened cleanly; otherwise text is the value as stored.
+    bool wasProtected = false;
+};
+// Opens cleanly: hexadecimal of whole blocks, PKCS#7 padding whose every byte is right, and
+// bytes that decode without a UTF-8 failure or an undecodable character.
+EditableDescription OpenDescriptionForEdit(const QString& stored);

@@ -260,6 +260,11 @@ qint64 Sqlite3Database::LastInsertRowID() const
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
+int Sqlite3Database::Changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
 QStringList Sqlite3Database::tableNames()
 {
     QStringList names;

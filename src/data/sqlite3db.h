@@ -80,6 +80,8 @@ public:
     void Commit();
     void Rollback();
     qint64 LastInsertRowID() const;
+    // Rows changed, inserted or deleted by the most recent statement on this connection.
+    int Changes() const;
 
     QStringList tableNames();
     sqlite3* handle() const { return m_db; }

@@ -1,38 +1,15 @@
 #include "protect.h"
 
 #include "data/errors.h"
+#include "data/qstring.h"
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
-
-#include <memory>
 
 namespace Protect {
 
 QString encryptText(const QString& plain, const QString& keyText, TQAESKeyType keyType)
 {
-    const EVP_CIPHER* cipher = QAESCipher(keyType, TQAESEncryptMode::emECB);
-    QByteArray key = QAESKeyBytes(keyText, true, keyType);
-    const QByteArray input = plain.toUtf8();
-    QByteArray output(input.size() + 32, '\0');
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    int produced = 0;
-    int finalLength = 0;
-    const bool ok = ctx
-        && EVP_EncryptInit_ex(ctx.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                              nullptr)
-            == 1
-        && EVP_CIPHER_CTX_set_padding(ctx.get(), 1) == 1
-        && EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(output.data()), &produced,
-                             reinterpret_cast<const unsigned char*>(input.constData()), int(input.size()))
-            == 1
-        && EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(output.data()) + produced, &finalLength)
-            == 1;
-    QAESWipe(key);
-    if (!ok)
-        throw AppError(QStringLiteral("AES encryption failed"));
-    output.truncate(produced + finalLength);
-    return QString::fromLatin1(output.toHex().toUpper());
+    return EncryptProtectedText(plain, keyText, keyType);
 }
 
 QString randomText(int length)

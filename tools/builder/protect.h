@@ -5,17 +5,17 @@
 
 #include <QString>
 
-// The encrypting side of protected texts. Only the data builder (and test fixtures built with
-// it) ever encrypts; the program itself only decrypts.
+// Key material and protected texts for building databases: the shipped one, the benchmark's
+// and the test fixtures'.
 namespace Protect {
 
-// AES-ECB with PKCS#5 padding over the text's UTF-8 bytes, as upper-case hexadecimal.
+// EncryptProtectedText of the data layer, which the record editor shares.
 QString encryptText(const QString& plain, const QString& keyText, TQAESKeyType keyType);
 
 // Fresh random key material for one database.
 struct KeyMaterial
 {
-    QString masterKeyText;  // 20 printable ASCII characters
+    QString masterKeyText; // 20 printable ASCII characters
     QString databasePassword;
     QString descriptionKey;
 

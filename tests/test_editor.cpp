@@ -1,0 +1,440 @@
+#include "data/fromDM.h"
+#include "data/qstring.h"
+#include "editor/fromEditSuffix.h"
+#include "fixture.h"
+#include "lookup/suffixdetails.h"
+#include "lookup/suffixlistconfig.h"
+#include "testmain.h"
+
+#include <QAbstractItemView>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
+
+#include <functional>
+
+namespace {
+
+const QString Prefix = QStringLiteral("前缀");
+const QString Suffix = QStringLiteral("后缀");
+const QString RecordSql = QStringLiteral("SELECT id_suffix, suffix_code, descriptions, id_brand, position, "
+                                         "id_suffix_type, id_product_type, id_suffix_origin, note, image_guid "
+                                         "FROM t_suffixs WHERE id_suffix=?");
+
+struct Ids
+{
+    int brand = 0;
+    int productType = 0;
+    int suffixType = 0;
+    int origin = 0;
+};
+
+// Every reference table gets a few rows first, so the ids a record uses differ from table to
+// table and a value bound to the wrong column shows.
+struct Host
+{
+    Host()
+    {
+        fx.create();
+        fx.brand(QStringLiteral("NSK"));
+        ids.brand = fx.brand(QStringLiteral("SKF"));
+        for (const char* name : { "圆锥滚子轴承", "推力球轴承" })
+            fx.productType(QString::fromUtf8(name));
+        ids.productType = fx.productType(QStringLiteral("深沟球轴承"));
+        for (const char* name : { "游隙", "保持架", "精度" })
+            fx.suffixType(QString::fromUtf8(name));
+        ids.suffixType = fx.suffixType(QStringLiteral("密封与防尘"));
+        for (const char* name : { "FAG 型录", "NSK 型录", "INA 型录", "NTN 型录" })
+            fx.origin(QString::fromUtf8(name));
+        ids.origin = fx.origin(QStringLiteral("SKF 综合型录"));
+        other = fx.code(QStringLiteral("2Z"), QStringLiteral("两侧带金属防尘盖。"), ids.brand, Suffix, ids.suffixType,
+            ids.productType, ids.origin);
+        record = fx.code(QStringLiteral("2RS1"), QStringLiteral("两侧带丁腈橡胶接触式密封圈。"), ids.brand, Suffix,
+            ids.suffixType, ids.productType, ids.origin, QStringLiteral("0F6E2C7A-3B1D-4E55-9A10-2D4C8B7E6F01"));
+        fx.open();
+    }
+
+    // The way the record commands open an existing record.
+    std::unique_ptr<TfrmEditSuffix> editor(qint64 id)
+    {
+        auto dialog = std::make_unique<TfrmEditSuffix>();
+        dialog->setFormDataState(DataEdit);
+        dialog->setDataRecordNO(id);
+        auto stmt = DM->FDB->Prepare16(RecordSql);
+        stmt.Bind_Int64(1, id);
+        stmt.Step();
+        dialog->LoadRecord(stmt);
+        show(*dialog);
+        return dialog;
+    }
+
+    std::unique_ptr<TfrmEditSuffix> newRecordEditor()
+    {
+        auto dialog = std::make_unique<TfrmEditSuffix>();
+        dialog->setFormDataState(DataInsert);
+        dialog->btnGenerate->setEnabled(true);
+        show(*dialog);
+        return dialog;
+    }
+
+    static void show(TfrmEditSuffix& dialog)
+    {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    }
+
+    void fillAll(TfrmEditSuffix& dialog) const
+    {
+        dialog.edtSuffix->setText(QStringLiteral("C3"));
+        dialog.cbbSuffixPosition->setCurrentIndex(dialog.cbbSuffixPosition->findText(Suffix));
+        dialog.cbbBrand->setCurrentIndex(dialog.cbbBrand->findData(ids.brand));
+        dialog.cbbProductType->setCurrentIndex(dialog.cbbProductType->findData(ids.productType));
+        dialog.cbbSuffixType->setCurrentIndex(dialog.cbbSuffixType->findData(ids.suffixType));
+        dialog.cbbOrigin->setCurrentIndex(dialog.cbbOrigin->findData(ids.origin));
+        dialog.mmoSuffixDescription->setPlainText(QStringLiteral("径向内部游隙大于普通组。"));
+    }
+
+    QString stored(qint64 id, const QString& column) const
+    {
+        auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT %1 FROM t_suffixs WHERE id_suffix=?").arg(column));
+        stmt.Bind_Int64(1, id);
+        stmt.Step();
+        return stmt.Column_Str16(0);
+    }
+
+    int codeCount() const
+    {
+        auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT COUNT(*) FROM t_suffixs"));
+        stmt.Step();
+        return stmt.Column_Int(0);
+    }
+
+    Fixture fx;
+    Ids ids;
+    int other = 0;
+    int record = 0;
+};
+
+void clickOK(TfrmEditSuffix& dialog)
+{
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Dialogs::resetForTest(); }
+
+    void layoutShowsEveryLabelAndTabsInOrder()
+    {
+        Host host;
+        auto dialog = host.editor(host.record);
+        dialog->setWindowTitle(QStringLiteral("  编辑代码"));
+        QCOMPARE(dialog->size(), QSize(599, 521));
+        QCOMPARE(dialog->focusWidget(), dialog->edtSuffix);
+
+        const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 8);
+        for (const QLabel* label : labels) {
+            const QByteArray name = label->objectName().toUtf8();
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
+            // A label ends before the field it names begins, on the same line.
+            const QRect field = label->buddy()->geometry();
+            QVERIFY2(label->geometry().right() < field.left(), name);
+            QVERIFY2(label->geometry().top() >= field.top() && label->geometry().bottom() <= field.bottom(), name);
+        }
+        for (const QWidget* button : { static_cast<QWidget*>(dialog->btnOK), static_cast<QWidget*>(dialog->btnCancel),
+                 static_cast<QWidget*>(dialog->btnGenerate) }) {
+            const auto* b = qobject_cast<const QAbstractButton*>(button);
+            QVERIFY2(b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) < b->width() - 8,
+                qPrintable(b->objectName()));
+        }
+        for (QComboBox* box : dialog->findChildren<QComboBox*>())
+            QVERIFY2(!box->isEditable(), qPrintable(box->objectName()));
+
+        QList<QWidget*> order;
+        QWidget* w = dialog->edtSuffix;
+        do {
+            if (w->focusPolicy() & Qt::TabFocus)
+                order << w;
+            w = w->nextInFocusChain();
+        } while (w != dialog->edtSuffix);
+        const QList<QWidget*> expected { dialog->edtSuffix, dialog->cbbSuffixPosition, dialog->cbbBrand,
+            dialog->cbbProductType, dialog->cbbSuffixType, dialog->cbbOrigin, dialog->mmoSuffixDescription,
+            dialog->edtGuid, dialog->btnOK, dialog->btnCancel };
+        QCOMPARE(order.mid(0, expected.size()), expected);
+
+        if (const QString shot = qEnvironmentVariable("KV_EDITOR_SCREENSHOT"); !shot.isEmpty())
+            QVERIFY(dialog->grab().save(shot));
+    }
+
+    void referenceListsSortedWithTheirIds()
+    {
+        Host host;
+        for (const char* name : { "b", "C", "a" })
+            host.fx.exec(QStringLiteral("INSERT INTO t_brands (brand) VALUES ('%1')").arg(QLatin1String(name)));
+        host.fx.exec(QStringLiteral("DELETE FROM t_suffix_origin"));
+        TfrmEditSuffix dialog;
+        QStringList names;
+        for (int i = 0; i < dialog.cbbBrand->count(); ++i) {
+            names << dialog.cbbBrand->itemText(i);
+            auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT brand FROM t_brands WHERE id_brand=?"));
+            stmt.Bind_Int(1, dialog.cbbBrand->itemData(i).toInt());
+            stmt.Step();
+            QCOMPARE(stmt.Column_Str16(0), names.last());
+        }
+        QCOMPARE(names, QStringList({ "a", "b", "C", "NSK", "SKF" }));
+        QCOMPARE(dialog.cbbProductType->count(), 3);
+        QCOMPARE(dialog.cbbOrigin->count(), 0);
+        QCOMPARE(dialog.cbbSuffixPosition->count(), 3);
+        for (QComboBox* box : dialog.findChildren<QComboBox*>())
+            QCOMPARE(box->currentIndex(), -1);
+        QVERIFY(!dialog.btnGenerate->isEnabled());
+    }
+
+    // Each OK shows only the first failing check; correcting it brings up the next one.
+    void checksInOrder()
+    {
+        Host host;
+        auto dialog = host.newRecordEditor();
+        dialog->RzPageControl1->setCurrentWidget(dialog->TabSheet2);
+        const int before = host.codeCount();
+        const auto pick = [](QComboBox* box) { box->setCurrentIndex(0); };
+        const struct
+        {
+            const char16_t* message;
+            QWidget* field;
+            std::function<void()> correct;
+        } steps[] = {
+            { u"您没有填写“代码”。", dialog->edtSuffix, [&] { dialog->edtSuffix->setText(QStringLiteral(" \t ")); } },
+            { u"您没有填写“代码”。", dialog->edtSuffix, [&] { dialog->edtSuffix->setText(QStringLiteral("C3")); } },
+            { u"您没有选择“代码位置”。", dialog->cbbSuffixPosition, [&] { pick(dialog->cbbSuffixPosition); } },
+            { u"您没有选择“品牌”。", dialog->cbbBrand, [&] { pick(dialog->cbbBrand); } },
+            { u"您没有选择“产品类型”。", dialog->cbbProductType, [&] { pick(dialog->cbbProductType); } },
+            { u"您没有选择“代码分类”。", dialog->cbbSuffixType, [&] { pick(dialog->cbbSuffixType); } },
+            { u"您没有选择“资料来源”。", dialog->cbbOrigin, [&] { pick(dialog->cbbOrigin); } },
+            { u"您没有填写“代码意义”。", dialog->mmoSuffixDescription,
+                [&] { dialog->mmoSuffixDescription->setPlainText(QStringLiteral("\r\n  ")); } },
+            { u"您没有填写“代码意义”。", dialog->mmoSuffixDescription, [] {} },
+        };
+        for (const auto& step : steps) {
+            const QString message = QString::fromUtf16(step.message);
+            clickOK(*dialog);
+            const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.first().text, message);
+            QCOMPARE(shown.first().caption, QStringLiteral("提示"));
+            QCOMPARE(shown.first().icon, QMessageBox::Warning);
+            QCOMPARE(shown.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(dialog->RzPageControl1->currentWidget(), dialog->TabSheet1);
+            QCOMPARE(dialog->focusWidget(), step.field);
+            if (auto* box = qobject_cast<QComboBox*>(step.field)) {
+                QVERIFY2(box->view()->isVisible(), qPrintable(message));
+                box->hidePopup();
+            }
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->result(), int(QDialog::Rejected));
+            step.correct();
+        }
+        QCOMPARE(host.codeCount(), before);
+    }
+
+    void emptyReferenceListStillRefuses()
+    {
+        Host host;
+        host.fx.exec(QStringLiteral("DELETE FROM t_product_type"));
+        auto dialog = host.newRecordEditor();
+        host.fillAll(*dialog);
+        QCOMPARE(dialog->cbbProductType->currentIndex(), -1);
+        clickOK(*dialog);
+        const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("您没有选择“产品类型”。"));
+    }
+
+    void storesEveryColumn_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::newRow("new record") << true;
+        QTest::newRow("changed record") << false;
+    }
+
+    // Code and explanation are trimmed, note and GUID stored as typed; the note's lines by CR LF.
+    void storesEveryColumn()
+    {
+        QFETCH(bool, insert);
+        Host host;
+        auto dialog = insert ? host.newRecordEditor() : host.editor(host.record);
+        const QString otherCode = host.stored(host.other, QStringLiteral("suffix_code"));
+        host.fillAll(*dialog);
+        dialog->cbbSuffixPosition->setCurrentIndex(dialog->cbbSuffixPosition->findText(Prefix));
+        dialog->edtSuffix->setText(QStringLiteral(" \t7020 C3  "));
+        dialog->mmoSuffixDescription->setPlainText(QStringLiteral("  第一行\n第二行\t\n"));
+        dialog->mmoNote->setPlainText(QStringLiteral("  备注一\n备注二  "));
+        dialog->edtGuid->setText(QStringLiteral(" ABC "));
+        clickOK(*dialog);
+        QCOMPARE(Dialogs::takeMessages().size(), 0);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+
+        auto stmt = DM->FDB->Prepare16(
+            QStringLiteral("SELECT id_suffix, suffix_code, descriptions, id_brand, position, id_suffix_type, "
+                           "id_product_type, id_suffix_origin, note, image_guid, update_time FROM t_suffixs "
+                           "ORDER BY id_suffix DESC LIMIT 1"));
+        QCOMPARE(stmt.Step(), SQLITE3_ROW_AVAILABLE);
+        QCOMPARE(stmt.Column_Int64(0), insert ? qint64(host.record + 1) : qint64(host.record));
+        QCOMPARE(stmt.Column_Str16(1), QStringLiteral("7020 C3"));
+        QCOMPARE(DecryptDescription(stmt.Column_Str16(2)), QStringLiteral("第一行\r\n第二行"));
+        QCOMPARE(stmt.Column_Int(3), host.ids.brand);
+        QCOMPARE(stmt.Column_Str16(4), Prefix);
+        QCOMPARE(stmt.Column_Int(5), host.ids.suffixType);
+        QCOMPARE(stmt.Column_Int(6), host.ids.productType);
+        QCOMPARE(stmt.Column_Int(7), host.ids.origin);
+        QCOMPARE(stmt.Column_Str16(8), QStringLiteral("  备注一\r\n备注二  "));
+        QCOMPARE(stmt.Column_Str16(9), QStringLiteral(" ABC "));
+        QCOMPARE(stmt.Column_IsNull(10), insert);
+        QCOMPARE(host.stored(host.other, QStringLiteral("suffix_code")), otherCode);
+        QCOMPARE(host.codeCount(), insert ? 3 : 2);
+    }
+
+    void generateFillsGuid()
+    {
+        Host host;
+        auto dialog = host.newRecordEditor();
+        QTest::mouseClick(dialog->btnGenerate, Qt::LeftButton);
+        const QString guid = dialog->edtGuid->text();
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(guid).hasMatch(),
+            qPrintable(guid));
+    }
+
+    // A protected explanation opens as words; a stored value that does not open cleanly shows as
+    // stored. Either way, saving leaves a value the details panel reads as the field showed it.
+    void explanationRoundTrip_data()
+    {
+        QTest::addColumn<QString>("plain"); // protected under the fixture's key when not empty
+        QTest::addColumn<QString>("raw"); // stored as is otherwise
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("keepsStoredValue");
+
+        const QString lines = QStringLiteral(" 两侧带密封圈，\r\n适用于高速。 ");
+        QTest::newRow("protected") << QStringLiteral("两侧带密封圈。") << QString() << QStringLiteral("两侧带密封圈。")
+                                   << true;
+        QTest::newRow("protected, CR LF and blanks")
+            << lines << QString() << QString(lines).replace("\r\n", "\n") << true;
+        QTest::newRow("plain words") << QString() << QStringLiteral("这不是密文") << QStringLiteral("这不是密文")
+                                     << false;
+        QTest::newRow("odd hexadecimal") << QString() << QStringLiteral("0aF") << QStringLiteral("0aF") << false;
+    }
+
+    void explanationRoundTrip()
+    {
+        QFETCH(QString, plain);
+        QFETCH(QString, raw);
+        QFETCH(QString, shown);
+        QFETCH(bool, keepsStoredValue);
+        Host host;
+        const QString before = plain.isEmpty() ? raw : host.fx.protect(plain);
+        {
+            auto update = DM->FDB->Prepare16(QStringLiteral("UPDATE t_suffixs SET descriptions=? WHERE id_suffix=?"));
+            update.Bind_Str16(1, before);
+            update.Bind_Int(2, host.record);
+            update.Step();
+        }
+
+        auto dialog = host.editor(host.record);
+        QCOMPARE(dialog->mmoSuffixDescription->toPlainText(), shown);
+        clickOK(*dialog);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        const QString after = host.stored(host.record, QStringLiteral("descriptions"));
+        QCOMPARE(after == before, keepsStoredValue);
+        QCOMPARE(DecryptDescription(after), plain.isEmpty() ? raw : plain);
+    }
+
+    void typedExplanationShowsInDetails()
+    {
+        Host host;
+        const QString typed = QStringLiteral("外圈带止动槽，\n并附止动环。");
+        auto dialog = host.editor(host.record);
+        dialog->mmoSuffixDescription->setPlainText(typed);
+        clickOK(*dialog);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(QRegularExpression(QStringLiteral("^([0-9A-F]{32})+$"))
+                    .match(host.stored(host.record, QStringLiteral("descriptions")))
+                    .hasMatch());
+
+        TSuffixDetails details(SuffixListConfig::queryPage());
+        details.ShowRecord(host.record);
+        QCOMPARE(details.explanation->toPlainText(), typed);
+    }
+
+    // Stored values that only look like protected texts.
+    void brokenProtectedTextsShowAsStored_data()
+    {
+        QTest::addColumn<QString>("plain"); // 16 UTF-8 bytes: two blocks, the padding block last
+        QTest::newRow("last byte too large") << QStringLiteral("0123456789ABCDEF");
+        QTest::newRow("padding bytes differ") << QString::fromLatin1("abcdefghijklmnx\x02");
+    }
+
+    void brokenProtectedTextsShowAsStored()
+    {
+        QFETCH(QString, plain);
+        Host host;
+        const QString whole = host.fx.protect(plain);
+        QCOMPARE(whole.size(), 64);
+        QCOMPARE(OpenDescriptionForEdit(whole).text, plain);
+        QVERIFY(OpenDescriptionForEdit(whole).wasProtected);
+        const QString firstBlock = whole.left(32);
+        const EditableDescription opened = OpenDescriptionForEdit(firstBlock);
+        QVERIFY(!opened.wasProtected);
+        QCOMPARE(opened.text, firstBlock);
+    }
+
+    void vanishedRecordIsNotSaved_data()
+    {
+        QTest::addColumn<bool>("deleteFirst"); // otherwise a dialog whose record number was never set
+        QTest::newRow("deleted meanwhile") << true;
+        QTest::newRow("no record number") << false;
+    }
+
+    void vanishedRecordIsNotSaved()
+    {
+        QFETCH(bool, deleteFirst);
+        Host host;
+        auto dialog = host.editor(host.record);
+        if (deleteFirst)
+            host.fx.exec(QStringLiteral("DELETE FROM t_suffixs WHERE id_suffix=%1").arg(host.record));
+        else
+            dialog->setDataRecordNO(0);
+        dialog->edtSuffix->setText(QStringLiteral("2RS2"));
+        clickOK(*dialog);
+        const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("该记录已不存在，无法保存。"));
+        QCOMPARE(shown.first().icon, QMessageBox::Warning);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(dialog->edtSuffix->text(), QStringLiteral("2RS2"));
+        QCOMPARE(host.codeCount(), deleteFirst ? 1 : 2);
+    }
+
+    void storeErrorKeepsDialogOpen()
+    {
+        Host host;
+        auto dialog = host.editor(host.record);
+        host.fx.exec(QStringLiteral("ALTER TABLE t_suffixs RENAME TO t_gone"));
+        clickOK(*dialog);
+        const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().icon, QMessageBox::Critical);
+        QVERIFY(shown.first().text.contains(QStringLiteral("t_suffixs")));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    }
+};
+
+KELVARION_TEST_MAIN(TestEditor)
+#include "test_editor.moc"
