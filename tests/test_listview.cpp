@@ -472,7 +472,7 @@ private slots:
             names << action->objectName();
             captions << action->text();
             QVERIFY(!action->icon().isNull());
-            QVERIFY(!action->isEnabled()); // no record command is connected yet
+            QVERIFY(action->isEnabled());
         }
         QCOMPARE(names, QStringList({ "N1", "N2", "N4", "GUID1" }));
         QCOMPARE(captions, QStringList({ "新增记录", "编辑记录", "删除记录", "剪贴板GUID" }));

@@ -1,7 +1,341 @@
 #include "formClassify.h"
 
+#include "data/fromDM.h"
+#include "lookup/recordcommands.h"
+#include "lookup/suffixdetails.h"
+#include "lookup/suffixlistview.h"
+#include "ui/fonts.h"
+#include "ui/guard.h"
+#include "ui/pagestyle.h"
+
+#include <QCollator>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+// What sets one tab apart from the others.
+struct ClassifyTabSpec
+{
+    const char* sheetName;
+    const char16_t* caption;
+    const char* brandName;
+    const char* categoryName;
+    const char16_t* categoryCaption;
+    const char* brandLabelName;
+    const char* categoryLabelName;
+    QString categorySql;
+    QString listSql;
+    QString (TDM::*nameOf)(int);
+    SuffixListConfig (*config)();
+    // Tabs 2 and 3 empty the explanation on a brand pick and hide the details on an empty result.
+    bool tidiesDetails;
+};
+
+namespace {
+
+const QString BrandListSql = QStringLiteral(R"(SELECT "id_brand", "brand" FROM "t_brands" Order By Brand;)");
+
+const ClassifyTabSpec TabSpecs[3] = {
+    { "TabSheet1", u"轴承类型", "cbbBrand", "cbbProductType", u"轴承类型：", "RzLabel1", "RzLabel2",
+        QStringLiteral(R"(SELECT distinct "id_Product_Type" FROM "t_suffixs"  WHERE id_brand = ? ;)"),
+        QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_Product_Type,image_guid "
+                       "FROM t_suffixs  WHERE  id_brand = ?  and id_Product_Type = ? ORDER By suffix_code ;"),
+        &TDM::ReturnProductType, &SuffixListConfig::bearingTypeTab, false },
+    { "TabSheet2", u"代码分类", "cbbBrand2", "cbbSuffixType", u"代码分类：", "RzLabel3", "RzLabel4",
+        QStringLiteral(R"(SELECT distinct "id_suffix_type" FROM "t_suffixs"  WHERE id_brand = ? ;)"),
+        QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_Product_Type, image_guid "
+                       "FROM t_suffixs  WHERE  id_brand = ?  and id_suffix_type = ? ORDER By suffix_code;"),
+        &TDM::ReturnSuffixType, &SuffixListConfig::codeTypeTab, true },
+    { "TabSheet3", u"代码来源", "cbbBrand3", "cbbOrigin", u"代码来源：", "RzLabel5", "RzLabel6",
+        QStringLiteral(R"(SELECT DISTINCT "id_suffix_origin" FROM "t_suffixs" WHERE id_brand = ? ;)"),
+        QStringLiteral(
+            "SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_Product_Type, image_guid, "
+            "id_suffix_origin FROM t_suffixs  WHERE  id_brand = ?  and id_suffix_origin = ? ORDER By "
+            "suffix_code;"),
+        &TDM::ReturnSuffixOigin, &SuffixListConfig::codeOriginTab, true },
+};
+
+// A drop-down list the user can only pick from.
+QComboBox* pickList(const char* name, QWidget* parent, const QRect& geometry)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(false);
+    box->setGeometry(geometry);
+    return box;
+}
+
+} // namespace
+
 TfrmClassify::TfrmClassify(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmClassify"));
+    setFont(Fonts::make(Fonts::Tahoma, 12));
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    PageStyle::roundTabs(RzPageControl1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RzPageControl1);
+
+    for (size_t k = 0; k < m_tabs.size(); ++k)
+        buildTab(m_tabs[k], TabSpecs[k]);
+    TabSheet1 = m_tabs[0].sheet;
+    TabSheet2 = m_tabs[1].sheet;
+    TabSheet3 = m_tabs[2].sheet;
+    cbbBrand = m_tabs[0].brand;
+    cbbBrand2 = m_tabs[1].brand;
+    cbbBrand3 = m_tabs[2].brand;
+    cbbProductType = m_tabs[0].category;
+    cbbSuffixType = m_tabs[1].category;
+    cbbOrigin = m_tabs[2].category;
+    VST_BearingType = m_tabs[0].list;
+    VST_CodeType = m_tabs[1].list;
+    VST_CodeOrigin = m_tabs[2].list;
+    pmBearingType = VST_BearingType->popupMenu();
+    pmCodeType = VST_CodeType->popupMenu();
+    pmCodeOrigin = VST_CodeOrigin->popupMenu();
+    RzPageControl1->setCurrentIndex(0);
+
+    connect(cbbBrand, &QComboBox::activated, this, guarded(this, &TfrmClassify::cbbBrandSelect));
+    connect(cbbBrand2, &QComboBox::activated, this, guarded(this, &TfrmClassify::cbbBrand2Select));
+    connect(cbbBrand3, &QComboBox::activated, this, guarded(this, &TfrmClassify::cbbBrand3Select));
+    connect(cbbProductType, &QComboBox::activated, this, guarded(this, &TfrmClassify::cbbProductTypeSelect));
+    connect(cbbSuffixType, &QComboBox::activated, this, guarded(this, &TfrmClassify::cbbSuffixTypeSelect));
+    connect(cbbOrigin, &QComboBox::activated, this, guarded(this, &TfrmClassify::cbbOriginSelect));
+    connectCommands(m_tabs[0], &TfrmClassify::N2Click, &TfrmClassify::N4Click, &TfrmClassify::Guid1Click);
+    connectCommands(m_tabs[1], &TfrmClassify::MenuItem3Click, &TfrmClassify::MenuItem5Click, &TfrmClassify::Guid2Click);
+    connectCommands(
+        m_tabs[2], &TfrmClassify::MenuItem8Click, &TfrmClassify::MenuItem10Click, &TfrmClassify::Guid3Click);
+
+    FormCreate();
+}
+
+TfrmClassify::~TfrmClassify() = default;
+
+void TfrmClassify::buildTab(Tab& tab, const ClassifyTabSpec& spec)
+{
+    tab.spec = &spec;
+    tab.sheet = PageStyle::makeSheet(QLatin1String(spec.sheetName));
+    RzPageControl1->addTab(tab.sheet, QString::fromUtf16(spec.caption));
+
+    auto* top = new QWidget(tab.sheet);
+    top->setFixedHeight(50);
+    top->setMinimumWidth(597);
+    PageStyle::captionLabel(QLatin1String(spec.brandLabelName), QStringLiteral("品牌："), top, { 25, 19 });
+    tab.brand = pickList(spec.brandName, top, { 62, 15, 100, 22 });
+    PageStyle::captionLabel(
+        QLatin1String(spec.categoryLabelName), QString::fromUtf16(spec.categoryCaption), top, { 180, 19 });
+    tab.category = pickList(spec.categoryName, top, { 245, 15, 340, 22 });
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setHandleWidth(6);
+    splitter->setChildrenCollapsible(false);
+    const SuffixListConfig config = spec.config();
+    tab.list = new TSuffixListView(config, splitter);
+    tab.details = new TSuffixDetails(config, splitter);
+    tab.list->setDetails(tab.details);
+    splitter->addWidget(tab.list);
+    splitter->addWidget(tab.details);
+    splitter->setSizes({ 184, 422 - 184 - 6 });
+    splitter->setStretchFactor(0, 36);
+    splitter->setStretchFactor(1, 64);
+
+    auto* column = new QVBoxLayout(tab.sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(top);
+    column->addWidget(splitter, 1);
+}
+
+void TfrmClassify::connectCommands(
+    Tab& tab, void (TfrmClassify::*edit)(), void (TfrmClassify::*remove)(), void (TfrmClassify::*guid)())
+{
+    connect(tab.list->menuAction(TSuffixListView::CmdNew), &QAction::triggered, this,
+        guarded(this, &TfrmClassify::N1Click));
+    connect(tab.list->menuAction(TSuffixListView::CmdEdit), &QAction::triggered, this, guarded(this, edit));
+    connect(tab.list->menuAction(TSuffixListView::CmdDelete), &QAction::triggered, this, guarded(this, remove));
+    connect(tab.list->menuAction(TSuffixListView::CmdGuid), &QAction::triggered, this, guarded(this, guid));
+}
+
+void TfrmClassify::FormCreate()
+{
+    QList<QPair<QString, int>> brands;
+    auto stmt = DM->FDB->Prepare16(BrandListSql);
+    while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+        brands.append({ stmt.Column_Str16(1), stmt.Column_Int(0) });
+    for (Tab& tab : m_tabs) {
+        for (const auto& [name, id] : brands)
+            tab.brand->addItem(name, id);
+        tab.brand->setCurrentIndex(-1);
+    }
+}
+
+void TfrmClassify::loadCategories(Tab& tab, int brand)
+{
+    QList<QPair<QString, int>> items;
+    {
+        auto stmt = DM->FDB->Prepare16(tab.spec->categorySql);
+        stmt.Bind_Int(1, brand);
+        while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+            const int id = stmt.Column_Int(0); // a NULL category reads as 0, which names nothing
+            items.append({ (DM->*tab.spec->nameOf)(id), id });
+        }
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(items.begin(), items.end(),
+        [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
+    tab.category->setUpdatesEnabled(false);
+    tab.category->clear();
+    for (const auto& [name, id] : items)
+        tab.category->addItem(name, id);
+    tab.category->setCurrentIndex(-1);
+    tab.category->setUpdatesEnabled(true);
+}
+
+void TfrmClassify::listCodes(Tab& tab, int brand, int category)
+{
+    TSuffixListView::UpdateScope update(tab.list);
+    if (tab.list->sortColumn() != TSuffixListView::NoColumn)
+        tab.list->ClearSortColumn();
+    auto stmt = DM->FDB->Prepare16(tab.spec->listSql);
+    stmt.Bind_Int(1, brand);
+    stmt.Bind_Int(2, category);
+    tab.list->Clear();
+    tab.details->explanation->clear();
+    FillRows(tab.list, stmt);
+    if (tab.spec->tidiesDetails)
+        tab.details->SetPanelsVisible(tab.list->focusedRow() >= 0);
+}
+
+void TfrmClassify::brandPicked(Tab& tab)
+{
+    tab.list->Clear();
+    if (tab.spec->tidiesDetails)
+        tab.details->explanation->clear();
+    loadCategories(tab, tab.brand->currentData().toInt());
+}
+
+void TfrmClassify::categoryPicked(Tab& tab)
+{
+    if (tab.brand->currentIndex() < 0 || tab.category->currentIndex() < 0)
+        return;
+    listCodes(tab, tab.brand->currentData().toInt(), tab.category->currentData().toInt());
+}
+
+void TfrmClassify::LoadProductTypes(int brand)
+{
+    loadCategories(m_tabs[0], brand);
+}
+
+void TfrmClassify::LoadSuffixTypes(int brand)
+{
+    loadCategories(m_tabs[1], brand);
+}
+
+void TfrmClassify::LoadOrigins(int brand)
+{
+    loadCategories(m_tabs[2], brand);
+}
+
+void TfrmClassify::ListByProductType(int brand, int category)
+{
+    listCodes(m_tabs[0], brand, category);
+}
+
+void TfrmClassify::ListBySuffixType(int brand, int category)
+{
+    listCodes(m_tabs[1], brand, category);
+}
+
+void TfrmClassify::ListByOrigin(int brand, int category)
+{
+    listCodes(m_tabs[2], brand, category);
+}
+
+void TfrmClassify::cbbBrandSelect()
+{
+    brandPicked(m_tabs[0]);
+}
+
+void TfrmClassify::cbbBrand2Select()
+{
+    brandPicked(m_tabs[1]);
+}
+
+void TfrmClassify::cbbBrand3Select()
+{
+    brandPicked(m_tabs[2]);
+}
+
+void TfrmClassify::cbbProductTypeSelect()
+{
+    categoryPicked(m_tabs[0]);
+}
+
+void TfrmClassify::cbbSuffixTypeSelect()
+{
+    categoryPicked(m_tabs[1]);
+}
+
+void TfrmClassify::cbbOriginSelect()
+{
+    categoryPicked(m_tabs[2]);
+}
+
+void TfrmClassify::N1Click()
+{
+    RecordCommands::NewRecord(this);
+}
+
+void TfrmClassify::N2Click()
+{
+    RecordCommands::EditRecord(VST_BearingType);
+}
+
+void TfrmClassify::N4Click()
+{
+    RecordCommands::DeleteRecord(VST_BearingType);
+}
+
+void TfrmClassify::Guid1Click()
+{
+    RecordCommands::CopyNewGuid();
+}
+
+void TfrmClassify::MenuItem3Click()
+{
+    RecordCommands::EditRecord(VST_CodeType);
+}
+
+void TfrmClassify::MenuItem5Click()
+{
+    RecordCommands::DeleteRecord(VST_CodeType);
+}
+
+void TfrmClassify::Guid2Click()
+{
+    RecordCommands::CopyNewGuid();
+}
+
+void TfrmClassify::MenuItem8Click()
+{
+    RecordCommands::EditRecord(VST_CodeOrigin);
+}
+
+void TfrmClassify::MenuItem10Click()
+{
+    RecordCommands::DeleteRecord(VST_CodeOrigin);
+}
+
+void TfrmClassify::Guid3Click()
+{
+    RecordCommands::CopyNewGuid();
 }

@@ -198,13 +198,13 @@ QString TDM::ReturnDBVer2()
         QStringLiteral("SELECT datetime(update_time,'localtime') FROM t_suffixs order by update_time DESC LIMIT 1;"));
 }
 
-void TDM::DelImageGuid(int IDSuffix)
+void TDM::DelImageGuid(qint64 IDSuffix)
 {
     Sqlite3Transaction transaction(*FDB);
     {
         auto stmt = FDB->Prepare16(QStringLiteral("UPDATE t_suffixs SET image_guid=? WHERE id_suffix=?;"));
         stmt.Bind_Str16(1, QStringLiteral(""));
-        stmt.Bind_Int(2, IDSuffix);
+        stmt.Bind_Int64(2, IDSuffix);
         stmt.Step();
     }
     transaction.commit();

@@ -46,7 +46,7 @@ public:
     QString ReturnDBVer();
     QString ReturnDBVer2();
 
-    void DelImageGuid(int IDSuffix);
+    void DelImageGuid(qint64 IDSuffix);
 
     static QDate ConvertDate(const QString& text);
     static QString GenerateGuid();

@@ -94,7 +94,7 @@ void TfrmOpenImgWindow::FormShow()
     resize(outer - frame);
 }
 
-bool OpenAttachment(QWidget* parent, int idSuffix, const QString& imageGuid)
+bool OpenAttachment(QWidget* parent, qint64 idSuffix, const QString& imageGuid)
 {
     TfrmOpenImgWindow viewer(parent ? parent->window() : nullptr);
     if (!viewer.loadPicture(imageGuid)) {

@@ -31,4 +31,4 @@ private:
 
 // Opens the picture of a code from a list. When it cannot be loaded the user is told, the
 // record loses its GUID in the database, and false comes back so the caller clears its row.
-bool OpenAttachment(QWidget* parent, int idSuffix, const QString& imageGuid);
+bool OpenAttachment(QWidget* parent, qint64 idSuffix, const QString& imageGuid);

@@ -1,9 +1,12 @@
 #include "formSuffixQuery.h"
 
 #include "data/fromDM.h"
+#include "recordcommands.h"
 #include "suffixdetails.h"
 #include "suffixlistview.h"
 #include "ui/fonts.h"
+#include "ui/guard.h"
+#include "ui/pagestyle.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,18 +31,6 @@ const QString SearchSql = QStringLiteral(
 const QString SearchBrandSql = QStringLiteral(
     R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?  and "id_brand" = ? ORDER By suffix_code)");
 const QString BrandListSql = QStringLiteral(R"(SELECT "id_brand", "brand" FROM "t_brands" Order BY brand)");
-
-const QColor SheetColor(133, 185, 113);
-
-QLabel* captionLabel(const QString& name, const QString& text, QWidget* parent, const QPoint& at)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(Fonts::make(Fonts::Tahoma, 11, true));
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
 
 QRadioButton* modeButton(const QString& name, const QString& text, QWidget* parent, int left)
 {
@@ -79,19 +70,8 @@ void TfrmSuffixQuery::buildPageControl()
 {
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    RzPageControl1->setDocumentMode(false);
-    // Rounded 80 x 28 tabs; the selected one takes the sheet's colour, the others the button face.
-    RzPageControl1->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { width: 80px; height: 28px; margin-left: 10px; background: palette(button);"
-                       " border: 1px solid palette(mid); border-bottom: none;"
-                       " border-top-left-radius: 5px; border-top-right-radius: 5px; }"
-                       "QTabBar::tab:selected { background: rgb(133, 185, 113); }"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet1->setAutoFillBackground(true);
-    QPalette sheet = TabSheet1->palette();
-    sheet.setColor(QPalette::Window, SheetColor);
-    TabSheet1->setPalette(sheet);
+    PageStyle::roundTabs(RzPageControl1, PageStyle::SheetColour);
+    TabSheet1 = PageStyle::makeSheet(QStringLiteral("TabSheet1"));
     RzPageControl1->addTab(TabSheet1, QStringLiteral("代码查询"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,12 +85,12 @@ void TfrmSuffixQuery::buildTopPanel()
     pnlTop->setFixedHeight(50);
     pnlTop->setMinimumWidth(597);
 
-    RzLabel2 = captionLabel(QStringLiteral("RzLabel2"), QStringLiteral("品牌："), pnlTop, { 25, 19 });
+    RzLabel2 = PageStyle::captionLabel(QStringLiteral("RzLabel2"), QStringLiteral("品牌："), pnlTop, { 25, 19 });
     cbbBrand = new QComboBox(pnlTop);
     cbbBrand->setObjectName(QStringLiteral("cbbBrand"));
     cbbBrand->setEditable(false);
     cbbBrand->setGeometry(62, 15, 100, 22);
-    RzLabel1 = captionLabel(QStringLiteral("RzLabel1"), QStringLiteral("查询关键字："), pnlTop, { 180, 19 });
+    RzLabel1 = PageStyle::captionLabel(QStringLiteral("RzLabel1"), QStringLiteral("查询关键字："), pnlTop, { 180, 19 });
 
     edtSearchKey = new QLineEdit(pnlTop);
     edtSearchKey->setObjectName(QStringLiteral("edtSearchKey"));
@@ -152,6 +132,14 @@ void TfrmSuffixQuery::buildBottomPanel()
     details = new TSuffixDetails(config, RzSplitter1);
     VSTSuffixList->setDetails(details);
     pmMain = VSTSuffixList->popupMenu();
+    connect(VSTSuffixList->menuAction(TSuffixListView::CmdNew), &QAction::triggered, this,
+        guarded(this, &TfrmSuffixQuery::N1Click));
+    connect(VSTSuffixList->menuAction(TSuffixListView::CmdEdit), &QAction::triggered, this,
+        guarded(this, &TfrmSuffixQuery::N2Click));
+    connect(VSTSuffixList->menuAction(TSuffixListView::CmdDelete), &QAction::triggered, this,
+        guarded(this, &TfrmSuffixQuery::N4Click));
+    connect(VSTSuffixList->menuAction(TSuffixListView::CmdGuid), &QAction::triggered, this,
+        guarded(this, &TfrmSuffixQuery::GUID1Click));
     RzSplitter1->addWidget(VSTSuffixList);
     RzSplitter1->addWidget(details);
     RzSplitter1->setSizes({ 184, 422 - 184 - 6 });
@@ -265,4 +253,24 @@ bool TfrmSuffixQuery::eventFilter(QObject* watched, QEvent* event)
     if ((watched == edtSearchKey || watched == cbbBrand) && isEnterKey(event))
         btnSearchClick();
     return QWidget::eventFilter(watched, event);
+}
+
+void TfrmSuffixQuery::N1Click()
+{
+    RecordCommands::NewRecord(this);
+}
+
+void TfrmSuffixQuery::N2Click()
+{
+    RecordCommands::EditRecord(VSTSuffixList);
+}
+
+void TfrmSuffixQuery::N4Click()
+{
+    RecordCommands::DeleteRecord(VSTSuffixList);
+}
+
+void TfrmSuffixQuery::GUID1Click()
+{
+    RecordCommands::CopyNewGuid();
 }

@@ -29,6 +29,12 @@ public:
     void LoadBrandList();
     void btnSearchClick();
 
+    // Record commands of the list's menu.
+    void N1Click();
+    void N2Click();
+    void N4Click();
+    void GUID1Click();
+
     QTabWidget* RzPageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* pnlTop = nullptr;

@@ -138,10 +138,10 @@ void TSuffixDetails::SetPanelsVisible(bool visible)
     pnlRight->setVisible(visible);
 }
 
-void TSuffixDetails::ShowRecord(int idSuffix)
+void TSuffixDetails::ShowRecord(qint64 idSuffix)
 {
     auto stmt = DM->FDB->Prepare16(m_config.detailsSql);
-    stmt.Bind_Int(1, idSuffix);
+    stmt.Bind_Int64(1, idSuffix);
     stmt.Step();
     edtOrigin->setText(DM->ReturnSuffixOigin(stmt.Column_Int(6)));
     const QString position = stmt.Column_Str16(3);

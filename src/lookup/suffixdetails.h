@@ -17,7 +17,7 @@ public:
     explicit TSuffixDetails(const SuffixListConfig& config, QWidget* parent = nullptr);
 
     // Reads the record by id_suffix with this panel's statement and fills every field.
-    void ShowRecord(int idSuffix);
+    void ShowRecord(qint64 idSuffix);
     void SetPanelsVisible(bool visible);
 
     QWidget* pnlLeft = nullptr;

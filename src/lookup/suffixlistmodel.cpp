@@ -120,6 +120,25 @@ void TSuffixListModel::clearImageGuid(int r)
     emit dataChanged(cell, cell, { Qt::DecorationRole });
 }
 
+void TSuffixListModel::updateRow(int r, const TSuffixNodeData& texts)
+{
+    TSuffixNodeData& row = m_rows[size_t(r)];
+    row.SuffixCode = texts.SuffixCode;
+    row.Brand = texts.Brand;
+    row.Position = texts.Position;
+    row.SuffixType = texts.SuffixType;
+    row.ProductType = texts.ProductType;
+    row.ImageGuid = texts.ImageGuid;
+    emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
+}
+
+void TSuffixListModel::removeRow(int r)
+{
+    beginRemoveRows(QModelIndex(), r, r);
+    m_rows.erase(m_rows.begin() + r);
+    endRemoveRows();
+}
+
 void TSuffixListModel::reorder(const std::vector<int>& order)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -10,7 +10,7 @@
 struct TSuffixNodeData
 {
     int RowNo = 0;
-    int IDSuffix = 0;
+    qint64 IDSuffix = 0;
     QString SuffixCode;
     QString Brand;
     QString Position;
@@ -43,6 +43,9 @@ public:
     void clear();
     void appendRows(std::vector<TSuffixNodeData>&& rows);
     void clearImageGuid(int r);
+    // The row's texts change in place; its number and id stay.
+    void updateRow(int r, const TSuffixNodeData& texts);
+    void removeRow(int r);
     // Rows take the order of `order` (old row numbers); persistent indexes follow their rows.
     void reorder(const std::vector<int>& order);
     void renumber();

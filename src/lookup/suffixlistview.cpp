@@ -99,8 +99,7 @@ void TSuffixListView::buildMenu(const SuffixListConfig& config)
         action->setObjectName(config.menuItemNames.value(k));
         if (DM && icon >= 0 && icon < DM->il16.size())
             action->setIcon(DM->il16.at(icon));
-        // Greyed out until a page connects the record command behind it: no item that does nothing.
-        action->setEnabled(false);
+        m_actions[k] = action;
     }
     // Until the first mouse press the menu opens from the keyboard, at the list's top left corner.
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -320,7 +319,7 @@ void FillRows(TSuffixListView* list, Sqlite3Statement& statement)
     try {
         while (statement.Step() == SQLITE3_ROW_AVAILABLE) {
             TSuffixNodeData node;
-            node.IDSuffix = static_cast<int>(static_cast<quint32>(statement.Column_Int64(0)));
+            node.IDSuffix = statement.Column_Int64(0);
             node.SuffixCode = statement.Column_Str16(1);
             node.Brand = lookup(brands, statement.Column_Int(2), &TDM::ReturnSuffixBarnd);
             node.Position = statement.Column_Str16(3);

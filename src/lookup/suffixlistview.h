@@ -5,6 +5,7 @@
 
 #include <QTreeView>
 
+class QAction;
 class QMenu;
 class Sqlite3Statement;
 class TSuffixDetails;
@@ -25,6 +26,9 @@ public:
     TSuffixDetails* details() const { return m_details; }
     TSuffixListModel* suffixModel() const { return m_model; }
     QMenu* popupMenu() const { return m_menu; }
+    // The menu's record commands, for the page to connect.
+    enum Command { CmdNew, CmdEdit, CmdDelete, CmdGuid };
+    QAction* menuAction(Command command) const { return m_actions[command]; }
 
     int rowCount() const { return m_model->rowCount(); }
     const TSuffixNodeData& node(int row) const { return m_model->row(row); }
@@ -79,6 +83,7 @@ private:
     TSuffixListModel* m_model;
     TSuffixDetails* m_details = nullptr;
     QMenu* m_menu = nullptr;
+    QAction* m_actions[4] = {};
     bool m_menuAttached = true;
     bool m_alwaysSelectNode;
     int m_updateCount = 0;

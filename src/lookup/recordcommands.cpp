@@ -1,0 +1,103 @@
+#include "recordcommands.h"
+
+#include "data/fromDM.h"
+#include "editor/fromEditSuffix.h"
+#include "formSuffixQuery.h"
+#include "suffixdetails.h"
+#include "suffixlistview.h"
+#include "ui/dialogs.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <memory>
+
+namespace {
+
+const QString EditRecordSql
+    = QStringLiteral("SELECT id_suffix, suffix_code, descriptions, id_brand, position, id_suffix_type, "
+                     "id_product_type, id_suffix_origin, note, image_guid FROM t_suffixs WHERE id_suffix=?");
+const QString DeleteRecordSql = QStringLiteral("DELETE FROM t_suffixs WHERE id_suffix=?");
+
+// The row's texts as the editor stored them.
+TSuffixNodeData storedTexts(const TfrmEditSuffix& editor)
+{
+    TSuffixNodeData texts;
+    texts.SuffixCode = TfrmSuffixQuery::TrimKey(editor.edtSuffix->text());
+    texts.Brand = editor.cbbBrand->currentText();
+    texts.Position = editor.cbbSuffixPosition->currentText();
+    texts.SuffixType = editor.cbbSuffixType->currentText();
+    texts.ProductType = editor.cbbProductType->currentText();
+    texts.ImageGuid = editor.edtGuid->text();
+    return texts;
+}
+
+} // namespace
+
+namespace RecordCommands {
+
+void NewRecord(QWidget* parent)
+{
+    auto editor = std::make_unique<TfrmEditSuffix>(parent ? parent->window() : nullptr);
+    editor->setWindowTitle(QStringLiteral("  新增代码"));
+    editor->setFormDataState(DataInsert);
+    editor->btnGenerate->setEnabled(true);
+    Dialogs::execModal(editor.get());
+}
+
+void EditRecord(TSuffixListView* list)
+{
+    const int row = list->focusedRow();
+    if (row < 0)
+        return;
+    const qint64 id = list->node(row).IDSuffix;
+    auto editor = std::make_unique<TfrmEditSuffix>(list->window());
+    editor->setWindowTitle(QStringLiteral("  编辑代码"));
+    editor->setFormDataState(DataEdit);
+    editor->setDataRecordNO(id);
+    {
+        auto stmt = DM->FDB->Prepare16(EditRecordSql);
+        stmt.Bind_Int64(1, id);
+        stmt.Step();
+        editor->LoadRecord(stmt);
+    }
+    // A cancelled edit leaves the row as it was: it must show what the database holds.
+    if (Dialogs::execModal(editor.get()) != QDialog::Accepted)
+        return;
+    list->suffixModel()->updateRow(row, storedTexts(*editor));
+    // The details below would otherwise go on showing the old explanation.
+    if (list->details() && list->focusedRow() == row)
+        list->details()->ShowRecord(id);
+}
+
+void DeleteRecord(TSuffixListView* list)
+{
+    const int row = list->focusedRow();
+    if (row < 0)
+        return;
+    const qint64 id = list->node(row).IDSuffix;
+    if (!Dialogs::confirm(
+            list, QMessageBox::Warning, QStringLiteral("提示！"), QStringLiteral("确定要删除当前记录吗？")))
+        return;
+    {
+        auto stmt = DM->FDB->Prepare16(DeleteRecordSql);
+        stmt.Bind_Int64(1, id);
+        stmt.Step();
+    }
+    // The first row hands over to the one below it, any other row to the one above.
+    const int next = row == 0 ? 0 : row - 1;
+    list->suffixModel()->removeRow(row);
+    if (list->rowCount() > 0) {
+        list->FocusRow(next);
+        list->SelectRow(next);
+    }
+    RenumberRows(list);
+}
+
+void CopyNewGuid()
+{
+    QGuiApplication::clipboard()->setText(TDM::GenerateGuid());
+}
+
+} // namespace RecordCommands
