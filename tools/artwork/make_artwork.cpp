@@ -603,6 +603,146 @@ QImage searchButton()
     return img;
 }
 
+// ---- 32 x 32 settings tab pictures ----
+
+// A checklist: three boxes, the upper two ticked, for the behaviour flags.
+QImage settingsGeneral()
+{
+    QImage img = canvas(32, 32);
+    QPainter p(&img);
+    prepare(p);
+    drawSheet(p, QRectF(4.5, 1.5, 23, 29), 6);
+    for (int row = 0; row < 3; ++row) {
+        const qreal top = 7.5 + row * 7.5;
+        p.setPen(QPen(pal::steelEdge, 1));
+        p.setBrush(pal::paper);
+        p.drawRoundedRect(QRectF(8.5, top, 5, 5), 1, 1);
+        p.setPen(QPen(QColor(0x8A, 0x98, 0xA8), 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(16, top + 2.5), QPointF(row == 1 ? 21.5 : 24, top + 2.5));
+        if (row == 2)
+            continue;
+        QPainterPath tick;
+        tick.moveTo(9.2, top + 2.2);
+        tick.lineTo(11.2, top + 4.6);
+        tick.lineTo(15.2, top - 1.4);
+        p.setPen(QPen(pal::green, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    }
+    return img;
+}
+
+// A name tag on a string, for the brands.
+QImage settingsBrands()
+{
+    QImage img = canvas(32, 32);
+    QPainter p(&img);
+    prepare(p);
+    QPainterPath tag;
+    tag.moveTo(3, 13);
+    tag.lineTo(11, 5);
+    tag.lineTo(28.5, 5);
+    tag.quadTo(30.5, 5, 30.5, 7);
+    tag.lineTo(30.5, 19);
+    tag.quadTo(30.5, 21, 28.5, 21);
+    tag.lineTo(11, 21);
+    tag.closeSubpath();
+    QPainterPath hole;
+    hole.addEllipse(QPointF(10, 13), 2, 2);
+    p.setPen(QPen(pal::amberLo, 1));
+    p.setBrush(vertical(5, 21, pal::amberHi, pal::amber));
+    p.drawPath(tag.subtracted(hole));
+    // Lettering stand-ins on the tag.
+    p.setPen(QPen(QColor(0x7A, 0x4E, 0x1E), 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(15.5, 10.5), QPointF(26.5, 10.5));
+    p.drawLine(QPointF(15.5, 15.5), QPointF(23, 15.5));
+    // The string, hanging from the hole.
+    QPainterPath string;
+    string.moveTo(10, 13);
+    string.cubicTo(6, 19, 2, 22, 5, 29.5);
+    p.setPen(QPen(pal::steelEdge, 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(string);
+    return img;
+}
+
+// A ball bearing seen from the front, for the bearing types.
+QImage settingsProductTypes()
+{
+    QImage img = canvas(32, 32);
+    QPainter p(&img);
+    prepare(p);
+    BearingLook look;
+    look.balls = 9;
+    look.line = 1.0;
+    drawBearingFront(p, QPointF(16, 16), 14.5, look);
+    return img;
+}
+
+// Four coloured tiles, two by two, for the code categories.
+QImage settingsSuffixTypes()
+{
+    QImage img = canvas(32, 32);
+    QPainter p(&img);
+    prepare(p);
+    const struct
+    {
+        QRectF place;
+        QColor hi, lo;
+    } tiles[] = {
+        { QRectF(2.5, 2.5, 12, 12), pal::blueHi, pal::blueLo },
+        { QRectF(17.5, 2.5, 12, 12), pal::greenHi, pal::greenLo },
+        { QRectF(2.5, 17.5, 12, 12), pal::amberHi, pal::amberLo },
+        { QRectF(17.5, 17.5, 12, 12), pal::redHi, pal::redLo },
+    };
+    for (const auto& tile : tiles) {
+        p.setPen(QPen(tile.lo, 1));
+        p.setBrush(vertical(tile.place.top(), tile.place.bottom(), tile.hi, tile.lo));
+        p.drawRoundedRect(tile.place, 2.2, 2.2);
+        p.setPen(QPen(QColor(255, 255, 255, 200), 1.6, Qt::SolidLine, Qt::RoundCap));
+        const qreal y = tile.place.center().y();
+        p.drawLine(QPointF(tile.place.left() + 3.5, y), QPointF(tile.place.right() - 3.5, y));
+    }
+    return img;
+}
+
+// An open catalogue, for the sources the codes were taken from.
+QImage settingsOrigins()
+{
+    QImage img = canvas(32, 32);
+    QPainter p(&img);
+    prepare(p);
+    // Cover under the pages.
+    p.setPen(QPen(pal::blueLo, 1));
+    p.setBrush(pal::blue);
+    QPainterPath cover;
+    cover.moveTo(1.5, 8);
+    cover.lineTo(1.5, 27.5);
+    cover.lineTo(16, 29.5);
+    cover.lineTo(30.5, 27.5);
+    cover.lineTo(30.5, 8);
+    cover.closeSubpath();
+    p.drawPath(cover);
+    // Two pages bowing away from the spine.
+    for (const int side : { -1, 1 }) {
+        QPainterPath page;
+        page.moveTo(16, 27);
+        page.cubicTo(16 + side * 5, 24.5, 16 + side * 10, 24.5, 16 + side * 13.5, 26);
+        page.lineTo(16 + side * 13.5, 6);
+        page.cubicTo(16 + side * 10, 4.5, 16 + side * 5, 4.5, 16, 7);
+        page.closeSubpath();
+        p.setPen(QPen(pal::paperEdge, 1));
+        p.setBrush(vertical(4, 27, pal::paper, QColor(0xE9, 0xEE, 0xF3)));
+        p.drawPath(page);
+        p.setPen(QPen(QColor(0x8A, 0x98, 0xA8), 1));
+        for (int line = 0; line < 4; ++line) {
+            const qreal y = 10.5 + line * 4;
+            p.drawLine(QPointF(16 + side * 3, y), QPointF(16 + side * (line == 3 ? 8 : 11), y - 0.6));
+        }
+    }
+    return img;
+}
+
 // ---- logo and About page ----
 
 // Draws text so that its ink spans exactly `width`, spreading letters evenly.
@@ -1005,6 +1145,11 @@ int main(int argc, char** argv)
         { "about/image4.png", aboutWordmark, { 159, 51 } },
         { "update/light.png", updateLight, { 52, 48 } },
         { "app.png", appIcon, { 64, 64 } },
+        { "settings/general.png", settingsGeneral, { 32, 32 } },
+        { "settings/brands.png", settingsBrands, { 32, 32 } },
+        { "settings/product_types.png", settingsProductTypes, { 32, 32 } },
+        { "settings/suffix_types.png", settingsSuffixTypes, { 32, 32 } },
+        { "settings/origins.png", settingsOrigins, { 32, 32 } },
     };
 
     int failures = 0;

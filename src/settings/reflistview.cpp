@@ -1,0 +1,326 @@
+#include "reflistview.h"
+
+#include "data/fromDM.h"
+#include "data/sqlite3db.h"
+#include "lookup/suffixitemdelegate.h"
+
+#include <QCollator>
+#include <QMouseEvent>
+#include <QPainter>
+
+// Every change of the current index passes here first, whoever asks for it.
+class TRefFocusGuard : public QItemSelectionModel
+{
+public:
+    TRefFocusGuard(QAbstractItemModel* model, TRefListView* view)
+        : QItemSelectionModel(model, view)
+        , m_list(view)
+    {
+    }
+
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (m_list->FocusChanging(index))
+            QItemSelectionModel::setCurrentIndex(index, command);
+    }
+
+private:
+    TRefListView* m_list;
+};
+
+namespace {
+
+// The code list's header, except that the release which ends a column drag is no click.
+class TRefListHeader : public TSuffixHeader
+{
+public:
+    explicit TRefListHeader(QWidget* parent)
+        : TSuffixHeader(parent)
+    {
+        connect(this, &QHeaderView::sectionMoved, this, [this] { m_moved = m_releasing; });
+    }
+    bool releaseMovedSection() const { return m_moved; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        m_releasing = true;
+        m_moved = false;
+        TSuffixHeader::mouseReleaseEvent(event);
+        m_releasing = false;
+        m_moved = false;
+    }
+
+private:
+    bool m_releasing = false;
+    bool m_moved = false;
+};
+
+// The code list's cells with grid lines between rows and columns.
+class TRefListDelegate : public TSuffixItemDelegate
+{
+public:
+    using TSuffixItemDelegate::TSuffixItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        TSuffixItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(QColor(0xD4, 0xD4, 0xD4));
+        const QRect r = option.rect;
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+};
+
+} // namespace
+
+TRefListView::TRefListView(const RefListConfig& config, QWidget* parent)
+    : QTreeView(parent)
+    , m_config(config)
+    , m_model(new TRefListModel(config.subject, this))
+{
+    setObjectName(config.listName);
+    auto* header = new TRefListHeader(this);
+    setHeader(header);
+    setModel(m_model);
+    setSelectionModel(new TRefFocusGuard(m_model, this));
+    setItemDelegate(new TRefListDelegate(this));
+
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(config.horizontalScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Sorting is ours: the header only reports clicks. Drags may move every column but "NO.".
+    header->setSectionsClickable(false);
+    header->setSectionsMovable(true);
+    header->setFirstSectionMovable(false);
+    for (int column = 0; column < TRefListModel::ColumnCount; ++column) {
+        header->setSectionResizeMode(
+            column, column == TRefListModel::ColRowNo ? QHeaderView::Fixed : QHeaderView::Interactive);
+        header->resizeSection(column, ColumnWidths[column]);
+    }
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(NoColumn, Qt::AscendingOrder);
+    connect(header, &TSuffixHeader::clicked, this, [this, header](int column, Qt::MouseButton button) {
+        if (!header->releaseMovedSection())
+            HeaderClick(column, button);
+    });
+    connect(header, &QHeaderView::sectionMoved, this, &TRefListView::HeaderDragged);
+    // The row marker moves with the focus.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid())
+            m_focusColumn = current.column();
+        viewport()->update();
+    });
+}
+
+int TRefListView::focusedRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int TRefListView::focusColumn() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() && current.column() > 0 ? current.column() : m_focusColumn;
+}
+
+void TRefListView::BeginUpdate()
+{
+    if (m_updateCount++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TRefListView::EndUpdate()
+{
+    if (--m_updateCount > 0)
+        return;
+    if (m_sortColumn != NoColumn)
+        sortRows();
+    setUpdatesEnabled(true);
+}
+
+TRefListView::UpdateScope::UpdateScope(TRefListView* view)
+    : view(view)
+{
+    view->BeginUpdate();
+}
+
+TRefListView::UpdateScope::~UpdateScope()
+{
+    view->EndUpdate();
+}
+
+void TRefListView::Clear()
+{
+    m_model->clear();
+}
+
+int TRefListView::AppendRow(const TRefListNodeData& data)
+{
+    const int row = m_model->appendRow(data);
+    if (m_updateCount > 0 || m_sortColumn == NoColumn)
+        return row;
+    // The persistent index follows the row through the sort and tells where it went.
+    const QPersistentModelIndex added(m_model->index(row, 0));
+    sortRows();
+    return added.row();
+}
+
+void TRefListView::SelectRow(int row)
+{
+    selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TRefListView::FocusRow(int row)
+{
+    selectionModel()->setCurrentIndex(m_model->index(row, focusColumn()), QItemSelectionModel::NoUpdate);
+}
+
+void TRefListView::ClearSortColumn()
+{
+    m_sortColumn = NoColumn;
+    header()->setSortIndicator(NoColumn, m_sortDirection);
+}
+
+bool TRefListView::FocusChanging(const QModelIndex& to) const
+{
+    // Only a column that exists and is not the fixed "NO."; an empty list clears the focus anyway.
+    return !to.isValid() || to.column() > TRefListModel::ColRowNo;
+}
+
+int TRefListView::CompareNodes(
+    const TRefListNodeData& first, const TRefListNodeData& second, int column, const QCollator& names)
+{
+    switch (column) {
+    case TRefListModel::ColKey:
+        return first.KeyID < second.KeyID ? -1 : (first.KeyID > second.KeyID ? 1 : 0);
+    case TRefListModel::ColName:
+        return names.compare(first.Name, second.Name);
+    case TRefListModel::ColCount:
+        return first.RecordCount - second.RecordCount;
+    default:
+        return 0;
+    }
+}
+
+void TRefListView::sortRows()
+{
+    const int column = m_sortColumn;
+    QCollator names; // the user's locale, case-sensitive
+    names.setCaseSensitivity(Qt::CaseSensitive);
+    m_model->sortRows(
+        [&](const TRefListNodeData& a, const TRefListNodeData& b) { return CompareNodes(a, b, column, names); },
+        m_sortDirection == Qt::DescendingOrder);
+}
+
+void TRefListView::HeaderClick(int column, Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton && column > TRefListModel::ColRowNo) {
+        if (column == m_sortColumn) {
+            m_sortDirection = m_sortDirection == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        } else {
+            m_sortColumn = column;
+            m_sortDirection = Qt::AscendingOrder;
+        }
+        header()->setSortIndicator(m_sortColumn, m_sortDirection);
+        sortRows();
+        if (rowCount() > 0) {
+            scrollTo(m_model->index(0, focusColumn()), QAbstractItemView::EnsureVisible);
+            FocusRow(0);
+            SelectRow(0);
+        }
+    }
+    // Every header click renumbers, also one that sorted nothing.
+    RenumberRefList(this);
+}
+
+void TRefListView::HeaderDragged(int column, int oldPosition, int newPosition)
+{
+    Q_UNUSED(column);
+    if (newPosition != 0 || m_movingBack)
+        return;
+    // Nothing takes the place of "NO.": the column goes back where it came from.
+    m_movingBack = true;
+    header()->moveSection(newPosition, oldPosition);
+    m_movingBack = false;
+}
+
+void TRefListView::mousePressEvent(QMouseEvent* event)
+{
+    // Only the left button moves focus and selection.
+    if (event->button() == Qt::LeftButton)
+        QTreeView::mousePressEvent(event);
+    else
+        event->accept();
+}
+
+QModelIndex TRefListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && (cursorAction == MoveLeft || cursorAction == MoveRight)) {
+        // Left and right move the focus to the next shown column in display order.
+        const int step = cursorAction == MoveRight ? 1 : -1;
+        for (int position = header()->visualIndex(current.column()) + step;
+             position >= 0 && position < TRefListModel::ColumnCount; position += step) {
+            const int column = header()->logicalIndex(position);
+            if (!isColumnHidden(column))
+                return FocusChanging(current.sibling(current.row(), column)) ? current.sibling(current.row(), column)
+                                                                             : current;
+        }
+        return current;
+    }
+    const QModelIndex next = QTreeView::moveCursor(cursorAction, modifiers);
+    return next.isValid() ? next.sibling(next.row(), focusColumn()) : next;
+}
+
+QItemSelectionModel::SelectionFlags TRefListView::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // Where the focus may not go, the selection does not go either.
+    if (index.isValid() && !FocusChanging(index))
+        return QItemSelectionModel::NoUpdate;
+    return QTreeView::selectionCommand(index, event);
+}
+
+void LoadRefList(TRefListView* list)
+{
+    TRefListView::UpdateScope update(list);
+    list->Clear();
+    if (list->sortColumn() != TRefListView::NoColumn)
+        list->ClearSortColumn();
+    TRefListModel* model = list->refModel();
+    {
+        auto stmt = DM->FDB->Prepare16(list->config().selectSql);
+        while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+            TRefListNodeData data;
+            data.KeyID = stmt.Column_Int64(0);
+            data.Name = stmt.Column_Str16(1);
+            const int row = list->AppendRow(data);
+            data.RecordCount = (DM->*list->config().count)(int(data.KeyID));
+            model->setRow(row, data);
+        }
+    }
+    if (list->rowCount() == 0)
+        return;
+    list->SelectRow(0);
+    list->FocusRow(0);
+    RenumberRefList(list);
+}
+
+void RenumberRefList(TRefListView* list)
+{
+    list->refModel()->renumber();
+    list->viewport()->update();
+}
