@@ -4,8 +4,10 @@
 #include "testmain.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,8 +21,8 @@ private slots:
     {
         QTemporaryDir out;
         const SampleBuilder::Summary summary = SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), out.path());
-        QVERIFY(summary.codes >= 300);
-        QVERIFY(summary.brands >= 6);
+        QVERIFY(summary.codes >= 600);
+        QVERIFY(summary.brands >= 13);
         QVERIFY(summary.tips >= 20);
         QVERIFY(summary.pictures >= 1);
 
@@ -37,11 +39,20 @@ private slots:
             "image_guid FROM t_suffixs;"));
         int rows = 0;
         int pictures = 0;
+        QSet<QString> brandCodes;
+        QHash<QString, QString> explained; // explanation -> the brand and code that first used it
         while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
             ++rows;
             const QString code = stmt.Column_Str16(0);
+            const QString brandCode = dm.ReturnSuffixBarnd(stmt.Column_Int(3)) + QLatin1Char(' ') + code;
+            brandCodes.insert(brandCode);
             const QString text = DecryptDescription(stmt.Column_Str16(1));
             QVERIFY2(text.contains(han), qPrintable(code));
+            // Each explanation is written for its own code, not a stub or a text shared with another row.
+            QVERIFY2(text.size() >= 30, qPrintable(brandCode));
+            QVERIFY2(
+                !explained.contains(text), qPrintable(brandCode + QStringLiteral(" repeats ") + explained.value(text)));
+            explained.insert(text, brandCode);
             QVERIFY2(!text.contains(QChar::ReplacementCharacter), qPrintable(code));
             QVERIFY(QStringList({ QStringLiteral("前缀"), QStringLiteral("后缀"), QStringLiteral("未知") })
                         .contains(stmt.Column_Str16(2)));
@@ -57,6 +68,17 @@ private slots:
         }
         QCOMPARE(rows, summary.codes);
         QVERIFY(pictures >= summary.pictures);
+
+        // Codes a user of each maker types first.
+        const QStringList everyday { QStringLiteral("SKF 2RS1"), QStringLiteral("SKF C3"), QStringLiteral("FAG 2RSR"),
+            QStringLiteral("FAG P4S"), QStringLiteral("INA HK"), QStringLiteral("NSK DDU"), QStringLiteral("NSK MC3"),
+            QStringLiteral("NTN LLU"), QStringLiteral("KOYO 2RU"), QStringLiteral("KOYO JR"),
+            QStringLiteral("NACHI 2NSE"), QStringLiteral("TIMKEN EJ"), QStringLiteral("TIMKEN LM"),
+            QStringLiteral("IKO TA"), QStringLiteral("国家标准 GB/T 272 -2RS"), QStringLiteral("国家标准 GB/T 272 /P6"),
+            QStringLiteral("国家标准旧代号 180000"), QStringLiteral("国家标准旧代号 E"), QStringLiteral("ZWZ CA"),
+            QStringLiteral("HRB -2RZ") };
+        for (const QString& wanted : everyday)
+            QVERIFY2(brandCodes.contains(wanted), qPrintable(wanted));
 
         // A second build replaces the first with new keys and leaves no stray pictures.
         const SampleBuilder::Summary again = SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), out.path());
