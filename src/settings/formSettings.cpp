@@ -6,19 +6,17 @@
 #include "reflistview.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
+#include "ui/pagestyle.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor SheetColour(133, 185, 113);
 
 void setBackground(QWidget* widget, const QColor& colour)
 {
@@ -47,12 +45,7 @@ TfrmSettings::TfrmSettings(QWidget* parent)
 
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    // Rounded 80 x 28 tabs; the selected one takes the sheets' colour, the others the button face.
-    RzPageControl1->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { width: 80px; height: 28px; margin-left: 10px; background: palette(button);"
-                       " border: 1px solid palette(mid); border-bottom: none;"
-                       " border-top-left-radius: 5px; border-top-right-radius: 5px; }"
-                       "QTabBar::tab:selected { background: rgb(133, 185, 113); }"));
+    PageStyle::roundTabs(RzPageControl1, PageStyle::SheetColour);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RzPageControl1);
@@ -69,9 +62,7 @@ TfrmSettings::TfrmSettings(QWidget* parent)
 TfrmSettings::Sheet TfrmSettings::addSheet(const QString& name, const QString& caption, const QString& picture,
     const QString& heading, const QString& headingName, int number)
 {
-    auto* sheet = new QWidget;
-    sheet->setObjectName(name);
-    setBackground(sheet, SheetColour);
+    QWidget* sheet = PageStyle::makeSheet(name);
     RzPageControl1->addTab(sheet, caption);
     sheet->installEventFilter(this);
 

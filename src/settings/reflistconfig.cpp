@@ -10,6 +10,15 @@ QString twoLines(const char16_t* first, const char16_t* second)
     return QString::fromUtf16(first) + QChar(u'\r') + QString::fromUtf16(second);
 }
 
+// The three writing statements of a reference table, all of one form.
+void writeStatements(RefListConfig& c, const char* table, const char* id, const char* name)
+{
+    const QString t = QLatin1String(table), i = QLatin1String(id), n = QLatin1String(name);
+    c.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?);").arg(t, n);
+    c.updateSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3=?;").arg(t, n, i);
+    c.deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2=?;").arg(t, i);
+}
+
 } // namespace
 
 RefListConfig RefListConfig::brands()
@@ -22,9 +31,7 @@ RefListConfig RefListConfig::brands()
     c.headingName = QStringLiteral("Label19");
     c.buttonPrefix = QStringLiteral("btnBrand");
     c.selectSql = QStringLiteral("SELECT id_brand, brand FROM t_brands ORDER BY brand;");
-    c.insertSql = QStringLiteral("INSERT INTO t_brands (brand) VALUES (?);");
-    c.updateSql = QStringLiteral("UPDATE t_brands SET brand = ? WHERE id_brand=?;");
-    c.deleteSql = QStringLiteral("DELETE FROM t_brands WHERE id_brand=?;");
+    writeStatements(c, "t_brands", "id_brand", "brand");
     c.count = &TDM::ReturnBrandSuffixCount;
     c.newCaption = QStringLiteral("新增轴承品牌名称");
     c.newPrompt = QStringLiteral("请输入新的轴承品牌名称 :");
@@ -45,9 +52,7 @@ RefListConfig RefListConfig::productTypes()
     c.buttonPrefix = QStringLiteral("btnProductType");
     c.headingName = QStringLiteral("Label2");
     c.selectSql = QStringLiteral(R"(SELECT id_product_type, product_type FROM "t_product_type" ORDER BY product_type)");
-    c.insertSql = QStringLiteral("INSERT INTO t_product_type (product_type) VALUES (?);");
-    c.updateSql = QStringLiteral("UPDATE t_product_type SET product_type = ? WHERE id_product_type=?;");
-    c.deleteSql = QStringLiteral("DELETE FROM t_product_type WHERE id_product_type=?;");
+    writeStatements(c, "t_product_type", "id_product_type", "product_type");
     c.count = &TDM::ReturnProductTypeCount;
     c.newCaption = QStringLiteral("新增轴承类型名称");
     c.newPrompt = QStringLiteral("请输入新的轴承类型名称 :");
@@ -70,9 +75,7 @@ RefListConfig RefListConfig::suffixTypes()
     c.buttonPrefix = QStringLiteral("btnSuffixType");
     c.horizontalScrollBar = true;
     c.selectSql = QStringLiteral(R"(SELECT id_suffix_type, suffix_type FROM "t_suffix_type" ORDER BY suffix_type)");
-    c.insertSql = QStringLiteral("INSERT INTO t_suffix_type (suffix_type) VALUES (?);");
-    c.updateSql = QStringLiteral("UPDATE t_suffix_type SET suffix_type = ? WHERE id_suffix_type=?;");
-    c.deleteSql = QStringLiteral("DELETE FROM t_suffix_type WHERE id_suffix_type=?;");
+    writeStatements(c, "t_suffix_type", "id_suffix_type", "suffix_type");
     c.count = &TDM::ReturnSuffixTypeCount;
     c.newCaption = QStringLiteral("新增辅助代码类型");
     c.newPrompt = QStringLiteral("请输入新的辅助代码类型 :");
@@ -96,9 +99,7 @@ RefListConfig RefListConfig::origins()
     c.horizontalScrollBar = true;
     c.selectSql
         = QStringLiteral(R"(SELECT id_suffix_origin, suffix_origin FROM "t_suffix_origin" Order By suffix_origin)");
-    c.insertSql = QStringLiteral("INSERT INTO t_suffix_origin (suffix_origin) VALUES (?);");
-    c.updateSql = QStringLiteral("UPDATE t_suffix_origin SET suffix_origin = ? WHERE id_suffix_origin=?;");
-    c.deleteSql = QStringLiteral("DELETE FROM t_suffix_origin WHERE id_suffix_origin=?;");
+    writeStatements(c, "t_suffix_origin", "id_suffix_origin", "suffix_origin");
     c.count = &TDM::ReturnSuffixOriginCount;
     c.newCaption = QStringLiteral("新增代码来源");
     c.newPrompt = QStringLiteral("请输入新的代码来源 :");
