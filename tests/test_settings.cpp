@@ -386,6 +386,22 @@ private slots:
         QCOMPARE(l->focusedRow(), 0);
     }
 
+    void loadFailureKeepsTheRowsReadBefore()
+    {
+        Host h;
+        h.show();
+        // No count can be read: the first row is in when the failure reaches the error box.
+        h.fx.exec(QStringLiteral("ALTER TABLE t_suffixs RENAME TO t_codes"));
+        TRefListView* l = h.showList(QStringLiteral("VSTBrand"));
+        const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().icon, QMessageBox::Critical);
+        QVERIFY(messages.first().text.contains(QStringLiteral("t_suffixs")));
+        QCOMPARE(h.names(l), QStringList({ "FAG" }));
+        // The bulk update has ended all the same.
+        QVERIFY(l->updatesEnabled());
+    }
+
     void emptyTableGivesAnEmptyList()
     {
         Host h(false);

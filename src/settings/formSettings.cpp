@@ -51,10 +51,12 @@ TfrmSettings::TfrmSettings(QWidget* parent)
     layout->addWidget(RzPageControl1);
 
     buildGeneralTab();
-    VSTBrand = buildListTab(RefListConfig::brands(), QStringLiteral(":/settings/brands.png"), 2);
-    VSTProductType = buildListTab(RefListConfig::productTypes(), QStringLiteral(":/settings/product_types.png"), 3);
-    VSTSuffixType = buildListTab(RefListConfig::suffixTypes(), QStringLiteral(":/settings/suffix_types.png"), 4);
-    VSTOrigin = buildListTab(RefListConfig::origins(), QStringLiteral(":/settings/origins.png"), 5);
+    VSTBrand = buildListTab(RefListConfig::brands(), QStringLiteral(":/settings/brands.png"), 2, TabSheet2);
+    VSTProductType
+        = buildListTab(RefListConfig::productTypes(), QStringLiteral(":/settings/product_types.png"), 3, TabSheet3);
+    VSTSuffixType
+        = buildListTab(RefListConfig::suffixTypes(), QStringLiteral(":/settings/suffix_types.png"), 4, TabSheet4);
+    VSTOrigin = buildListTab(RefListConfig::origins(), QStringLiteral(":/settings/origins.png"), 5, TabSheet5);
     RzPageControl1->setCurrentWidget(TabSheet1);
     FormCreate();
 }
@@ -135,7 +137,8 @@ void TfrmSettings::buildGeneralTab()
     placeFitting(lbl2, { 201, 94, 342, 13 });
 }
 
-TRefListView* TfrmSettings::buildListTab(const RefListConfig& config, const QString& picture, int number)
+TRefListView* TfrmSettings::buildListTab(
+    const RefListConfig& config, const QString& picture, int number, QWidget*& sheet)
 {
     const Sheet tab = addSheet(config.sheetName, config.subject, picture,
         QStringLiteral("新增、编辑、删除 ") + config.subject, config.headingName, number);
@@ -146,6 +149,7 @@ TRefListView* TfrmSettings::buildListTab(const RefListConfig& config, const QStr
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(list);
     m_listSheets.append({ tab.sheet, list });
+    sheet = tab.sheet;
 
     addCommandButton(
         tab.sheet, config.buttonPrefix + QStringLiteral("Edit"), QStringLiteral("编辑"), 460, 1, &RefListEdit, list);
@@ -175,11 +179,11 @@ void TfrmSettings::FormCreate()
     // This edition keeps the reference lists read-only: their commands stay out of sight.
     for (QWidget* control : std::as_const(m_commandControls))
         control->hide();
-    for (TRefListView* list : { VSTBrand, VSTProductType, VSTSuffixType, VSTOrigin })
+    // The key stays hidden; the name column takes its room.
+    for (TRefListView* list : { VSTBrand, VSTProductType, VSTSuffixType, VSTOrigin }) {
         list->setColumnHidden(TRefListModel::ColKey, true);
-    // The name column takes the room of the hidden key.
-    for (TRefListView* list : { VSTBrand, VSTProductType, VSTSuffixType, VSTOrigin })
         list->setColumnWidth(TRefListModel::ColName, list->columnWidth(TRefListModel::ColName) + 45);
+    }
 }
 
 bool TfrmSettings::eventFilter(QObject* watched, QEvent* event)

@@ -48,7 +48,7 @@ private:
     Sheet addSheet(const QString& name, const QString& caption, const QString& picture, const QString& heading,
         const QString& headingName, int number);
     void buildGeneralTab();
-    TRefListView* buildListTab(const RefListConfig& config, const QString& picture, int number);
+    TRefListView* buildListTab(const RefListConfig& config, const QString& picture, int number, QWidget*& sheet);
     using Command = void (*)(QWidget* owner, TRefListView* list);
     void addCommandButton(QWidget* sheet, const QString& name, const QString& hint, int left, int icon, Command command,
         TRefListView* list);
