@@ -1,15 +1,23 @@
 #include "app/startup.h"
 #include "data/apppaths.h"
 #include "data/fromDM.h"
+#include "data/sqlite3_api.h"
 #include "fixture.h"
 #include "testmain.h"
 #include "ui/dialogs.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+const QString StartupText = QStringLiteral("程序启动出错，数据文件损坏或丢失！");
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -24,6 +32,68 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Every entry under the directory with its kind, permissions and, for regular files, a digest.
+// Pipes and devices are never read.
+QMap<QString, QString> snapshot(const QString& dir)
+{
+    QMap<QString, QString> entries;
+    QDirIterator it(
+        dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QString value = QString::number(int(info.permissions()), 16);
+        if (info.isSymLink())
+            value += QStringLiteral(" link ") + info.symLinkTarget();
+        else if (info.isDir())
+            value += QStringLiteral(" dir");
+        else if (info.isFile())
+            value += QStringLiteral(" file ")
+                + QString::fromLatin1(
+                    QCryptographicHash::hash(readFile(info.filePath()), QCryptographicHash::Sha256).toHex());
+        else
+            value += QStringLiteral(" special");
+        entries.insert(QDir(dir).relativeFilePath(info.filePath()), value);
+    }
+    return entries;
+}
+
+// Reads every row of every table, the way the pages will; gives the first failure's message.
+QString readEverything(TDM& dm)
+{
+    try {
+        for (const QString& table : TDM::RequiredTables()) {
+            auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT * FROM %1;").arg(table));
+            while (stmt.Step() == SQLITE_ROW) { }
+        }
+    } catch (const ESQLite3& error) {
+        return error.message();
+    }
+    return QString();
+}
+
+// Whether this process is kept out of write-protected files (not so for root).
+bool permissionsApply(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) != 0;
+}
+
+std::unique_ptr<Sqlite3Database> secondConnection(const Fixture& fx)
+{
+    auto db = std::make_unique<Sqlite3Database>();
+    db->setDatabaseName(fx.path(QStringLiteral("Kelvarion.db")));
+    db->setPassword(QStringEncoder("GBK").encode(fx.keys.databasePassword));
+    db->Open();
+    return db;
+}
+
+void flipByte(const QString& path, qint64 offset)
+{
+    QByteArray bytes = readFile(path);
+    QVERIFY(offset < bytes.size());
+    bytes[offset] = char(bytes[offset] ^ 0x5a);
+    writeFile(path, bytes);
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -31,28 +101,32 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private:
-    // Opening must fail with exactly the start-up box.
-    void expectStartupFailure(const QString& dir)
+    // Opening fails with exactly the start-up box, whose first line is the one it always had.
+    QString expectStartupFailure(const QString& dir)
     {
         Dialogs::takeMessages();
         const auto dm = openDataModule(dir);
-        QVERIFY(!dm);
+        [&] { QVERIFY(!dm); }();
         const auto messages = Dialogs::takeMessages();
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].text, QStringLiteral("程序启动出错，数据文件损坏或丢失！"));
-        QCOMPARE(messages[0].caption, QStringLiteral("Kelvarion"));
-        QCOMPARE(messages[0].icon, QMessageBox::Critical);
-        QCOMPARE(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        [&] {
+            QCOMPARE(messages.size(), 1);
+            QVERIFY(messages[0].text.startsWith(StartupText + QChar(u'\r')));
+            QCOMPARE(messages[0].caption, QStringLiteral("Kelvarion"));
+            QCOMPARE(messages[0].icon, QMessageBox::Critical);
+            QCOMPARE(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        }();
+        return messages.isEmpty() ? QString() : messages[0].text;
     }
 
 private slots:
+    void init() { Dialogs::resetForTest(); }
+
     void opensGoodDatabase()
     {
         Fixture fx;
         fx.create();
         fx.populateSample();
         fx.close();
-        Dialogs::takeMessages();
         const auto dm = openDataModule(fx.dir());
         QVERIFY(dm);
         QVERIFY(Dialogs::takeMessages().isEmpty());
@@ -61,62 +135,237 @@ private slots:
         QCOMPARE(dm->ReturnSuffixBarnd(1), QStringLiteral("SKF"));
     }
 
+    // Each broken file is made from a good fixture. The user sees one box naming the file and
+    // the cause, the program ends or goes on as the cause requires, and no file changes.
     void brokenFiles_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("missing database") << QStringLiteral("missing");
-        QTest::newRow("wrong password") << QStringLiteral("wrongkey");
-        QTest::newRow("garbage file") << QStringLiteral("garbage");
-        QTest::newRow("zero bytes") << QStringLiteral("empty");
-        QTest::newRow("truncated") << QStringLiteral("truncated");
-        QTest::newRow("plain sqlite file") << QStringLiteral("plain");
-        QTest::newRow("table missing") << QStringLiteral("notable");
-        QTest::newRow("missing deployment.ini") << QStringLiteral("noini");
-        QTest::newRow("deployment key missing") << QStringLiteral("inikey");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<QString>("file"); // the file the message names
+        QTest::addColumn<QString>("cause"); // part of the cause line
+        QTest::addColumn<QString>("laterCause"); // what the first read of every table reports
+
+        const QString db = QStringLiteral("Kelvarion.db");
+        const QString ini = QStringLiteral("deployment.ini");
+        const QString damaged = QStringLiteral("已损坏");
+        const QString notOurs = QStringLiteral("已损坏，或与部署文件 deployment.ini 不配套");
+        const QString special = QStringLiteral("不是普通文件");
+        QTest::newRow("missing database") << "missing" << false << db << QStringLiteral("不存在") << QString();
+        QTest::newRow("zero bytes") << "empty" << false << db << QStringLiteral("没有任何数据表") << QString();
+        QTest::newRow("truncated in the header") << "cut:100" << false << db << notOurs << QString();
+        QTest::newRow("truncated after page 1") << "cut:1024" << false << db << damaged << QString();
+        QTest::newRow("truncated after the schema") << "cut:half" << false << db << damaged << QString();
+        QTest::newRow("truncated inside the last page") << "cut:-500" << true << db << QString() << damaged;
+        QTest::newRow("byte flipped in page 1") << "flip:1" << false << db << notOurs << QString();
+        QTest::newRow("byte flipped in a code page") << "flip:codes" << true << db << QString() << damaged;
+        QTest::newRow("garbage file") << "garbage" << false << db << notOurs << QString();
+        QTest::newRow("plain unencrypted file") << "plain" << false << db << QStringLiteral("没有加密") << QString();
+        QTest::newRow("directory in its place") << "directory" << false << db << special << QString();
+        QTest::newRow("named pipe in its place") << "fifo" << false << db << special << QString();
+        QTest::newRow("device in its place") << "device" << false << db << special << QString();
+        QTest::newRow("locked by another program")
+            << "locked" << false << db << QStringLiteral("正被其他程序锁定") << QString();
+        QTest::newRow("another program writing") << "writing" << true << db << QString() << QString();
+        QTest::newRow("read-only file") << "readonly" << true << db << QString() << QString();
+        QTest::newRow("read-only folder") << "readonlydir" << true << db << QString() << QString();
+        QTest::newRow("wrong password") << "wrongkey" << false << db << notOurs << QString();
+        QTest::newRow("missing deployment.ini")
+            << "noini" << false << ini << QStringLiteral("缺少部署文件") << QString();
+        QTest::newRow("deployment key missing")
+            << "inikey" << false << ini << QStringLiteral("部署文件不完整") << QString();
+        QTest::newRow("deployment password not hexadecimal")
+            << "inihex" << false << ini << QStringLiteral("无法解出数据库密码") << QString();
+        QTest::newRow("deployment.ini is a directory") << "inidir" << false << ini << special << QString();
+        QTest::newRow("deployment.ini is binary")
+            << "inibinary" << false << ini << QStringLiteral("部署文件不完整") << QString();
+        // Kept on purpose: every page reads its own tables, so a file without one of the nine is
+        // refused at start with the table named rather than failing later, page by page.
+        QTest::newRow("table missing") << "notable" << false << db << QStringLiteral("缺少数据表 t_tips") << QString();
     }
 
     void brokenFiles()
     {
         QFETCH(QString, damage);
+        QFETCH(bool, goesOn);
+        QFETCH(QString, file);
+        QFETCH(QString, cause);
+        QFETCH(QString, laterCause);
         Fixture fx;
         fx.create();
         fx.populateSample();
         if (damage == QLatin1String("notable"))
             fx.exec(QStringLiteral("DROP TABLE t_tips;"));
+        qint64 codePage = 0;
+        {
+            auto stmt = fx.db().Prepare16(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='t_suffixs';"));
+            stmt.Step();
+            codePage = stmt.Column_Int64(0);
+        }
         fx.close();
         const QString db = fx.path(QStringLiteral("Kelvarion.db"));
         const QString ini = fx.path(QStringLiteral("deployment.ini"));
+        const qint64 size = QFileInfo(db).size();
+        const qint64 pageSize = 1024; // the cipher's 3.x page format
+        std::unique_ptr<Sqlite3Database> other;
+        struct RestorePermissions
+        {
+            QString dir, db;
+            ~RestorePermissions()
+            {
+                ::chmod(QFile::encodeName(dir).constData(), 0700);
+                ::chmod(QFile::encodeName(db).constData(), 0600);
+            }
+        } restore { fx.dir(), db };
+
         if (damage == QLatin1String("missing")) {
             QVERIFY(QFile::remove(db));
-        } else if (damage == QLatin1String("wrongkey")) {
-            Deployment::save(ini, Protect::KeyMaterial::random().wrap());
-        } else if (damage == QLatin1String("garbage")) {
-            writeFile(db, QByteArray(8192, 'x'));
         } else if (damage == QLatin1String("empty")) {
             writeFile(db, QByteArray());
-        } else if (damage == QLatin1String("truncated")) {
-            writeFile(db, readFile(db).left(700));
+        } else if (damage.startsWith(QLatin1String("cut:"))) {
+            const QString at = damage.mid(4);
+            const qint64 length = at == QLatin1String("half") ? (size / pageSize / 2) * pageSize
+                : at.toLongLong() < 0                         ? size + at.toLongLong()
+                                                              : at.toLongLong();
+            QVERIFY(length > 0 && length < size);
+            writeFile(db, readFile(db).left(length));
+        } else if (damage == QLatin1String("flip:1")) {
+            flipByte(db, 600);
+        } else if (damage == QLatin1String("flip:codes")) {
+            QVERIFY(codePage > 1);
+            flipByte(db, (codePage - 1) * pageSize + 500);
+        } else if (damage == QLatin1String("garbage")) {
+            writeFile(db, QByteArray(8192, 'x'));
         } else if (damage == QLatin1String("plain")) {
             QVERIFY(QFile::remove(db));
-            Sqlite3Database plain;
-            plain.setDatabaseName(db);
-            plain.Create();
-            plain.Execute(QStringLiteral("CREATE TABLE t_suffixs (id_suffix INTEGER);"));
+            auto plain = DatabaseBuilder::createDatabase(db, QString());
+        } else if (damage == QLatin1String("directory")) {
+            QVERIFY(QFile::remove(db));
+            QVERIFY(QDir(fx.dir()).mkdir(QStringLiteral("Kelvarion.db")));
+        } else if (damage == QLatin1String("fifo")) {
+            QVERIFY(QFile::remove(db));
+            QCOMPARE(::mkfifo(QFile::encodeName(db).constData(), 0600), 0);
+        } else if (damage == QLatin1String("device")) {
+            QVERIFY(QFile::remove(db));
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), db));
+        } else if (damage == QLatin1String("locked")) {
+            other = secondConnection(fx);
+            other->Execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+        } else if (damage == QLatin1String("writing")) {
+            other = secondConnection(fx);
+            other->Execute(QStringLiteral("BEGIN IMMEDIATE;"));
+        } else if (damage == QLatin1String("readonly")) {
+            QCOMPARE(::chmod(QFile::encodeName(db).constData(), 0400), 0);
+        } else if (damage == QLatin1String("readonlydir")) {
+            QCOMPARE(::chmod(QFile::encodeName(fx.dir()).constData(), 0500), 0);
+        } else if (damage == QLatin1String("wrongkey")) {
+            Deployment::save(ini, Protect::KeyMaterial::random().wrap());
         } else if (damage == QLatin1String("noini")) {
             QVERIFY(QFile::remove(ini));
         } else if (damage == QLatin1String("inikey")) {
             QSettings settings(ini, QSettings::IniFormat);
             settings.remove(QStringLiteral("Deployment/WrappedDatabasePassword"));
+        } else if (damage == QLatin1String("inihex")) {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Deployment/WrappedDatabasePassword"), QStringLiteral("0aF"));
+        } else if (damage == QLatin1String("inidir")) {
+            QVERIFY(QFile::remove(ini));
+            QVERIFY(QDir(fx.dir()).mkdir(QStringLiteral("deployment.ini")));
+        } else if (damage == QLatin1String("inibinary")) {
+            QByteArray bytes;
+            for (int k = 0; k < 4096; ++k)
+                bytes.append(char((k * 7919) % 251));
+            writeFile(ini, bytes);
         }
-        expectStartupFailure(fx.dir());
+
+        const auto before = snapshot(fx.dir());
+        std::unique_ptr<TDM> dm;
+        if (goesOn) {
+            dm = openDataModule(fx.dir());
+            QVERIFY(dm);
+            QVERIFY(Dialogs::takeMessages().isEmpty());
+            const QString later = readEverything(*dm);
+            if (laterCause.isEmpty()) {
+                QCOMPARE(later, QString());
+            } else {
+                QVERIFY2(later.contains(laterCause) && later.contains(db), qPrintable(later));
+            }
+        } else {
+            const QString text = expectStartupFailure(fx.dir());
+            const QString line = text.section(QChar(u'\r'), 1, 1);
+            QVERIFY2(line.contains(QDir::toNativeSeparators(fx.path(file))), qPrintable(text));
+            QVERIFY2(line.contains(cause), qPrintable(text));
+        }
+        QCOMPARE(snapshot(fx.dir()), before);
         if (damage == QLatin1String("missing"))
             QVERIFY(!QFile::exists(db)); // opening never creates the file
+
+        // Where the program goes on, a write says why it cannot be made.
+        QString writeCause;
+        if (damage == QLatin1String("writing"))
+            writeCause = QStringLiteral("正被其他程序锁定");
+        else if (damage == QLatin1String("readonly") && permissionsApply(db))
+            writeCause = QStringLiteral("是只读的");
+        else if (damage == QLatin1String("readonlydir") && permissionsApply(fx.dir()))
+            writeCause = QStringLiteral("所在的文件夹是只读的");
+        if (!writeCause.isEmpty()) {
+            try {
+                dm->UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
+                QFAIL("the write went through");
+            } catch (const ESQLite3& error) {
+                QVERIFY2(
+                    error.message().contains(writeCause) && error.message().contains(db), qPrintable(error.message()));
+            }
+            QCOMPARE(snapshot(fx.dir()), before);
+        }
+    }
+
+    // The file is data: anything in its schema that could run statements of its own is refused
+    // at start, before any page can touch it. Plain extra tables and indexes do nothing and pass.
+    void hostileSchema_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refused"); // empty: the file opens
+        QTest::newRow("trigger") << QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON t_suffixs "
+                                                   "BEGIN DELETE FROM t_suffixs; END;")
+                                 << QStringLiteral("触发器“wipe”");
+        QTest::newRow("view") << QStringLiteral("CREATE VIEW v_codes AS SELECT * FROM t_suffixs;")
+                              << QStringLiteral("视图“v_codes”");
+        QTest::newRow("view in place of a table")
+            << QStringLiteral("DROP TABLE t_tips; CREATE VIEW t_tips AS SELECT 'a' AS tips, 'b' AS tips_origin;")
+            << QStringLiteral("视图“t_tips”");
+        QTest::newRow("virtual table") << QStringLiteral("CREATE VIRTUAL TABLE notes USING fts4(body);")
+                                       << QStringLiteral("虚拟表“notes”");
+        QTest::newRow("extra table and index")
+            << QStringLiteral("CREATE TABLE t_notes (note TEXT); CREATE INDEX ix_notes ON t_notes (note);")
+            << QString();
+    }
+
+    void hostileSchema()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, refused);
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        fx.exec(sql);
+        fx.close();
+        const auto before = snapshot(fx.dir());
+        if (refused.isEmpty()) {
+            const auto dm = openDataModule(fx.dir());
+            QVERIFY(dm);
+            QVERIFY(Dialogs::takeMessages().isEmpty());
+        } else {
+            const QString line = expectStartupFailure(fx.dir()).section(QChar(u'\r'), 1, 1);
+            QVERIFY2(line.contains(refused), qPrintable(line));
+            QVERIFY2(
+                line.contains(QDir::toNativeSeparators(fx.path(QStringLiteral("Kelvarion.db")))), qPrintable(line));
+        }
+        QCOMPARE(snapshot(fx.dir()), before);
     }
 
     void runEndsWithoutWindow()
     {
         Fixture fx; // an empty directory: nothing to open
-        Dialogs::takeMessages();
         QCOMPARE(runKelvarion(*qApp), 1);
         QCOMPARE(Dialogs::takeMessages().size(), 1);
         for (QWidget* widget : QApplication::topLevelWidgets())

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "data/apppaths.h"
+#include "data/errors.h"
 #include "data/fromDM.h"
 #include "data/resources.h"
 #include "formMain.h"
@@ -15,15 +16,22 @@
 
 std::unique_ptr<TDM> openDataModule(const QString& directory)
 {
+    QString cause;
     try {
         return std::make_unique<TDM>(directory);
+    } catch (const AppError& error) {
+        cause = error.message();
+    } catch (const std::exception& error) {
+        cause = QString::fromLocal8Bit(error.what());
     } catch (...) {
-        // Whatever went wrong, the user is told the same: the data files are damaged or missing.
-        Dialogs::message(nullptr,
-            { QMessageBox::Critical, QLatin1String(KelvarionApplication::Title),
-                QStringLiteral("程序启动出错，数据文件损坏或丢失！"), QMessageBox::Ok, QMessageBox::Ok });
-        return nullptr;
     }
+    // The first line is what the user has always seen; the lines below say which file and why.
+    QString text = QStringLiteral("程序启动出错，数据文件损坏或丢失！");
+    if (!cause.isEmpty())
+        text += QChar(u'\r') + cause;
+    Dialogs::message(nullptr,
+        { QMessageBox::Critical, QLatin1String(KelvarionApplication::Title), text, QMessageBox::Ok, QMessageBox::Ok });
+    return nullptr;
 }
 
 void prepareApplication(QApplication& app)

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -28,11 +29,18 @@ namespace Deployment {
 
 DeploymentSettings load(const QString& iniPath)
 {
-    if (!QFileInfo(iniPath).isFile())
-        throw AppError(QStringLiteral("缺少部署文件：%1").arg(QFileInfo(iniPath).fileName()));
+    const QFileInfo info(iniPath);
+    const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (!info.exists())
+        throw AppError(QStringLiteral("缺少部署文件：%1").arg(file));
+    // A pipe or a device would block the read for good.
+    if (!info.isFile())
+        throw AppError(QStringLiteral("部署文件 %1 不是普通文件。").arg(file));
+    if (!info.isReadable())
+        throw AppError(QStringLiteral("无法读取部署文件：%1").arg(file));
     QSettings ini(iniPath, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        throw AppError(QStringLiteral("无法读取部署文件：%1").arg(QFileInfo(iniPath).fileName()));
+        throw AppError(QStringLiteral("无法读取部署文件：%1").arg(file));
     ini.beginGroup(QLatin1String(Group));
     DeploymentSettings values;
     values.MasterKeyText = ini.value(QLatin1String(kMasterKey)).toString();
@@ -40,7 +48,7 @@ DeploymentSettings load(const QString& iniPath)
     values.WrappedDescriptionKey = ini.value(QLatin1String(kWrappedDescriptionKey)).toString();
     ini.endGroup();
     if (!values.isComplete())
-        throw AppError(QStringLiteral("部署文件不完整：%1").arg(QFileInfo(iniPath).fileName()));
+        throw AppError(QStringLiteral("部署文件不完整：%1").arg(file));
     return values;
 }
 

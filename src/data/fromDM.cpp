@@ -6,8 +6,10 @@
 #include "qaes.h"
 #include "qstring.h"
 #include "resources.h"
+#include "sqlite3_api.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -18,9 +20,15 @@ TDM* DM = nullptr;
 const QStringList& TDM::RequiredTables()
 {
     static const QStringList tables {
-        QStringLiteral("t_suffixs"),     QStringLiteral("t_brands"),   QStringLiteral("t_product_type"),
-        QStringLiteral("t_suffix_type"), QStringLiteral("t_suffix_origin"), QStringLiteral("t_settings"),
-        QStringLiteral("t_company"),     QStringLiteral("t_version"),  QStringLiteral("t_tips"),
+        QStringLiteral("t_suffixs"),
+        QStringLiteral("t_brands"),
+        QStringLiteral("t_product_type"),
+        QStringLiteral("t_suffix_type"),
+        QStringLiteral("t_suffix_origin"),
+        QStringLiteral("t_settings"),
+        QStringLiteral("t_company"),
+        QStringLiteral("t_version"),
+        QStringLiteral("t_tips"),
     };
     return tables;
 }
@@ -31,8 +39,17 @@ TDM::TDM(const QString& directory)
     FDB = std::make_unique<Sqlite3Database>();
     FDB->setDatabaseName(QDir(directory).filePath(QLatin1String(DatabaseFileName)));
 
-    Deployment::setSettings(Deployment::load(QDir(directory).filePath(QLatin1String(Deployment::FileName))));
-    QString password = UnwrapConstant(Deployment::settings().WrappedDatabasePassword);
+    const QString iniPath = QDir(directory).filePath(QLatin1String(Deployment::FileName));
+    Deployment::setSettings(Deployment::load(iniPath));
+    QString password;
+    try {
+        password = UnwrapConstant(Deployment::settings().WrappedDatabasePassword);
+    } catch (const AppError& error) {
+        throw AppError(badPasswordText(iniPath) + QChar(u'\r') + error.message());
+    }
+    // Without a password the file would be opened as a plain, unencrypted database.
+    if (password.isEmpty())
+        throw AppError(badPasswordText(iniPath));
     // The cipher takes 8-bit bytes in the Chinese ANSI code page.
     QStringEncoder gbk("GBK");
     QByteArray bytes = gbk.encode(password);
@@ -40,13 +57,60 @@ TDM::TDM(const QString& directory)
     FDB->setPassword(bytes);
     QAESWipe(bytes);
 
-    FDB->Open();
-    const QStringList present = FDB->tableNames();
+    try {
+        FDB->Open();
+    } catch (const ESQLite3& error) {
+        if (error.code() == SQLITE_NOTADB && isPlainDatabase(FDB->DatabaseName()))
+            throw AppError(QStringLiteral("数据文件 %1 没有加密，不是本程序的数据文件。")
+                               .arg(QDir::toNativeSeparators(FDB->DatabaseName()))
+                + QChar(u'\r') + error.message().section(QChar(u'\r'), -1));
+        throw;
+    }
+    checkSchema();
+}
+
+bool TDM::isPlainDatabase(const QString& fileName)
+{
+    // An unencrypted file starts with the library's own header text; ours start with random bytes.
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+QString TDM::badPasswordText(const QString& iniPath)
+{
+    return QStringLiteral("部署文件 %1 中的 WrappedDatabasePassword 无法解出数据库密码。")
+        .arg(QDir::toNativeSeparators(iniPath));
+}
+
+void TDM::checkSchema()
+{
+    // The file is data, never code: a trigger, a view or a virtual table would run statements
+    // or library code of the file's own choosing when our statements touch it. Other plain
+    // tables and indexes are inert, since nothing here reads them.
+    const QString file = QDir::toNativeSeparators(FDB->DatabaseName());
+    QStringList present;
+    for (const Sqlite3SchemaObject& object : FDB->schemaObjects()) {
+        QString refused;
+        if (object.type == QLatin1String("trigger"))
+            refused = QStringLiteral("触发器");
+        else if (object.type == QLatin1String("view"))
+            refused = QStringLiteral("视图");
+        else if (object.type == QLatin1String("table") && object.rootPage == 0)
+            refused = QStringLiteral("虚拟表");
+        else if (object.type != QLatin1String("table") && object.type != QLatin1String("index"))
+            refused = QStringLiteral("未知对象（%1）").arg(object.type);
+        if (!refused.isEmpty())
+            throw AppError(QStringLiteral("数据文件 %1 含有%2“%3”，程序不打开带有可执行内容的数据文件。")
+                               .arg(file, refused, object.name));
+        if (object.type == QLatin1String("table"))
+            present << object.name;
+    }
+    if (present.isEmpty())
+        throw AppError(QStringLiteral("数据文件 %1 中没有任何数据表（空文件或已损坏）。").arg(file));
+    // Every page reads its own tables; a file without one of them is not the file we shipped.
     for (const QString& table : RequiredTables()) {
-        if (!present.contains(table, Qt::CaseInsensitive)) {
-            FDB->Close();
-            throw ESQLite3(1, QStringLiteral("no such table: %1").arg(table));
-        }
+        if (!present.contains(table, Qt::CaseInsensitive))
+            throw AppError(QStringLiteral("数据文件 %1 缺少数据表 %2。").arg(file, table));
     }
 }
 
@@ -147,8 +211,8 @@ QString TDM::ReturnSuffixBarnd(int id_brand)
 
 QString TDM::ReturnProductType(int id_product_type)
 {
-    return textOf(QStringLiteral("SELECT product_type FROM t_product_type WHERE id_product_type = ?;"),
-                  id_product_type);
+    return textOf(
+        QStringLiteral("SELECT product_type FROM t_product_type WHERE id_product_type = ?;"), id_product_type);
 }
 
 QString TDM::ReturnSuffixType(int id_suffix_type)
@@ -158,8 +222,8 @@ QString TDM::ReturnSuffixType(int id_suffix_type)
 
 QString TDM::ReturnSuffixOigin(int id_suffix_origin)
 {
-    return textOf(QStringLiteral("SELECT Suffix_origin FROM t_suffix_origin WHERE id_suffix_origin = ?;"),
-                  id_suffix_origin);
+    return textOf(
+        QStringLiteral("SELECT Suffix_origin FROM t_suffix_origin WHERE id_suffix_origin = ?;"), id_suffix_origin);
 }
 
 QString TDM::ReturnCompanyName()

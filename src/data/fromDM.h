@@ -54,6 +54,10 @@ public:
     static bool SettingToBool(const QString& text);
 
 private:
+    static QString badPasswordText(const QString& iniPath);
+    static bool isPlainDatabase(const QString& fileName);
+    // Refuses a file that carries anything but plain tables and indexes, or lacks one of ours.
+    void checkSchema();
     QString textOf(const QString& sql);
     QString textOf(const QString& sql, int id);
     int countOf(const QString& sql, int id);

@@ -3,19 +3,93 @@
 #include "qaes.h"
 #include "sqlite3_api.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <utility>
 
 namespace {
 
+QString fileOf(sqlite3* db)
+{
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+// The extended code behind rc when the connection still holds it, else rc itself.
+int extendedCodeOf(sqlite3* db, int rc)
+{
+    if (!db)
+        return rc;
+    const int extended = sqlite3_extended_errcode(db);
+    return (extended & 0xff) == (rc & 0xff) ? extended : rc;
+}
+
+QString messageOf(sqlite3* db, int rc, const QString& fileName, const QString& libraryText)
+{
+    return Sqlite3FailureMessage(extendedCodeOf(db, rc), fileName, libraryText);
+}
+
 QString messageOf(sqlite3* db, int rc)
 {
-    if (db)
-        return QString::fromUtf8(sqlite3_errmsg(db));
-    return QString::fromUtf8(sqlite3_errstr(rc));
+    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    return messageOf(db, rc, fileOf(db), text);
+}
+
+// Why a file could not be opened, told from what the file system shows of it.
+QString cannotOpenCause(const QString& fileName)
+{
+    const QString file = QDir::toNativeSeparators(fileName);
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return QStringLiteral("数据文件 %1 不存在。").arg(file);
+    if (!info.isFile())
+        return QStringLiteral("%1 不是普通文件，不能作为数据文件打开。").arg(file);
+    if (!info.isReadable())
+        return QStringLiteral("没有读取数据文件 %1 的权限。").arg(file);
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return QStringLiteral("数据文件 %1 所在的文件夹是只读的，无法写入。").arg(file);
+    return QStringLiteral("无法打开数据文件 %1。").arg(file);
 }
 
 } // namespace
+
+QString Sqlite3FileCause(int extendedCode, const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return QString();
+    const QString file = QDir::toNativeSeparators(fileName);
+    switch (extendedCode & 0xff) {
+    case SQLITE_BUSY:
+        return QStringLiteral("数据文件 %1 正被其他程序锁定，请关闭占用它的程序后重试。").arg(file);
+    case SQLITE_READONLY:
+        return QStringLiteral("数据文件 %1 是只读的，无法保存更改。").arg(file);
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满，无法写入数据文件 %1。").arg(file);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据文件 %1 已损坏。").arg(file);
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据文件 %1 已损坏，或与部署文件 deployment.ini 不配套。").arg(file);
+    case SQLITE_IOERR:
+        // A read that comes up short means the file ends before its own pages do.
+        if (extendedCode == SQLITE_IOERR_SHORT_READ)
+            return QStringLiteral("数据文件 %1 已损坏（文件不完整）。").arg(file);
+        return QStringLiteral("读写数据文件 %1 时发生磁盘错误。").arg(file);
+    case SQLITE_CANTOPEN:
+        return cannotOpenCause(fileName);
+    case SQLITE_PERM:
+        return QStringLiteral("没有访问数据文件 %1 的权限。").arg(file);
+    default:
+        return QString();
+    }
+}
+
+QString Sqlite3FailureMessage(int extendedCode, const QString& fileName, const QString& libraryText)
+{
+    const QString cause = Sqlite3FileCause(extendedCode, fileName);
+    if (cause.isEmpty())
+        return libraryText;
+    return cause + QChar(u'\r') + libraryText;
+}
 
 // ---- Sqlite3Statement ----
 
@@ -151,7 +225,12 @@ void Sqlite3Database::setPassword(const QByteArray& password)
 
 void Sqlite3Database::fail(int rc) const
 {
-    throw ESQLite3(rc, messageOf(m_db, rc));
+    throw ESQLite3(rc, messageOf(m_db, rc, m_name, QString::fromUtf8(sqlite3_errmsg(m_db))));
+}
+
+void Sqlite3Database::failToOpen(int rc, const QString& libraryText) const
+{
+    throw ESQLite3(rc, Sqlite3FailureMessage(rc, m_name, libraryText));
 }
 
 void Sqlite3Database::openWithFlags(int flags)
@@ -160,14 +239,16 @@ void Sqlite3Database::openWithFlags(int flags)
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(m_name.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = messageOf(db, rc);
+        const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw ESQLite3(rc, message);
+        failToOpen(rc, text);
     }
     m_db = db;
     sqlite3_busy_timeout(m_db, 3000);
     try {
         applyKey();
+        // Page checks that catch a corrupt cell before it is read past its page.
+        Execute(QStringLiteral("PRAGMA cell_size_check = ON;"));
     } catch (...) {
         Close();
         throw;
@@ -188,6 +269,8 @@ void Sqlite3Database::applyKey()
 
 void Sqlite3Database::Open()
 {
+    if (!QFileInfo(m_name).isFile())
+        failToOpen(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
     openWithFlags(SQLITE_OPEN_READWRITE);
     try {
         // The cipher only notices a wrong key at the first read.
@@ -234,9 +317,9 @@ void Sqlite3Database::Execute(const QString& sql)
     char* error = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
-        const QString message = error ? QString::fromUtf8(error) : messageOf(m_db, rc);
+        const QString text = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
         sqlite3_free(error);
-        throw ESQLite3(rc, message);
+        throw ESQLite3(rc, messageOf(m_db, rc, m_name, text));
     }
 }
 
@@ -272,6 +355,16 @@ QStringList Sqlite3Database::tableNames()
     while (stmt.Step() == SQLITE_ROW)
         names << stmt.Column_Str16(0);
     return names;
+}
+
+QList<Sqlite3SchemaObject> Sqlite3Database::schemaObjects()
+{
+    QList<Sqlite3SchemaObject> objects;
+    auto stmt = Prepare16(QStringLiteral("SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master;"));
+    while (stmt.Step() == SQLITE_ROW)
+        objects.append({ stmt.Column_Str16(0), stmt.Column_Str16(1), stmt.Column_Str16(2), stmt.Column_Int64(3),
+            stmt.Column_Str16(4) });
+    return objects;
 }
 
 // ---- Sqlite3Transaction ----

@@ -3,6 +3,7 @@
 #include "errors.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -11,6 +12,23 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 inline constexpr int SQLITE3_ROW_AVAILABLE = 100; // what Step() answers while a row is there
+
+// One Chinese line that tells the user what is wrong with the database file, chosen by SQLite's
+// (extended) result code: locked, read-only, disk full, damaged, cannot be opened. Empty for
+// failures that are not about the file, such as a bad statement or a broken constraint.
+QString Sqlite3FileCause(int extendedCode, const QString& fileName);
+// The message of a failure: the cause line, when there is one, above the library's own text.
+QString Sqlite3FailureMessage(int extendedCode, const QString& fileName, const QString& libraryText);
+
+// One row of the file's schema table.
+struct Sqlite3SchemaObject
+{
+    QString type; // table, index, view, trigger
+    QString name;
+    QString table;
+    qint64 rootPage = 0; // 0 for what has no b-tree of its own: views, triggers, virtual tables
+    QString sql;
+};
 
 // One prepared statement. Move-only; finalised when it goes out of scope, on every path.
 class Sqlite3Statement
@@ -65,7 +83,8 @@ public:
     // 8-bit password bytes, handed to the cipher with their exact length. Wiped on Close.
     void setPassword(const QByteArray& password);
 
-    // Read-write; never creates the file. Confirms the key by reading the schema, so a
+    // Read-write; never creates the file and opens nothing but a regular file (a pipe or a
+    // device would block the first read for good). Confirms the key by reading the schema, so a
     // wrong password or a file that is no database fails here and not at a later query.
     void Open();
     // Creates a new, empty encrypted file (the data builder's only way in); fails if it exists.
@@ -84,12 +103,14 @@ public:
     int Changes() const;
 
     QStringList tableNames();
+    QList<Sqlite3SchemaObject> schemaObjects();
     sqlite3* handle() const { return m_db; }
 
 private:
     void openWithFlags(int flags);
     void applyKey();
     [[noreturn]] void fail(int rc) const;
+    [[noreturn]] void failToOpen(int rc, const QString& libraryText) const;
 
     QString m_name;
     QByteArray m_password;
