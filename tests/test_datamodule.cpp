@@ -4,7 +4,10 @@
 #include "fixture.h"
 #include "testmain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
+#include <functional>
 
 class TestDataModule : public QObject
 {
@@ -164,6 +167,107 @@ private slots:
         QCOMPARE(stmt.Step(), SQLITE3_ROW_AVAILABLE);
         QCOMPARE(stmt.Column_Int(0), 0);
         QCOMPARE(stmt.Column_Str16(1), QString());
+    }
+
+    // Record ids are 64-bit: an id past 2^32 must not reach record 1.
+    void delImageGuidBeyond32Bits()
+    {
+        Fixture fx;
+        fx.create();
+        const QString guid = TDM::GenerateGuid();
+        fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
+        const qint64 far = (qint64(1) << 32) + 1;
+        fx.exec(QStringLiteral("INSERT INTO t_suffixs (id_suffix, suffix_code, image_guid) VALUES (%1, 'ZZ', '%2');")
+                    .arg(far)
+                    .arg(guid));
+        TDM& dm = fx.open();
+        dm.DelImageGuid(far);
+        auto stmt
+            = dm.FDB->Prepare16(QStringLiteral("SELECT id_suffix, image_guid FROM t_suffixs ORDER BY id_suffix;"));
+        QCOMPARE(stmt.Step(), SQLITE3_ROW_AVAILABLE);
+        QCOMPARE(stmt.Column_Int64(0), qint64(1));
+        QCOMPARE(stmt.Column_Str16(1), guid);
+        QCOMPARE(stmt.Step(), SQLITE3_ROW_AVAILABLE);
+        QCOMPARE(stmt.Column_Int64(0), far);
+        QCOMPARE(stmt.Column_Str16(1), QString());
+    }
+
+    // A failure of the file itself reaches the user as one Chinese line naming the file and the
+    // cause, above the library's own text; other failures keep the library's text alone.
+    void fileFaultMessages_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("libraryText");
+        QTest::newRow("locked by another program")
+            << "locked" << QStringLiteral("正被其他程序锁定") << QStringLiteral("database is locked");
+        QTest::newRow("read-only") << "readonly" << QStringLiteral("是只读的")
+                                   << QStringLiteral("attempt to write a readonly database");
+        QTest::newRow("disk full") << "full" << QStringLiteral("磁盘已满")
+                                   << QStringLiteral("database or disk is full");
+        QTest::newRow("damaged page") << "damaged" << QStringLiteral("已损坏") << QString();
+        QTest::newRow("missing table, not the file's fault")
+            << "notable" << QString() << QStringLiteral("no such table: t_version");
+    }
+
+    void fileFaultMessages()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, cause);
+        QFETCH(QString, libraryText);
+        Fixture fx;
+        fx.create();
+        fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1);
+        qint64 codePage = 0;
+        {
+            auto stmt = fx.db().Prepare16(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='t_suffixs';"));
+            stmt.Step();
+            codePage = stmt.Column_Int64(0);
+        }
+        TDM& dm = fx.open();
+        const QString db = fx.path(QStringLiteral("Kelvarion.db"));
+        Sqlite3Database other;
+        std::function<void()> use = [&] { dm.ReturnDBVer(); };
+        if (fault == QLatin1String("locked")) {
+            other.setDatabaseName(db);
+            other.setPassword(fx.keys.databasePassword.toLatin1());
+            other.Open();
+            other.Execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+        } else if (fault == QLatin1String("readonly")) {
+            dm.FDB->Execute(QStringLiteral("PRAGMA query_only = 1;"));
+            use = [&] { dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1")); };
+        } else if (fault == QLatin1String("full")) {
+            dm.FDB->Execute(QStringLiteral("PRAGMA max_page_count = 1;")); // clamps to the pages in use
+            use = [&] { dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QString(100000, u'x')); };
+        } else if (fault == QLatin1String("damaged")) {
+            QFile file(db);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek((codePage - 1) * 1024 + 700));
+            const char byte = file.peek(1).at(0);
+            file.write(QByteArray(1, char(byte ^ 0x5a)));
+            file.close();
+            use = [&] { dm.ReturnDBVer2(); };
+        } else if (fault == QLatin1String("notable")) {
+            dm.FDB->Execute(QStringLiteral("DROP TABLE t_version;"));
+        }
+        QString message;
+        try {
+            use();
+            QFAIL("no failure");
+        } catch (const ESQLite3& error) {
+            message = error.message();
+        }
+        if (cause.isEmpty()) {
+            QCOMPARE(message, libraryText);
+            return;
+        }
+        const QStringList lines = message.split(QChar(u'\r'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains(cause), qPrintable(message));
+        QVERIFY2(lines[0].contains(QDir::toNativeSeparators(db)), qPrintable(message));
+        if (!libraryText.isEmpty())
+            QCOMPARE(lines[1], libraryText);
+        QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
     }
 
     void convertDate_data()
