@@ -1,20 +1,43 @@
+#include "data/apppaths.h"
 #include "data/fromDM.h"
 #include "data/qstring.h"
+#include "lookup/formSuffixQuery.h"
 #include "samplebuilder.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QHash>
 #include <QImage>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 // The committed source data must build into a database the program opens and reads in full.
 class TestSampleData : public QObject
 {
     Q_OBJECT
+
+    // The query page on the shipped data, for a look at how long explanations and their symbols show.
+    static void saveQueryPage(TDM& dm, const QString& directory, const QString& file)
+    {
+        AppPaths::setBaseDir(directory);
+        DM = &dm;
+        {
+            TfrmSuffixQuery page;
+            page.resize(900, 560);
+            page.show();
+            auto* key = page.findChild<QLineEdit*>(QStringLiteral("edtSearchKey"));
+            QVERIFY(key);
+            key->setText(QStringLiteral("2RS"));
+            QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("btnSearch")), Qt::LeftButton);
+            QVERIFY(page.grab().save(file));
+        }
+        DM = nullptr;
+        AppPaths::setBaseDir(QString());
+    }
 
 private slots:
     void buildsAndReads()
@@ -74,11 +97,14 @@ private slots:
             QStringLiteral("FAG P4S"), QStringLiteral("INA HK"), QStringLiteral("NSK DDU"), QStringLiteral("NSK MC3"),
             QStringLiteral("NTN LLU"), QStringLiteral("KOYO 2RU"), QStringLiteral("KOYO JR"),
             QStringLiteral("NACHI 2NSE"), QStringLiteral("TIMKEN EJ"), QStringLiteral("TIMKEN LM"),
-            QStringLiteral("IKO TA"), QStringLiteral("国家标准 GB/T 272 -2RS"), QStringLiteral("国家标准 GB/T 272 /P6"),
-            QStringLiteral("国家标准旧代号 180000"), QStringLiteral("国家标准旧代号 E"), QStringLiteral("ZWZ CA"),
+            QStringLiteral("IKO TA"), QStringLiteral("国标 GB/T 272 -2RS"), QStringLiteral("国标 GB/T 272 /P6"),
+            QStringLiteral("国标旧代号 180000"), QStringLiteral("国标旧代号 E"), QStringLiteral("ZWZ CA"),
             QStringLiteral("HRB -2RZ") };
         for (const QString& wanted : everyday)
             QVERIFY2(brandCodes.contains(wanted), qPrintable(wanted));
+
+        if (const QString shot = qEnvironmentVariable("KV_SAMPLE_SCREENSHOT"); !shot.isEmpty())
+            saveQueryPage(dm, out.path(), shot);
 
         // A second build replaces the first with new keys and leaves no stray pictures.
         const SampleBuilder::Summary again = SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), out.path());
