@@ -11,6 +11,10 @@
 #include <QLabel>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 class TestImageViewer : public QObject
 {
     Q_OBJECT
@@ -19,7 +23,7 @@ private:
     QString guidOf(TDM& dm, int id)
     {
         auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT image_guid FROM t_suffixs WHERE id_suffix=?;"));
-        stmt.Bind_Int(1, id);
+        stmt.Bind_Int64(1, id);
         stmt.Step();
         return stmt.Column_Str16(0);
     }
@@ -57,67 +61,101 @@ private slots:
         QCOMPARE(guidOf(dm, id), guid);
     }
 
-    void unloadablePictureClearsGuid_data()
+    // Only a picture that is surely not there costs the record its link; one that is there but
+    // cannot be shown, or that cannot be looked for, is reported and keeps it.
+    void unloadablePicture_data()
     {
         QTest::addColumn<QString>("guid");
-        QTest::addColumn<QString>("fileToWrite"); // relative to the fixture directory; empty: none
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("missing file") << TDM::GenerateGuid() << QString() << QByteArray();
-        QTest::newRow("not a png") << QStringLiteral("NOTPNG") << QStringLiteral("images/NOTPNG.png")
-                                   << QByteArray("this is no picture");
-        QTest::newRow("empty file") << QStringLiteral("EMPTY") << QStringLiteral("images/EMPTY.png") << QByteArray();
+        QTest::addColumn<QString>("setup"); // what to put where the picture would be
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<QString>("cause"); // part of the message when the link stays
+        QTest::newRow("missing file") << TDM::GenerateGuid() << "" << true << "";
+        QTest::newRow("not a png") << "NOTPNG"
+                                   << "text" << false << "不是有效的PNG图片";
+        QTest::newRow("empty file") << "EMPTY"
+                                    << "empty" << false << "不是有效的PNG图片";
+        QTest::newRow("folder in its place") << "DIR"
+                                             << "folder" << false << "不是普通文件";
+        QTest::newRow("too large to show") << "HUGE"
+                                           << "huge" << false << "图片太大（9000 × 9000 像素）";
+        QTest::newRow("images folder missing") << "GONE"
+                                               << "no images folder" << false << "images";
+#ifdef Q_OS_UNIX
+        QTest::newRow("named pipe") << "PIPE"
+                                    << "fifo" << false << "不是普通文件";
+#endif
         // Real pictures outside images/ must not be reachable through the GUID text.
-        QTest::newRow("parent path") << QStringLiteral("../outside") << QStringLiteral("outside.png")
-                                     << QByteArray("png");
-        QTest::newRow("sub folder") << QStringLiteral("sub/inside") << QStringLiteral("images/sub/inside.png")
-                                    << QByteArray("png");
-        QTest::newRow("backslash") << QStringLiteral("sub\\inside") << QStringLiteral("images/sub/inside.png")
-                                   << QByteArray("png");
-        QTest::newRow("absolute") << QStringLiteral("ABSOLUTE") << QString() << QByteArray();
+        QTest::newRow("parent path") << "../outside"
+                                     << "outside" << false << "不是有效的文件名";
+        QTest::newRow("sub folder") << "sub/inside"
+                                    << "inside" << false << "不是有效的文件名";
+        QTest::newRow("backslash") << "sub\\inside"
+                                   << "inside" << false << "不是有效的文件名";
+        QTest::newRow("absolute") << "ABSOLUTE"
+                                  << "absolute" << false << "不是有效的文件名";
     }
 
-    void unloadablePictureClearsGuid()
+    void unloadablePicture()
     {
         QFETCH(QString, guid);
-        QFETCH(QString, fileToWrite);
-        QFETCH(QByteArray, content);
+        QFETCH(QString, setup);
+        QFETCH(bool, cleared);
+        QFETCH(QString, cause);
         Fixture fx;
         fx.create();
         if (guid == QLatin1String("ABSOLUTE"))
             guid = fx.path(QStringLiteral("abs"));
-        if (!fileToWrite.isEmpty()) {
-            const QString path = fx.path(fileToWrite);
+        const QString file = fx.path(QStringLiteral("images/%1.png").arg(guid));
+        const auto smallPicture = [](const QString& path) {
             QDir().mkpath(QFileInfo(path).path());
-            if (content == "png") {
-                QImage picture(10, 10, QImage::Format_RGB32);
-                picture.fill(Qt::red);
-                QVERIFY(picture.save(path, "PNG"));
-            } else {
-                QFile file(path);
-                QVERIFY(file.open(QIODevice::WriteOnly));
-                file.write(content);
-            }
-        }
-        if (guid.endsWith(QLatin1String("abs"))) {
             QImage picture(10, 10, QImage::Format_RGB32);
-            QVERIFY(picture.save(guid + QStringLiteral(".png"), "PNG"));
+            picture.fill(Qt::red);
+            return picture.save(path, "PNG");
+        };
+        if (setup == QLatin1String("text") || setup == QLatin1String("empty")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (setup == QLatin1String("text"))
+                f.write("this is no picture");
+        } else if (setup == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(file));
+        } else if (setup == QLatin1String("huge")) {
+            // One bit a pixel keeps the test light; the viewer must refuse it before reading.
+            QImage picture(9000, 9000, QImage::Format_Mono);
+            picture.fill(0);
+            QVERIFY(picture.save(file, "PNG"));
+        } else if (setup == QLatin1String("no images folder")) {
+            QVERIFY(QDir(fx.path(QStringLiteral("images"))).removeRecursively());
+        } else if (setup == QLatin1String("fifo")) {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+        } else if (setup == QLatin1String("outside")) {
+            QVERIFY(smallPicture(fx.path(QStringLiteral("outside.png"))));
+        } else if (setup == QLatin1String("inside")) {
+            QVERIFY(smallPicture(fx.path(QStringLiteral("images/sub/inside.png"))));
+        } else if (setup == QLatin1String("absolute")) {
+            QVERIFY(smallPicture(guid + QStringLiteral(".png")));
         }
         const int id
             = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
         TDM& dm = fx.open();
 
-        QVERIFY(!OpenAttachment(nullptr, id, guid));
+        QCOMPARE(OpenAttachment(nullptr, id, guid), !cleared);
         QCOMPARE(Dialogs::takeModalCount(), 0);
         const auto messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].text, QStringLiteral("附件文件不存在！"));
         QCOMPARE(messages[0].caption, QStringLiteral("Kelvarion"));
         QCOMPARE(messages[0].icon, QMessageBox::Warning);
         QCOMPARE(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(guidOf(dm, id), QString());
-        // The file itself is never touched.
-        if (!fileToWrite.isEmpty())
-            QVERIFY(QFile::exists(fx.path(fileToWrite)));
+        if (cleared) {
+            QCOMPARE(messages[0].text, QStringLiteral("附件文件不存在！"));
+            QCOMPARE(guidOf(dm, id), QString());
+        } else {
+            QVERIFY2(messages[0].text.startsWith(QStringLiteral("无法打开附件图片：")), qPrintable(messages[0].text));
+            QVERIFY2(messages[0].text.contains(cause), qPrintable(messages[0].text));
+            QCOMPARE(guidOf(dm, id), guid);
+        }
     }
 
     void failedClearKeepsTheError()

@@ -107,7 +107,7 @@ struct Host
     TSuffixDetails* details = nullptr;
 };
 
-QString storedGuid(int idSuffix)
+QString storedGuid(qint64 idSuffix)
 {
     auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT image_guid FROM t_suffixs WHERE id_suffix = ?"));
     stmt.Bind_Int(1, idSuffix);
@@ -515,6 +515,8 @@ private slots:
         QTest::newRow("picture missing") << 1 << 6 << 0 << true;
         QTest::newRow("other column") << 1 << 5 << 0 << false;
         QTest::newRow("row without attachment") << 0 << 6 << 0 << false;
+        // The focused row has a missing picture; the blank below the rows is no row of it.
+        QTest::newRow("below the last row") << -1 << 6 << 0 << false;
     }
 
     void doubleClickOpensTheAttachment()
@@ -527,10 +529,19 @@ private slots:
         QImage picture(20, 10, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
         QVERIFY(picture.save(h.fx.path(QStringLiteral("images/%1.png").arg(PictureGuid)), "PNG"));
+        // Row -1: row 1 is focused, the double click lands on the blank below the rows.
+        const bool below = row < 0;
+        if (below) {
+            row = 1;
+            QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(row, 1));
+        }
         const QString guidBefore = h.list->node(row).ImageGuid;
-        const int id = h.list->node(row).IDSuffix;
+        const qint64 id = h.list->node(row).IDSuffix;
+        const QPoint target
+            = below ? QPoint(h.at(row, column).x(), h.list->viewport()->height() - 3) : h.at(row, column);
+        QVERIFY(!below || !h.list->indexAt(target).isValid());
 
-        QTest::mouseDClick(h.list->viewport(), Qt::LeftButton, {}, h.at(row, column));
+        QTest::mouseDClick(h.list->viewport(), Qt::LeftButton, {}, target);
         QCOMPARE(h.list->focusedRow(), row);
         QCOMPARE(Dialogs::takeModalCount(), viewers);
         const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();

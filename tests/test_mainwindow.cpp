@@ -5,8 +5,10 @@
 #include "info/formUpdate.h"
 #include "testmain.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -441,6 +443,63 @@ private slots:
         QTest::mouseClick(child<QToolButton>(window, "btnAbout"), Qt::LeftButton);
         QCOMPARE(pageOf(window)->objectName(), QStringLiteral("frmAbout"));
         QCOMPARE(pane2(window), AboutHint);
+    }
+
+    // A page that cannot be built is reported once and the page on display stays, whole.
+    void pageThatCannotBeBuiltLeavesTheOldOne()
+    {
+        Fixture fx;
+        openFixture(fx);
+        fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), QStringLiteral("0"));
+        TfrmKelvarionMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(pageOf(window)->objectName(), QStringLiteral("frmAbout"));
+        QPointer<QWidget> about = pageOf(window);
+        // The brand list of the classification page can no longer be read.
+        fx.exec(QStringLiteral("ALTER TABLE t_brands RENAME TO t_gone;"));
+        QTest::mouseClick(child<QToolButton>(window, "btnClassify"), Qt::LeftButton);
+
+        const auto messages = Dialogs::takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, QMessageBox::Critical);
+        QVERIFY(about);
+        QCOMPARE(pageOf(window), about.data());
+        QVERIFY(about->isVisible());
+        QCOMPARE(pageCount(window), 1);
+        QCOMPARE(pane2(window), AboutHint);
+    }
+
+    // The query page whose first list fails still comes up, empty and ready to search.
+    void queryPageWithAFailingFirstList()
+    {
+        Fixture fx;
+        openFixture(fx);
+        fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), QStringLiteral("0"));
+        TfrmKelvarionMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        fx.exec(QStringLiteral("ALTER TABLE t_brands RENAME TO t_gone;"));
+        QTest::mouseClick(child<QToolButton>(window, "btnSearch"), Qt::LeftButton);
+
+        // One box for the list; the brand list of the page cannot be read either.
+        const auto messages = Dialogs::takeMessages();
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(pageOf(window)->objectName(), QStringLiteral("frmSuffixQuery"));
+        QCOMPARE(pageCount(window), 1);
+        QCOMPARE(pane2(window), SearchHint);
+        auto* list = pageOf(window)->findChild<QAbstractItemView*>(QStringLiteral("VSTSuffixList"));
+        QVERIFY(list);
+        QCOMPARE(list->model()->rowCount(), 0);
+
+        // Once the table is back the page searches as ever.
+        fx.exec(QStringLiteral("ALTER TABLE t_gone RENAME TO t_brands;"));
+        auto* key = pageOf(window)->findChild<QLineEdit*>(QStringLiteral("edtSearchKey"));
+        key->setText(QStringLiteral("2RS"));
+        QTest::keyClick(key, Qt::Key_Return);
+        QCOMPARE(list->model()->rowCount(), 2);
+        QVERIFY(Dialogs::takeMessages().isEmpty());
     }
 };
 

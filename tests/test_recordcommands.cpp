@@ -446,6 +446,57 @@ private slots:
         QCOMPARE(h.codes(), QStringList({ "X1", "X2", "X3", "X4" }));
         QVERIFY(h.list->window()->findChildren<TfrmEditSuffix*>().isEmpty());
     }
+
+    // An id beyond 32 bits must lead back to its own record in every command, never to the
+    // record whose id shares its low bits.
+    void recordIdsBeyond32Bits()
+    {
+        Fixture fx;
+        Data d(fx);
+        const qint64 big = (qint64(1) << 32) + d.ids[0];
+        fx.exec(QStringLiteral("INSERT INTO t_suffixs (id_suffix, suffix_code, descriptions, id_brand, position, "
+                               "id_suffix_type, id_product_type, id_suffix_origin, image_guid) "
+                               "VALUES (%1, 'X9', '%2', %3, '后缀', %4, %5, %6, 'GONE');")
+                    .arg(big)
+                    .arg(fx.protect(QStringLiteral("大编号的代码。")))
+                    .arg(d.skf)
+                    .arg(d.seal)
+                    .arg(d.ball)
+                    .arg(d.catalogue));
+        Host h(fx, 0);
+        QCOMPARE(h.codes().last(), QStringLiteral("X9"));
+        const int row = h.list->rowCount() - 1;
+        QCOMPARE(h.list->node(row).IDSuffix, big);
+        h.focus(row);
+        QCOMPARE(h.list->details()->explanation->toPlainText(), QStringLiteral("大编号的代码。"));
+
+        // The missing picture clears its own link.
+        h.list->NodeDblClick(h.list->model()->index(row, TSuffixListModel::ColAttachment));
+        QCOMPARE(stored(fx, QStringLiteral("image_guid"), big), QString());
+        QCOMPARE(stored(fx, QStringLiteral("image_guid"), d.ids[0]), QString());
+        QCOMPARE(
+            stored(fx, QStringLiteral("image_guid"), d.ids[1]), QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000A"));
+
+        Dialogs::takeMessages();
+        Dialogs::setModalHandler([&](QDialog* dialog) {
+            auto* editor = qobject_cast<TfrmEditSuffix*>(dialog);
+            [&] {
+                QCOMPARE(editor->DataRecordNO(), big);
+                QCOMPARE(editor->edtSuffix->text(), QStringLiteral("X9"));
+            }();
+            editor->edtSuffix->setText(QStringLiteral("X9A"));
+            editor->btnOK->click();
+            return editor->result();
+        });
+        h.edit()->trigger();
+        QCOMPARE(stored(fx, QStringLiteral("suffix_code"), big), QStringLiteral("X9A"));
+        QCOMPARE(stored(fx, QStringLiteral("suffix_code"), d.ids[0]), QStringLiteral("X1"));
+
+        Dialogs::queueAnswer(QMessageBox::Ok);
+        h.remove()->trigger();
+        QCOMPARE(codeCount(fx), 4);
+        QCOMPARE(stored(fx, QStringLiteral("suffix_code"), d.ids[0]), QStringLiteral("X1"));
+    }
 };
 
 KELVARION_TEST_MAIN(TestRecordCommands)

@@ -10,6 +10,7 @@
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
+#include "ui/guard.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -150,10 +151,10 @@ void TfrmKelvarionMain::createToolbar()
     row->addStretch(1); // the logo sits at the right end
     row->addWidget(Image1, 0, Qt::AlignVCenter);
 
-    connect(btnSearch, &QToolButton::clicked, this, &TfrmKelvarionMain::btnSearchClick);
-    connect(btnClassify, &QToolButton::clicked, this, &TfrmKelvarionMain::btnClassifyClick);
-    connect(btnSetting, &QToolButton::clicked, this, &TfrmKelvarionMain::btnSettingClick);
-    connect(btnAbout, &QToolButton::clicked, this, &TfrmKelvarionMain::btnAboutClick);
+    connect(btnSearch, &QToolButton::clicked, this, guarded(this, &TfrmKelvarionMain::btnSearchClick));
+    connect(btnClassify, &QToolButton::clicked, this, guarded(this, &TfrmKelvarionMain::btnClassifyClick));
+    connect(btnSetting, &QToolButton::clicked, this, guarded(this, &TfrmKelvarionMain::btnSettingClick));
+    connect(btnAbout, &QToolButton::clicked, this, guarded(this, &TfrmKelvarionMain::btnAboutClick));
 }
 
 void TfrmKelvarionMain::createStatusBar()
@@ -207,11 +208,12 @@ void TfrmKelvarionMain::readPosition()
 template <class Page> void TfrmKelvarionMain::ShowPage()
 {
     if (!qobject_cast<Page*>(currentPage())) {
-        delete ScrollBox1->takeWidget();
-        auto* page = new Page(nullptr);
+        // The new page first: a page that cannot be built leaves the old one in place.
+        auto page = std::make_unique<Page>(nullptr);
         page->setWindowFlags(Qt::Widget);
-        ScrollBox1->setWidget(page);
-        page->show();
+        delete ScrollBox1->takeWidget();
+        ScrollBox1->setWidget(page.get());
+        page.release()->show();
     }
     ScrollBox1->update();
 }

@@ -7,6 +7,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -162,6 +163,14 @@ DetectedEncoding DetectTextEncoding(const QByteArray& bytes)
         ++i;
     }
     return { TextEncoding::Ansi, false };
+}
+
+QString TrimControls(const QString& text)
+{
+    const auto isBlank = [](QChar c) { return c.unicode() <= u' '; };
+    const auto first = std::find_if_not(text.cbegin(), text.cend(), isBlank);
+    const auto last = std::find_if_not(text.crbegin(), std::make_reverse_iterator(first), isBlank).base();
+    return QString(first, last - first);
 }
 
 QString DecodeTextBytes(const QByteArray& bytes)

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+// Blanks and control characters (everything up to U+0020) removed at either end.
+QString TrimControls(const QString& text);
+
 // Two hexadecimal digits per byte; any bad pair or an odd length gives no bytes at all.
 QByteArray HexTextToBytes(const QString& text);
 

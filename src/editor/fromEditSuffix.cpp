@@ -59,15 +59,6 @@ public:
     }
 };
 
-// Blanks and control characters (everything up to U+0020) at either end.
-QString trimControls(const QString& text)
-{
-    const auto isBlank = [](QChar c) { return c.unicode() <= u' '; };
-    const auto first = std::find_if_not(text.cbegin(), text.cend(), isBlank);
-    const auto last = std::find_if_not(text.crbegin(), std::make_reverse_iterator(first), isBlank).base();
-    return QString(first, last - first);
-}
-
 // A memo's text as stored: its lines joined by CR LF.
 QString memoText(const QPlainTextEdit* memo)
 {
@@ -285,7 +276,7 @@ void TfrmEditSuffix::btnOKClick()
 
 bool TfrmEditSuffix::CheckInput()
 {
-    if (trimControls(edtSuffix->text()).isEmpty())
+    if (TrimControls(edtSuffix->text()).isEmpty())
         return Refuse(edtSuffix, QStringLiteral("您没有填写“代码”。"));
     const struct
     {
@@ -302,7 +293,7 @@ bool TfrmEditSuffix::CheckInput()
         if (choice.box->currentIndex() < 0)
             return Refuse(choice.box, QString::fromUtf16(choice.message));
     }
-    if (trimControls(mmoSuffixDescription->toPlainText()).isEmpty())
+    if (TrimControls(mmoSuffixDescription->toPlainText()).isEmpty())
         return Refuse(mmoSuffixDescription, QStringLiteral("您没有填写“代码意义”。"));
     return true;
 }
@@ -325,7 +316,7 @@ QString TfrmEditSuffix::StoredDescription() const
 {
     if (m_descriptionWasProtected && mmoSuffixDescription->toPlainText() == m_shownDescription)
         return m_storedDescription;
-    return EncryptDescription(trimControls(memoText(mmoSuffixDescription)));
+    return EncryptDescription(TrimControls(memoText(mmoSuffixDescription)));
 }
 
 bool TfrmEditSuffix::StoreRecord()
@@ -342,7 +333,7 @@ bool TfrmEditSuffix::StoreRecord()
                          ":image_guid)");
     const QString descriptions = StoredDescription();
     auto stmt = DM->FDB->Prepare16(sql);
-    stmt.Bind_Str16(1, trimControls(edtSuffix->text()));
+    stmt.Bind_Str16(1, TrimControls(edtSuffix->text()));
     stmt.Bind_Str16(2, descriptions);
     stmt.Bind_Int(3, cbbBrand->currentData().toInt());
     stmt.Bind_Str16(4, cbbSuffixPosition->currentText());

@@ -4,6 +4,7 @@
 #include "linkLabel.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
+#include "ui/guard.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -129,8 +130,8 @@ void TfrmAbout::createControls()
     italic.setItalic(true);
     addLabel(lblOrigin, "lblOrigin", QString(), italic, QPoint(20, 55));
     setTextColour(lblOrigin, Qt::gray);
-    connect(lblTips, &TClickLabel::clicked, this, &TfrmAbout::lblTipsClick);
-    connect(lblOrigin, &TClickLabel::clicked, this, &TfrmAbout::lblTipsClick);
+    connect(lblTips, &TClickLabel::clicked, this, guarded(this, &TfrmAbout::lblTipsClick));
+    connect(lblOrigin, &TClickLabel::clicked, this, guarded(this, &TfrmAbout::lblTipsClick));
 
     // The publisher's product range, one bulleted line each.
     struct Bullet

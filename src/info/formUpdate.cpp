@@ -4,6 +4,7 @@
 #include "linkLabel.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
+#include "ui/guard.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -35,7 +36,7 @@ TfrmUpdate::TfrmUpdate(QWidget* parent)
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(279, 131, 75, 25);
     btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmUpdate::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, guarded(this, &TfrmUpdate::btnOKClick));
 
     RzPanel1 = new QFrame(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));

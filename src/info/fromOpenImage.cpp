@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <filesystem>
 
 namespace {
 
@@ -27,6 +28,14 @@ bool isPlainFileName(const QString& name)
     }
     return !QDir::isAbsolutePath(name);
 }
+
+std::filesystem::path toPath(const QString& fileName)
+{
+    return std::filesystem::path(fileName.toStdU16String());
+}
+
+// Four bytes a pixel: beyond this the picture would take more memory than a viewer deserves.
+constexpr qint64 MaxPicturePixels = 64LL * 1024 * 1024;
 
 } // namespace
 
@@ -59,19 +68,41 @@ QString TfrmOpenImgWindow::picturePath(const QString& guid)
     return AppPaths::filePath(QStringLiteral("images/") + guid + QStringLiteral(".png"));
 }
 
-bool TfrmOpenImgWindow::loadPicture(const QString& guid)
+TfrmOpenImgWindow::Loading TfrmOpenImgWindow::loadPicture(const QString& guid)
 {
+    const auto unreadable = [](const QString& cause) { return Loading { Loading::Unreadable, cause }; };
     if (!isPlainFileName(guid))
-        return false;
-    QImageReader reader(picturePath(guid), "png");
+        return unreadable(QStringLiteral("图片GUID“%1”不是有效的文件名").arg(guid));
+    // Only a file that is surely not there may cost the record its link: a missing or closed
+    // folder says nothing about the file.
+    std::error_code error;
+    const auto folder = std::filesystem::status(toPath(AppPaths::filePath(QStringLiteral("images"))), error);
+    if (error || !std::filesystem::is_directory(folder))
+        return unreadable(QStringLiteral("图片文件夹 images 不存在或无法访问"));
+    const QString path = picturePath(guid);
+    const auto file = std::filesystem::status(toPath(path), error);
+    if (file.type() == std::filesystem::file_type::not_found)
+        return { Loading::Missing, QString() };
+    if (error)
+        return unreadable(QString::fromLocal8Bit(error.message()));
+    // A pipe or a device would block the window for good.
+    if (!std::filesystem::is_regular_file(file))
+        return unreadable(QStringLiteral("它不是普通文件"));
+
+    QImageReader reader(path, "png");
     reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return unreadable(QStringLiteral("它不是有效的PNG图片"));
+    if (qint64(size.width()) * size.height() > MaxPicturePixels)
+        return unreadable(QStringLiteral("图片太大（%1 × %2 像素）").arg(size.width()).arg(size.height()));
     const QImage image = reader.read();
     if (image.isNull())
-        return false;
+        return unreadable(QStringLiteral("它不是有效的PNG图片（%1）").arg(reader.errorString()));
     Image1->setPixmap(QPixmap::fromImage(image));
     Image1->resize(image.size());
     ScrollBox1->widget()->resize(image.width() + 6, image.height() + 6);
-    return true;
+    return { Loading::Loaded, QString() };
 }
 
 QSize TfrmOpenImgWindow::pictureSize() const
@@ -97,10 +128,17 @@ void TfrmOpenImgWindow::FormShow()
 bool OpenAttachment(QWidget* parent, qint64 idSuffix, const QString& imageGuid)
 {
     TfrmOpenImgWindow viewer(parent ? parent->window() : nullptr);
-    if (!viewer.loadPicture(imageGuid)) {
+    const TfrmOpenImgWindow::Loading loading = viewer.loadPicture(imageGuid);
+    if (loading.outcome == TfrmOpenImgWindow::Loading::Missing) {
         Dialogs::warning(parent, QApplication::applicationDisplayName(), QStringLiteral("附件文件不存在！"));
         DM->DelImageGuid(idSuffix);
         return false;
+    }
+    if (loading.outcome == TfrmOpenImgWindow::Loading::Unreadable) {
+        Dialogs::warning(parent, QApplication::applicationDisplayName(),
+            QStringLiteral("无法打开附件图片：") + loading.cause + QChar(u'\r')
+                + QDir::toNativeSeparators(TfrmOpenImgWindow::picturePath(imageGuid)));
+        return true;
     }
     Dialogs::execModal(&viewer);
     return true;

@@ -12,9 +12,15 @@ class TfrmOpenImgWindow : public QDialog
 public:
     explicit TfrmOpenImgWindow(QWidget* parent = nullptr);
 
-    // Reads images/<guid>.png beside the executable. False when the picture cannot be loaded,
-    // which includes a GUID that is not a plain file name.
-    bool loadPicture(const QString& guid);
+    // What became of reading a picture: shown, truly absent, or there but not readable.
+    struct Loading
+    {
+        enum Outcome { Loaded, Missing, Unreadable } outcome = Unreadable;
+        QString cause; // for Unreadable, in words for the user
+    };
+    // Reads images/<guid>.png beside the executable: a regular file only, and only when its
+    // size is one the viewer can show.
+    Loading loadPicture(const QString& guid);
     QSize pictureSize() const;
 
     static QString picturePath(const QString& guid);
@@ -29,6 +35,7 @@ private:
     void FormShow();
 };
 
-// Opens the picture of a code from a list. When it cannot be loaded the user is told, the
-// record loses its GUID in the database, and false comes back so the caller clears its row.
+// Opens the picture of a code from a list. When the picture is truly absent the user is told,
+// the record loses its GUID in the database, and false comes back so the caller clears its row.
+// A picture that is there but cannot be read is reported and keeps its link.
 bool OpenAttachment(QWidget* parent, qint64 idSuffix, const QString& imageGuid);

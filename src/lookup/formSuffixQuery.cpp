@@ -1,6 +1,7 @@
 #include "formSuffixQuery.h"
 
 #include "data/fromDM.h"
+#include "data/qstring.h"
 #include "recordcommands.h"
 #include "suffixdetails.h"
 #include "suffixlistview.h"
@@ -95,6 +96,8 @@ void TfrmSuffixQuery::buildTopPanel()
     edtSearchKey = new QLineEdit(pnlTop);
     edtSearchKey->setObjectName(QStringLiteral("edtSearchKey"));
     edtSearchKey->setGeometry(255, 15, 130, 21);
+    // Codes are short; a pasted page of text would only make the database refuse the pattern.
+    edtSearchKey->setMaxLength(MaxKeyLength);
 
     btnSearch = new QToolButton(pnlTop);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
@@ -112,10 +115,10 @@ void TfrmSuffixQuery::buildTopPanel()
 
     edtSearchKey->installEventFilter(this);
     cbbBrand->installEventFilter(this);
-    connect(btnSearch, &QToolButton::clicked, this, &TfrmSuffixQuery::btnSearchClick);
-    connect(rbFuzzy, &QRadioButton::clicked, this, &TfrmSuffixQuery::btnSearchClick);
-    connect(rbExact, &QRadioButton::clicked, this, &TfrmSuffixQuery::btnSearchClick);
-    connect(cbbBrand, &QComboBox::activated, this, &TfrmSuffixQuery::cbbBrandSelect);
+    connect(btnSearch, &QToolButton::clicked, this, guarded(this, &TfrmSuffixQuery::btnSearchClick));
+    connect(rbFuzzy, &QRadioButton::clicked, this, guarded(this, &TfrmSuffixQuery::btnSearchClick));
+    connect(rbExact, &QRadioButton::clicked, this, guarded(this, &TfrmSuffixQuery::btnSearchClick));
+    connect(cbbBrand, &QComboBox::activated, this, guarded(this, &TfrmSuffixQuery::cbbBrandSelect));
 }
 
 void TfrmSuffixQuery::buildBottomPanel()
@@ -153,19 +156,25 @@ void TfrmSuffixQuery::buildBottomPanel()
 
 void TfrmSuffixQuery::FormCreate()
 {
-    {
-        TSuffixListView::UpdateScope update(VSTSuffixList);
-        auto stmt = DM->FDB->Prepare16(FirstListSql);
-        FillRows(VSTSuffixList, stmt);
-    }
     rbReverse->hide();
+    // A first list that cannot be read is reported once; the page still comes up, ready to search.
+    runGuarded([this] {
+        TSuffixListView::UpdateScope update(VSTSuffixList);
+        try {
+            auto stmt = DM->FDB->Prepare16(FirstListSql);
+            FillRows(VSTSuffixList, stmt);
+        } catch (...) {
+            VSTSuffixList->Clear();
+            throw;
+        }
+    });
 }
 
 void TfrmSuffixQuery::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        runGuarded([this] { FormShow(); });
 }
 
 void TfrmSuffixQuery::FormShow()
@@ -196,13 +205,7 @@ void TfrmSuffixQuery::LoadBrandList()
 
 QString TfrmSuffixQuery::TrimKey(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= u' ')
-        --end;
-    return text.mid(begin, end - begin);
+    return TrimControls(text);
 }
 
 bool TfrmSuffixQuery::IsOnlyWildcards(const QString& text)
@@ -251,7 +254,7 @@ bool TfrmSuffixQuery::eventFilter(QObject* watched, QEvent* event)
     }
     // Enter runs the search; the key itself goes on to the control as usual.
     if ((watched == edtSearchKey || watched == cbbBrand) && isEnterKey(event))
-        btnSearchClick();
+        runGuarded([this] { btnSearchClick(); });
     return QWidget::eventFilter(watched, event);
 }
 

@@ -23,6 +23,7 @@ public:
 
     // Leading and trailing blanks and control characters removed.
     static QString TrimKey(const QString& text);
+    static constexpr int MaxKeyLength = 100;
     // True for a text that, once trimmed, is not empty and made only of "%".
     static bool IsOnlyWildcards(const QString& text);
 

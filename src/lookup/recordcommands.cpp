@@ -1,8 +1,8 @@
 #include "recordcommands.h"
 
 #include "data/fromDM.h"
+#include "data/qstring.h"
 #include "editor/fromEditSuffix.h"
-#include "formSuffixQuery.h"
 #include "suffixdetails.h"
 #include "suffixlistview.h"
 #include "ui/dialogs.h"
@@ -24,7 +24,7 @@ const QString DeleteRecordSql = QStringLiteral("DELETE FROM t_suffixs WHERE id_s
 TSuffixNodeData storedTexts(const TfrmEditSuffix& editor)
 {
     TSuffixNodeData texts;
-    texts.SuffixCode = TfrmSuffixQuery::TrimKey(editor.edtSuffix->text());
+    texts.SuffixCode = TrimControls(editor.edtSuffix->text());
     texts.Brand = editor.cbbBrand->currentText();
     texts.Position = editor.cbbSuffixPosition->currentText();
     texts.SuffixType = editor.cbbSuffixType->currentText();

@@ -5,6 +5,7 @@
 #include "info/fromOpenImage.h"
 #include "suffixdetails.h"
 #include "suffixitemdelegate.h"
+#include "ui/guard.h"
 
 #include <QCollator>
 #include <QHash>
@@ -76,12 +77,15 @@ TSuffixListView::TSuffixListView(const SuffixListConfig& config, QWidget* parent
         h->resizeSection(column, ColumnWidths[column]);
     h->setSortIndicatorShown(true);
     h->setSortIndicator(NoColumn, Qt::AscendingOrder);
-    connect(static_cast<TSuffixHeader*>(h), &TSuffixHeader::clicked, this, &TSuffixListView::HeaderClick);
+    connect(
+        static_cast<TSuffixHeader*>(h), &TSuffixHeader::clicked, this, guarded(this, &TSuffixListView::HeaderClick));
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex& current) { FocusChanged(current); });
+    // The details read the database; whatever fails there is reported here and goes no further
+    // into the selection model.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        [this](const QItemSelection& selected) { AddToSelection(selected); });
+        [this](const QItemSelection& selected) { runGuarded([&] { AddToSelection(selected); }); });
 
     buildMenu(config);
 }
@@ -245,11 +249,12 @@ void TSuffixListView::MouseDown(Qt::MouseButton button, const QPoint& pos)
     FocusRow(hit.row());
 }
 
-void TSuffixListView::NodeDblClick(int hitColumn)
+void TSuffixListView::NodeDblClick(const QModelIndex& hit)
 {
-    const int row = focusedRow();
-    if (row < 0 || hitColumn != TSuffixListModel::ColAttachment)
+    // Only the row under the pointer: a double click on the blank below the rows opens nothing.
+    if (!hit.isValid() || hit.column() != TSuffixListModel::ColAttachment)
         return;
+    const int row = hit.row();
     const TSuffixNodeData& data = m_model->row(row);
     if (data.ImageGuid.isEmpty())
         return;
@@ -274,7 +279,8 @@ void TSuffixListView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QTreeView::mouseDoubleClickEvent(event);
-    NodeDblClick(columnAt(int(event->position().x())));
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    runGuarded([&] { NodeDblClick(hit); });
 }
 
 QModelIndex TSuffixListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -62,7 +62,8 @@ public:
     // A click on the header; `column` is the section under the mouse, or NoColumn.
     void HeaderClick(int column, Qt::MouseButton button);
     void MouseDown(Qt::MouseButton button, const QPoint& pos);
-    void NodeDblClick(int hitColumn);
+    // `hit` is the cell under the pointer; below the last row there is none.
+    void NodeDblClick(const QModelIndex& hit);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
