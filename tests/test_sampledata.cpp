@@ -44,7 +44,7 @@ private slots:
     {
         QTemporaryDir out;
         const SampleBuilder::Summary summary = SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), out.path());
-        QVERIFY(summary.codes >= 600);
+        QVERIFY(summary.codes >= 800);
         QVERIFY(summary.brands >= 13);
         QVERIFY(summary.tips >= 20);
         QVERIFY(summary.pictures >= 1);
