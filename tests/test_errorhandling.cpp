@@ -1,5 +1,6 @@
 #include "data/errors.h"
 #include "testmain.h"
+#include "ui/guard.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +21,33 @@ protected:
         ++fired;
         throw ESQLite3(11, QStringLiteral("database disk image is malformed"));
     }
+};
+
+// A handler that fails in one of three ways; kind -1 never fails.
+class FailingHandler : public QObject
+{
+public:
+    explicit FailingHandler(int kind)
+        : m_kind(kind)
+    {
+    }
+    int clicks = 0;
+    QString taken;
+
+    void click()
+    {
+        ++clicks;
+        if (m_kind == 0)
+            throw EConvertError(QStringLiteral("“yes”不是有效的布尔值"));
+        if (m_kind == 1)
+            throw std::out_of_range("out of range");
+        if (m_kind == 2)
+            throw 42;
+    }
+    void take(int number, QString text) { taken = QString::number(number) + text; }
+
+private:
+    int m_kind;
 };
 
 } // namespace
@@ -51,31 +79,36 @@ private slots:
         QTest::newRow("anything else") << 2 << QStringLiteral("未知错误");
     }
 
-    // The box shows the error, and the program goes on: the next click runs the handler again.
+    // A handler runs through the guard, as every page's handlers do: the box shows the error,
+    // the error never reaches Qt's frames, and the next click runs the handler again.
     void clickHandlerError()
     {
         QFETCH(int, kind);
         QFETCH(QString, text);
         QPushButton button(QStringLiteral("go"));
+        FailingHandler handler(kind);
+        connect(&button, &QPushButton::clicked, &handler, guarded(&handler, &FailingHandler::click));
         button.show();
-        int clicks = 0;
-        connect(&button, &QPushButton::clicked, &button, [&] {
-            ++clicks;
-            if (kind == 0)
-                throw EConvertError(QStringLiteral("“yes”不是有效的布尔值"));
-            if (kind == 1)
-                throw std::out_of_range("out of range");
-            throw 42;
-        });
         QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(clicks, 1);
+        QCOMPARE(handler.clicks, 1);
         expectOneError(text);
         QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(clicks, 2);
+        QCOMPARE(handler.clicks, 2);
         expectOneError(text);
         QVERIFY(button.isVisible());
     }
 
+    // The guard hands its arguments on to the handler.
+    void guardPassesArguments()
+    {
+        FailingHandler handler(-1);
+        auto slot = guarded(&handler, &FailingHandler::take);
+        slot(7, QStringLiteral("七"));
+        QCOMPARE(handler.taken, QStringLiteral("7七"));
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    // What a handler forgot to guard is still caught by the application's last net.
     void timerEventError()
     {
         FailingTimer timer;
