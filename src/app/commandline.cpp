@@ -1,0 +1,121 @@
+#include "commandline.h"
+
+#include "data/errors.h"
+#include "data/fromDM.h"
+#include "decoder/designationdecoder.h"
+
+#include <QTextStream>
+#include <memory>
+
+namespace CommandLine {
+
+namespace {
+
+    const QString DecodeOption = QStringLiteral("--decode");
+    const QString BrandOption = QStringLiteral("--brand");
+
+    // One field of a TAB-separated line: no TAB or line break may split it.
+    QString field(const QString& text)
+    {
+        QString out = text;
+        for (QChar& c : out) {
+            if (c == u'\t' || c == u'\n' || c == u'\r')
+                c = u' ';
+        }
+        return out.simplified();
+    }
+
+    struct Request
+    {
+        QString brand;
+        QStringList designations;
+        bool readInput = false;
+    };
+
+    Request parse(const QStringList& arguments)
+    {
+        Request request;
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            const QString& a = arguments[i];
+            if (a == DecodeOption)
+                continue;
+            if (a == BrandOption) {
+                if (i + 1 >= arguments.size())
+                    throw AppError(QStringLiteral("--brand 后面缺少品牌名称"));
+                request.brand = arguments[++i];
+            } else if (a.startsWith(BrandOption + u'=')) {
+                request.brand = a.mid(BrandOption.size() + 1);
+            } else if (a == QStringLiteral("-")) {
+                request.readInput = true;
+            } else {
+                request.designations << a;
+            }
+        }
+        if (request.designations.isEmpty() && !request.readInput)
+            throw AppError(QStringLiteral("用法：Kelvarion --decode [--brand 品牌] 型号… （或用 - 从标准输入读取）"));
+        return request;
+    }
+
+} // namespace
+
+bool IsDecodeCommand(const QStringList& arguments)
+{
+    return arguments.contains(DecodeOption);
+}
+
+int RunDecode(
+    const QStringList& arguments, const QString& directory, QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    std::unique_ptr<TDM> dataModule;
+    std::unique_ptr<Decoder::TDesignationDecoder> decoder;
+    Request request;
+    try {
+        request = parse(arguments);
+        dataModule = std::make_unique<TDM>(directory);
+        int brandId = 0;
+        if (!request.brand.trimmed().isEmpty()) {
+            brandId = Decoder::TDesignationDecoder::BrandIdByName(*dataModule->FDB, request.brand);
+            if (brandId < 0)
+                throw AppError(QStringLiteral("没有名为“%1”的品牌").arg(request.brand));
+        }
+        decoder = std::make_unique<Decoder::TDesignationDecoder>(*dataModule->FDB, brandId);
+    } catch (const std::exception& error) {
+        const AppError* app = dynamic_cast<const AppError*>(&error);
+        QString message = app ? app->message() : QString::fromLocal8Bit(error.what());
+        message.replace(u'\r', u'\n');
+        err << message << Qt::endl;
+        return Failed;
+    }
+    if (request.readInput) {
+        while (!in.atEnd()) {
+            const QString line = in.readLine().trimmed();
+            if (!line.isEmpty())
+                request.designations << line;
+        }
+    }
+    int status = AllExplained;
+    try {
+        for (const QString& designation : request.designations) {
+            const Decoder::Decoding d = decoder->Decode(designation);
+            for (const Decoder::DecodedPart& part : d.parts) {
+                const QString category = part.category.isEmpty() ? part.bearingType : part.category;
+                out << field(d.designation) << u'\t' << Decoder::PositionText(part.kind) << u'\t' << field(part.code)
+                    << u'\t' << field(category) << u'\t' << field(decoder->Explanation(part)) << u'\n';
+            }
+            if (d.parts.isEmpty())
+                err << designation << QStringLiteral("：没有内容") << Qt::endl;
+            for (const QString& note : d.notes)
+                err << d.designation << QStringLiteral("：") << note << Qt::endl;
+            if (!d.fullyExplained())
+                status = SomeUnknown;
+        }
+        out.flush();
+    } catch (const std::exception& error) {
+        const AppError* app = dynamic_cast<const AppError*>(&error);
+        err << (app ? app->message() : QString::fromLocal8Bit(error.what())) << Qt::endl;
+        return Failed;
+    }
+    return status;
+}
+
+} // namespace CommandLine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Reads the basic designation (type letters, series and bore digits) at one place of a
+// designation. Small and honest: only the common ISO, JIS and GB series are known; a run of
+// digits it cannot place is still offered, with no bearing type.
+namespace BasicDesignation {
+
+struct Candidate
+{
+    int length = 0; // characters of the compact text taken
+    QString bearingType; // empty when the text does not tell
+    QString letters; // the type letter group, if any
+    QString digits; // series and bore digits before any slash
+    QString slashBore; // the bore in millimetres after a slash (618/500, 60/22), or empty
+};
+
+// `compact` is upper case without separators; `separatorBefore[i]` is the separator that stood
+// before compact[i] in the typed text (a null QChar for none). Longest candidate first.
+QList<Candidate> CandidatesAt(const QString& compact, const QList<QChar>& separatorBefore, int pos);
+
+// True when a type letter group followed by digits begins at pos.
+bool StartsWithTypeLetters(const QString& compact, const QList<QChar>& separatorBefore, int pos);
+
+// The bearing type that digits alone indicate, or an empty text.
+QString TypeOfDigits(const QString& digits);
+
+// The bore in millimetres that the last two digits stand for (00 = 10, 01 = 12, 02 = 15,
+// 03 = 17, 04 to 96 = five times the code), or 0 when the digits give none.
+int BoreOf(const QString& digits);
+
+} // namespace BasicDesignation

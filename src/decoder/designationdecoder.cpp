@@ -1,0 +1,551 @@
+#include "designationdecoder.h"
+
+#include "basicdesignation.h"
+#include "data/qstring.h"
+#include "data/sqlite3db.h"
+
+#include <algorithm>
+
+namespace Decoder {
+
+namespace {
+
+    const QString Prefix = QStringLiteral("前缀");
+    const QString Suffix = QStringLiteral("后缀");
+    const QString AnyType = QStringLiteral("通用");
+
+    const QString CodesSql = QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, "
+                                            "id_product_type, image_guid, descriptions FROM t_suffixs");
+    const QString BrandCodesSql = CodesSql + QStringLiteral(" WHERE id_brand = ?");
+
+    bool isSeparator(QChar c)
+    {
+        return c == u'-' || c == u'/' || c == u'.' || c.isSpace();
+    }
+
+    QString canonical(const QString& text)
+    {
+        return text.normalized(QString::NormalizationForm_KC).toUpper();
+    }
+
+    // A designation as the decoder reads it: upper case, separators dropped but remembered.
+    struct CompactText
+    {
+        QString typed;
+        QString compact;
+        QList<QChar> separatorBefore;
+        QList<int> origin; // index in `typed` of each compact character
+
+        explicit CompactText(const QString& designation)
+            : typed(designation.normalized(QString::NormalizationForm_KC).trimmed())
+        {
+            const QString upper = typed.toUpper();
+            QChar pending;
+            for (int i = 0; i < upper.size(); ++i) {
+                if (isSeparator(upper[i])) {
+                    pending = upper[i];
+                    continue;
+                }
+                compact += upper[i];
+                separatorBefore << pending;
+                origin << i;
+                pending = QChar();
+            }
+        }
+        int size() const { return int(compact.size()); }
+        QString typedText(int start, int end) const
+        {
+            return typed.mid(origin[start], origin[end - 1] + 1 - origin[start]);
+        }
+        bool crossesSeparator(int start, int end) const
+        {
+            for (int k = start + 1; k < end; ++k) {
+                if (!separatorBefore[k].isNull())
+                    return true;
+            }
+            return false;
+        }
+        int digitRun(int pos) const
+        {
+            int end = pos;
+            while (end < size() && compact[end].isDigit() && (end == pos || separatorBefore[end].isNull()))
+                ++end;
+            return end - pos;
+        }
+    };
+
+    struct Piece
+    {
+        PartKind kind;
+        int start;
+        int end;
+        int record = -1; // index into the codes
+        QString bearingType;
+        QString explanation;
+    };
+
+} // namespace
+
+struct CodeRecord
+{
+    qint64 id = 0;
+    QString code;
+    QString key; // upper case, separators removed
+    bool innerSeparator = false; // "D/W" may span a separator of the text
+    int brandId = 0;
+    bool prefix = true;
+    bool suffix = true;
+    int suffixTypeId = 0;
+    int productTypeId = 0;
+    QString imageGuid;
+    QString stored;
+    // Old numeric type codes such as 180000: the zeros stand for the digits of the rest of the
+    // designation, so the code matches a run of exactly `templateDigits` digits.
+    int templateDigits = 0;
+};
+
+struct TDesignationDecoder::BrandCodes
+{
+    int id = 0;
+    QString name;
+    // By first character, longest key first.
+    QHash<QChar, std::vector<int>> prefixes, suffixes;
+    std::vector<int> templates;
+};
+
+QString PositionText(PartKind kind)
+{
+    switch (kind) {
+    case PartKind::Prefix:
+        return Prefix;
+    case PartKind::Suffix:
+        return Suffix;
+    case PartKind::Basic:
+        return QStringLiteral("基本代号");
+    case PartKind::Unknown:
+        break;
+    }
+    return QStringLiteral("未识别");
+}
+
+bool Decoding::fullyExplained() const
+{
+    return unknownChars == 0 && !parts.isEmpty();
+}
+
+namespace {
+
+    QHash<int, QString> readNames(Sqlite3Database& db, const QString& sql)
+    {
+        QHash<int, QString> names;
+        auto stmt = db.Prepare16(sql);
+        while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+            names.insert(stmt.Column_Int(0), stmt.Column_Str16(1));
+        return names;
+    }
+
+    CodeRecord readRecord(const Sqlite3Statement& stmt)
+    {
+        CodeRecord r;
+        r.id = stmt.Column_Int64(0);
+        r.code = stmt.Column_Str16(1).trimmed();
+        const QString upper = canonical(r.code);
+        for (int i = 0; i < upper.size(); ++i) {
+            if (!isSeparator(upper[i]))
+                r.key += upper[i];
+            else if (!r.key.isEmpty() && i + 1 < upper.size())
+                r.innerSeparator = true;
+        }
+        r.brandId = stmt.Column_Int(2);
+        const QString position = stmt.Column_Str16(3);
+        r.prefix = position != Suffix; // a code of unknown position may stand on either side
+        r.suffix = position != Prefix;
+        r.suffixTypeId = stmt.Column_Int(4);
+        r.productTypeId = stmt.Column_Int(5);
+        r.imageGuid = stmt.Column_Str16(6);
+        r.stored = stmt.Column_Str16(7);
+        const bool allDigits
+            = !r.key.isEmpty() && std::all_of(r.key.cbegin(), r.key.cend(), [](QChar c) { return c.isDigit(); });
+        if (r.prefix && allDigits && r.key.size() >= 4 && r.key.endsWith(QStringLiteral("00"))) {
+            r.templateDigits = int(r.key.size());
+            while (r.key.endsWith(u'0'))
+                r.key.chop(1);
+        }
+        return r;
+    }
+
+} // namespace
+
+TDesignationDecoder::TDesignationDecoder(Sqlite3Database& db, int brandId)
+{
+    m_brandNames = readNames(db, QStringLiteral("SELECT id_brand, brand FROM t_brands"));
+    m_categories = readNames(db, QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"));
+    m_bearingTypes = readNames(db, QStringLiteral("SELECT id_product_type, product_type FROM t_product_type"));
+    {
+        auto stmt = db.Prepare16(brandId > 0 ? BrandCodesSql : CodesSql);
+        if (brandId > 0)
+            stmt.Bind_Int(1, brandId);
+        while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+            CodeRecord r = readRecord(stmt);
+            if (!r.key.isEmpty())
+                m_codes.push_back(std::move(r));
+        }
+    }
+    QList<int> ids;
+    if (brandId > 0)
+        ids << brandId;
+    else
+        ids = m_brandNames.keys();
+    std::sort(ids.begin(), ids.end(), [this](int a, int b) { return m_brandNames.value(a) < m_brandNames.value(b); });
+    QHash<int, size_t> slot;
+    for (const int id : ids) {
+        slot.insert(id, m_brands.size());
+        m_brands.push_back({ id, m_brandNames.value(id), {}, {}, {} });
+    }
+    for (int i = 0; i < int(m_codes.size()); ++i) {
+        const CodeRecord& r = m_codes[size_t(i)];
+        const auto it = slot.constFind(r.brandId);
+        if (it == slot.constEnd())
+            continue;
+        BrandCodes& brand = m_brands[it.value()];
+        if (r.templateDigits > 0)
+            brand.templates.push_back(i);
+        else if (r.prefix)
+            brand.prefixes[r.key[0]].push_back(i);
+        if (r.templateDigits == 0 && r.suffix)
+            brand.suffixes[r.key[0]].push_back(i);
+    }
+    auto longestFirst = [this](int a, int b) { return m_codes[size_t(a)].key.size() > m_codes[size_t(b)].key.size(); };
+    for (BrandCodes& brand : m_brands) {
+        for (auto& list : brand.prefixes)
+            std::stable_sort(list.begin(), list.end(), longestFirst);
+        for (auto& list : brand.suffixes)
+            std::stable_sort(list.begin(), list.end(), longestFirst);
+    }
+}
+
+TDesignationDecoder::~TDesignationDecoder() = default;
+
+int TDesignationDecoder::BrandIdByName(Sqlite3Database& db, const QString& name)
+{
+    const QString wanted = name.trimmed();
+    auto stmt = db.Prepare16(QStringLiteral("SELECT id_brand, brand FROM t_brands"));
+    while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+        if (stmt.Column_Str16(1).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return stmt.Column_Int(0);
+    }
+    return -1;
+}
+
+namespace {
+
+    // Reading one designation with one brand's codes.
+    class Reader
+    {
+    public:
+        Reader(const CompactText& text, const std::vector<CodeRecord>& codes, const QHash<int, QString>& bearingTypes)
+            : text(text)
+            , codes(codes)
+            , bearingTypes(bearingTypes)
+        {
+        }
+
+        // The longest code of the list that stands at pos; among records of one code, the one for
+        // the bearing type, else the general one. -1 when none matches.
+        int match(const QHash<QChar, std::vector<int>>& index, int pos, const QString& bearingType, QStringList* notes)
+        {
+            const auto it = index.constFind(text.compact[pos]);
+            if (it == index.constEnd())
+                return -1;
+            std::vector<int> same;
+            for (const int i : it.value()) {
+                const CodeRecord& r = codes[size_t(i)];
+                if (!same.empty() && r.key.size() < codes[size_t(same.front())].key.size())
+                    break;
+                const int end = pos + int(r.key.size());
+                if (end > text.size() || QStringView(text.compact).mid(pos, r.key.size()) != r.key)
+                    continue;
+                if (text.crossesSeparator(pos, end) && !r.innerSeparator)
+                    continue;
+                if (same.empty() || r.key == codes[size_t(same.front())].key)
+                    same.push_back(i);
+            }
+            if (same.empty())
+                return -1;
+            return choose(same, bearingType, notes);
+        }
+
+        int choose(const std::vector<int>& same, const QString& bearingType, QStringList* notes)
+        {
+            QStringList types;
+            for (const int i : same) {
+                const QString type = bearingTypes.value(codes[size_t(i)].productTypeId);
+                if (!bearingType.isEmpty() && type == bearingType)
+                    return i;
+                types << type;
+            }
+            const qsizetype general = types.indexOf(AnyType);
+            if (general >= 0)
+                return same[size_t(general)];
+            types.removeDuplicates();
+            if (types.size() > 1 && notes) {
+                *notes << QStringLiteral("代码 %1 对不同轴承类型含义不同（%2），这里按%3解释")
+                              .arg(codes[size_t(same.front())].code, types.join(QStringLiteral("、")), types.front());
+            }
+            return same.front();
+        }
+
+        // Old numeric type code (180000) standing on the whole digit run at pos.
+        int templateAt(const std::vector<int>& templates, int pos) const
+        {
+            const int run = text.digitRun(pos);
+            int best = -1;
+            for (const int i : templates) {
+                const CodeRecord& r = codes[size_t(i)];
+                if (r.templateDigits != run || QStringView(text.compact).mid(pos, r.key.size()) != r.key)
+                    continue;
+                if (best < 0 || r.key.size() > codes[size_t(best)].key.size())
+                    best = i;
+            }
+            return best;
+        }
+
+        void addUnknown(QList<Piece>& pieces, int pos) const
+        {
+            if (!pieces.isEmpty() && pieces.last().kind == PartKind::Unknown && pieces.last().end == pos
+                && text.separatorBefore[pos].isNull()) {
+                ++pieces.last().end;
+                return;
+            }
+            pieces << Piece { PartKind::Unknown, pos, pos + 1 };
+        }
+
+        const CompactText& text;
+        const std::vector<CodeRecord>& codes;
+        const QHash<int, QString>& bearingTypes;
+    };
+
+    int unknownChars(const QList<Piece>& pieces)
+    {
+        int n = 0;
+        for (const Piece& p : pieces) {
+            if (p.kind == PartKind::Unknown)
+                n += p.end - p.start;
+        }
+        return n;
+    }
+
+    QString basicExplanation(const BasicDesignation::Candidate& c, const QString& type, const QString& source)
+    {
+        const QString basic = c.letters + c.digits + (c.slashBore.isEmpty() ? QString() : u'/' + c.slashBore);
+        if (type.isEmpty())
+            return QStringLiteral("基本代号 %1：从字母和数字不能判断轴承类型，请对照品牌样本。").arg(basic);
+        QString text = QStringLiteral("基本代号 %1：%2（%3）").arg(basic, type, source);
+        if (!c.slashBore.isEmpty()) {
+            text += QStringLiteral("，斜线后为内径 %1 mm").arg(c.slashBore);
+        } else if (const int bore = BasicDesignation::BoreOf(c.digits); bore > 0 && c.letters.isEmpty()) {
+            text += QStringLiteral("，内径代号 %1，内径 %2 mm").arg(c.digits.right(2)).arg(bore);
+        }
+        return text + QStringLiteral("。");
+    }
+
+} // namespace
+
+Decoding TDesignationDecoder::decodeWith(const BrandCodes& brand, const QString& designation) const
+{
+    const CompactText text(designation);
+    Reader reader(text, m_codes, m_bearingTypes);
+    Decoding out;
+    out.designation = text.typed;
+    out.brandId = brand.id;
+    out.brand = brand.name;
+
+    QList<Piece> head;
+    QStringList headNotes;
+    QString prefixType; // the bearing type a prefix code of one type names
+    int pos = 0;
+    int oldType = -1;
+    while (pos < text.size()) {
+        if (text.compact[pos].isDigit() && (oldType = reader.templateAt(brand.templates, pos)) >= 0) {
+            const int end = pos + int(m_codes[size_t(oldType)].key.size());
+            head << Piece { PartKind::Prefix, pos, end, oldType };
+            pos = end;
+            break;
+        }
+        if (BasicDesignation::StartsWithTypeLetters(text.compact, text.separatorBefore, pos)
+            || !BasicDesignation::CandidatesAt(text.compact, text.separatorBefore, pos).isEmpty())
+            break;
+        const int code = reader.match(brand.prefixes, pos, QString(), &headNotes);
+        if (code < 0) {
+            reader.addUnknown(head, pos++);
+            continue;
+        }
+        const CodeRecord& r = m_codes[size_t(code)];
+        const QString type = m_bearingTypes.value(r.productTypeId);
+        if (type != AnyType && !type.isEmpty())
+            prefixType = type;
+        head << Piece { PartKind::Prefix, pos, pos + int(r.key.size()), code };
+        pos += int(r.key.size());
+    }
+
+    QList<BasicDesignation::Candidate> candidates;
+    QString typeSource;
+    if (oldType >= 0) {
+        BasicDesignation::Candidate c;
+        c.length
+            = text.digitRun(pos - int(m_codes[size_t(oldType)].key.size())) - int(m_codes[size_t(oldType)].key.size());
+        c.digits = text.compact.mid(pos, c.length);
+        c.bearingType = m_bearingTypes.value(m_codes[size_t(oldType)].productTypeId);
+        if (c.length > 0)
+            candidates << c;
+        typeSource = QStringLiteral("按旧代号 %1 判断").arg(m_codes[size_t(oldType)].code);
+    } else {
+        candidates = BasicDesignation::CandidatesAt(text.compact, text.separatorBefore, pos);
+    }
+
+    // Every reading of the basic designation; the one that leaves least unexplained wins.
+    struct Reading
+    {
+        QList<Piece> pieces;
+        QStringList notes;
+        int unknown = 0;
+        bool atBoundary = false;
+        int length = 0;
+    };
+    std::vector<Reading> readings;
+    for (const BasicDesignation::Candidate& c : candidates) {
+        Reading reading;
+        reading.pieces = head;
+        reading.notes = headNotes;
+        QString type = c.bearingType;
+        QString source = typeSource;
+        if (source.isEmpty()) {
+            if (!c.letters.isEmpty()) {
+                source = QStringLiteral("由类型代号 %1 判断").arg(c.letters);
+            } else if (!prefixType.isEmpty()) {
+                type = prefixType;
+                source = QStringLiteral("按前缀代码判断");
+            } else {
+                source = QStringLiteral("由数字系列判断");
+            }
+        }
+        const int end = pos + c.length;
+        reading.pieces << Piece { PartKind::Basic, pos, end, -1, type, basicExplanation(c, type, source) };
+        reading.atBoundary = end == text.size() || !text.separatorBefore[end].isNull();
+        reading.length = c.length;
+        for (int q = end; q < text.size();) {
+            const int code = reader.match(brand.suffixes, q, type, &reading.notes);
+            if (code < 0) {
+                reader.addUnknown(reading.pieces, q++);
+                continue;
+            }
+            const int len = int(m_codes[size_t(code)].key.size());
+            reading.pieces << Piece { PartKind::Suffix, q, q + len, code };
+            q += len;
+        }
+        reading.unknown = unknownChars(reading.pieces);
+        readings.push_back(std::move(reading));
+    }
+    if (readings.empty()) {
+        Reading reading;
+        reading.pieces = head;
+        reading.notes = headNotes;
+        reading.unknown = unknownChars(head);
+        if (text.size() > 0)
+            reading.notes << QStringLiteral("没有找到基本代号");
+        readings.push_back(std::move(reading));
+    }
+    auto better = [](const Reading& a, const Reading& b) {
+        if (a.unknown != b.unknown)
+            return a.unknown < b.unknown;
+        if (a.pieces.size() != b.pieces.size())
+            return a.pieces.size() < b.pieces.size();
+        if (a.atBoundary != b.atBoundary)
+            return a.atBoundary;
+        return a.length > b.length;
+    };
+    std::stable_sort(readings.begin(), readings.end(), better);
+    const Reading& best = readings.front();
+    out.notes = best.notes;
+    for (size_t k = 1; k < readings.size(); ++k) {
+        const Reading& other = readings[k];
+        if (other.unknown == best.unknown && other.pieces.size() == best.pieces.size()
+            && other.atBoundary == best.atBoundary) {
+            const Piece& basic = *std::find_if(
+                other.pieces.cbegin(), other.pieces.cend(), [](const Piece& p) { return p.kind == PartKind::Basic; });
+            out.notes << QStringLiteral("有歧义：基本代号也可读作 %1").arg(text.typedText(basic.start, basic.end));
+        }
+    }
+
+    out.unknownChars = best.unknown;
+    for (const Piece& piece : best.pieces) {
+        DecodedPart part;
+        part.kind = piece.kind;
+        part.text = text.typedText(piece.start, piece.end);
+        if (piece.record >= 0) {
+            const CodeRecord& r = m_codes[size_t(piece.record)];
+            part.id = r.id;
+            part.code = r.code;
+            part.brand = brand.name;
+            part.category = m_categories.value(r.suffixTypeId);
+            part.bearingType = m_bearingTypes.value(r.productTypeId);
+            part.imageGuid = r.imageGuid;
+        } else {
+            part.code = part.text;
+            part.brand = brand.name;
+            part.bearingType = piece.bearingType;
+            part.explanation = piece.kind == PartKind::Basic
+                ? piece.explanation
+                : QStringLiteral("“%1”不是%2的已知代码，也不是能识别的基本代号。").arg(part.text, brand.name);
+        }
+        out.parts << part;
+    }
+    return out;
+}
+
+Decoding TDesignationDecoder::Decode(const QString& designation) const
+{
+    if (m_brands.empty())
+        return decodeWith(BrandCodes {}, designation);
+    if (m_brands.size() == 1)
+        return decodeWith(m_brands.front(), designation);
+    // All brands: the brand whose codes explain most of the text, then the one with the
+    // fewest (so the longest) codes; the others that explain as much are named.
+    std::vector<Decoding> all;
+    all.reserve(m_brands.size());
+    for (const BrandCodes& brand : m_brands)
+        all.push_back(decodeWith(brand, designation));
+    auto better = [](const Decoding& a, const Decoding& b) {
+        if (a.unknownChars != b.unknownChars)
+            return a.unknownChars < b.unknownChars;
+        return a.parts.size() < b.parts.size();
+    };
+    const auto best = std::min_element(all.begin(), all.end(), better);
+    Decoding out = *best;
+    for (const Decoding& other : all) {
+        if (&other != &*best && other.unknownChars == out.unknownChars)
+            out.otherBrands << other.brand;
+    }
+    return out;
+}
+
+QString TDesignationDecoder::Explanation(const DecodedPart& part) const
+{
+    if (part.id == 0)
+        return part.explanation;
+    const auto it = m_explanations.constFind(part.id);
+    if (it != m_explanations.constEnd())
+        return it.value();
+    const auto record
+        = std::find_if(m_codes.cbegin(), m_codes.cend(), [&](const CodeRecord& r) { return r.id == part.id; });
+    const QString plain = record == m_codes.cend() ? QString() : DecryptDescription(record->stored);
+    m_explanations.insert(part.id, plain);
+    return plain;
+}
+
+} // namespace Decoder
+
+int Decoder::TDesignationDecoder::codeCount() const
+{
+    return int(m_codes.size());
+}

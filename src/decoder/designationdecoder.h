@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class Sqlite3Database;
+
+// Cuts a whole bearing designation into its prefix codes, basic designation and suffix codes,
+// using the codes of the database. Free of widgets: the query page, the batch window and the
+// command line all decode through it.
+namespace Decoder {
+
+enum class PartKind { Prefix, Basic, Suffix, Unknown };
+
+// "前缀", "基本代号", "后缀", "未识别".
+QString PositionText(PartKind kind);
+
+struct DecodedPart
+{
+    PartKind kind = PartKind::Unknown;
+    QString text; // this part of the designation as typed
+    qint64 id = 0; // the code's record; 0 for the basic designation and unknown text
+    QString code; // the record's code, or the text
+    QString brand;
+    QString category;
+    QString bearingType;
+    QString imageGuid;
+    QString explanation; // filled for the basic designation and unknown text only
+};
+
+struct Decoding
+{
+    QString designation;
+    int brandId = 0;
+    QString brand;
+    QList<DecodedPart> parts;
+    int unknownChars = 0; // characters no code explains
+    QStringList notes; // where the text can be read more than one way
+    QStringList otherBrands; // all brands: those whose codes explain as much
+    bool fullyExplained() const;
+};
+
+struct CodeRecord;
+
+class TDesignationDecoder
+{
+public:
+    // Reads the codes of one brand (every brand for brandId 0) with one query, and the names of
+    // brands, categories and bearing types.
+    TDesignationDecoder(Sqlite3Database& db, int brandId = 0);
+    ~TDesignationDecoder();
+    TDesignationDecoder(const TDesignationDecoder&) = delete;
+    TDesignationDecoder& operator=(const TDesignationDecoder&) = delete;
+
+    // The brand of that name (letter case ignored), or -1.
+    static int BrandIdByName(Sqlite3Database& db, const QString& name);
+
+    Decoding Decode(const QString& designation) const;
+    // The part's explanation: the code's stored text opened once per run, or the text made
+    // for the basic designation and unknown text.
+    QString Explanation(const DecodedPart& part) const;
+
+    int codeCount() const;
+
+private:
+    struct BrandCodes;
+    Decoding decodeWith(const BrandCodes& brand, const QString& designation) const;
+
+    std::vector<CodeRecord> m_codes;
+    std::vector<BrandCodes> m_brands;
+    QHash<int, QString> m_brandNames, m_categories, m_bearingTypes;
+    mutable QHash<qint64, QString> m_explanations;
+};
+
+} // namespace Decoder
