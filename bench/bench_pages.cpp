@@ -1,0 +1,557 @@
+// Times every page of the program on a database at publisher scale (200,000 codes of 500 brands,
+// explanations of real length) and sets each figure beside its floor: the same rows read by one
+// plain SQL statement on the same file and connection, in the same run. Also prints the longest
+// time the event loop went unserved during each piece of work, and the peak memory.
+//
+//   bench_pages [runs]                 the table; runs per figure, 5 by default
+//   bench_pages --start-program <dir>  (internal) the program's start on <dir>, reports when shown
+//   bench_pages --start-floor <dir>    (internal) open the database, read 100 rows, report
+
+#include "app/startup.h"
+#include "benchdatabase.h"
+#include "classify/formClassify.h"
+#include "data/apppaths.h"
+#include "data/deployment.h"
+#include "data/fromDM.h"
+#include "data/qstring.h"
+#include "editor/fromEditSuffix.h"
+#include "lookup/formSuffixQuery.h"
+#include "lookup/suffixlistview.h"
+#include "settings/formSettings.h"
+#include "settings/reflistview.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStringEncoder>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVariant>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+// Peak resident memory of this process in MiB, or -1 where the system does not say.
+double peakMemoryMiB()
+{
+#ifdef Q_OS_UNIX
+    rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+#ifdef Q_OS_MACOS
+        return double(usage.ru_maxrss) / (1024.0 * 1024.0); // bytes there
+#else
+        return double(usage.ru_maxrss) / 1024.0; // KiB on Linux and the BSDs
+#endif
+    }
+#endif
+    return -1;
+}
+
+// Tells the parent that the measured point is reached, then ends without tearing anything down.
+[[noreturn]] void reportAndExit()
+{
+    std::printf("ready %.1f\n", peakMemoryMiB());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// The 100 random codes with their names, in one statement: ids picked from an index, rows read
+// by id, shuffled.
+const QString RandomHundredSql = QStringLiteral(
+    "SELECT s.id_suffix, s.suffix_code, b.brand, s.position, t.suffix_type, p.product_type, s.image_guid "
+    "FROM t_suffixs s LEFT JOIN t_brands b ON b.id_brand = s.id_brand "
+    "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
+    "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type "
+    "WHERE s.id_suffix IN (SELECT id_suffix FROM t_suffixs ORDER BY RANDOM() LIMIT 100) ORDER BY RANDOM()");
+
+// All columns of every row, as texts; what any floor statement reads.
+int readAll(Sqlite3Database& db, const QString& sql, const std::vector<QVariant>& binds = {})
+{
+    auto stmt = db.Prepare16(sql);
+    for (size_t k = 0; k < binds.size(); ++k) {
+        if (binds[k].typeId() == QMetaType::QString)
+            stmt.Bind_Str16(int(k) + 1, binds[k].toString());
+        else
+            stmt.Bind_Int64(int(k) + 1, binds[k].toLongLong());
+    }
+    std::vector<QStringList> rows;
+    while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+        QStringList row;
+        for (int c = 0; c < stmt.ColumnCount(); ++c)
+            row << stmt.Column_Str16(c);
+        rows.push_back(std::move(row));
+    }
+    return int(rows.size());
+}
+
+int readAll(const QString& sql, const std::vector<QVariant>& binds = {})
+{
+    return readAll(*DM->FDB, sql, binds);
+}
+
+// No Qt application and no pictures: only what opening the file and reading 100 rows needs.
+int startFloor(const QString& directory)
+{
+    Deployment::setSettings(Deployment::load(QDir(directory).filePath(QLatin1String(Deployment::FileName))));
+    Sqlite3Database db;
+    db.setDatabaseName(QDir(directory).filePath(QLatin1String(TDM::DatabaseFileName)));
+    db.setPassword(QStringEncoder("GBK").encode(UnwrapConstant(Deployment::settings().WrappedDatabasePassword)));
+    db.Open();
+    readAll(db, RandomHundredSql);
+    reportAndExit();
+}
+
+int startProgram(int argc, char** argv, const QString& directory)
+{
+    KelvarionApplication app(argc, argv);
+    AppPaths::setBaseDir(directory);
+    Dialogs::setAutomatic(true); // a box at start would wait for nobody
+    // The start is over once the query page's list has painted its first rows.
+    struct FirstPaint : QObject
+    {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && watched->parent()
+                && watched->parent()->objectName() == QLatin1String("VSTSuffixList"))
+                QTimer::singleShot(0, [] { reportAndExit(); });
+            return false;
+        }
+    } firstPaint;
+    app.installEventFilter(&firstPaint);
+    QTimer::singleShot(60000, [] {
+        std::printf("timeout\n");
+        std::_Exit(1);
+    });
+    return runKelvarion(app);
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Timing
+{
+    double ms = 0;
+    double stall = 0; // longest the event loop waited during the work
+};
+
+// Median time of `work`, and the median of its longest stretch without the event loop.
+Timing measure(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {})
+{
+    std::vector<double> times, stalls;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    for (int k = 0; k < runs; ++k) {
+        if (prepare)
+            prepare();
+        QApplication::processEvents();
+        tick.start();
+        longest = 0;
+        const qint64 begin = clock.nsecsElapsed();
+        last = begin;
+        work();
+        const qint64 end = clock.nsecsElapsed();
+        tick.stop();
+        longest = std::max(longest, end - last);
+        times.push_back(double(end - begin) / 1e6);
+        stalls.push_back(double(longest) / 1e6);
+    }
+    return { medianOf(times), medianOf(stalls) };
+}
+
+double floorMs(int runs, const std::function<void()>& work)
+{
+    return measure(runs, work).ms;
+}
+
+struct Line
+{
+    QString work;
+    int rows;
+    double program;
+    double floor;
+    double stall; // negative: not measured
+};
+
+void printLine(const Line& line)
+{
+    const QByteArray work = line.work.toUtf8();
+    std::printf("%-44s %7d %10.1f %10.1f %7.2f", work.constData(), line.rows, line.program, line.floor,
+        line.floor > 0 ? line.program / line.floor : 0.0);
+    if (line.stall >= 0)
+        std::printf(" %10.1f", line.stall);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void printHeader()
+{
+    std::printf("\n%-44s %7s %10s %10s %7s %10s\n", "work", "rows", "program", "floor", "ratio", "stall");
+}
+
+// Median milliseconds from starting a child to its "ready" line, and its peak memory.
+struct ChildFigures
+{
+    double ms = 0;
+    double peakMiB = 0;
+};
+
+ChildFigures timeChild(int runs, const QString& mode, const QString& directory)
+{
+    std::vector<double> times, memory;
+    for (int k = 0; k < runs; ++k) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer timer;
+        timer.start();
+        child.start(QCoreApplication::applicationFilePath(), { mode, directory });
+        QByteArray line;
+        while (!line.contains('\n') && child.waitForReadyRead(60000))
+            line += child.readAllStandardOutput();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        child.waitForFinished(10000);
+        if (!line.startsWith("ready")) {
+            std::fprintf(stderr, "%s did not start: %s\n", qPrintable(mode), line.constData());
+            std::exit(1);
+        }
+        times.push_back(ms);
+        memory.push_back(line.mid(6).trimmed().toDouble());
+    }
+    return { medianOf(times), medianOf(memory) };
+}
+
+const QString JoinedColumns
+    = QStringLiteral("SELECT s.id_suffix, s.suffix_code, b.brand, s.position, t.suffix_type, p.product_type, "
+                     "s.image_guid FROM t_suffixs s LEFT JOIN t_brands b ON b.id_brand = s.id_brand "
+                     "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
+                     "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type ");
+
+void benchQueryPage(int runs, std::vector<Line>& lines)
+{
+    {
+        const Timing first = measure(runs, [] {
+            TfrmSuffixQuery page;
+            page.resize(609, 508);
+            page.show();
+            QApplication::processEvents();
+        });
+        lines.push_back({ QStringLiteral("query page: built, first list shown"), 100, first.ms,
+            floorMs(runs, [] { readAll(RandomHundredSql); }), first.stall });
+    }
+    TfrmSuffixQuery page;
+    page.resize(609, 508);
+    page.show();
+    QApplication::processEvents();
+    for (const char* key : { BenchDatabase::SmallKey, BenchDatabase::LargeKey }) {
+        const Timing search = measure(runs, [&] {
+            page.edtSearchKey->setText(QLatin1String(key));
+            page.btnSearchClick();
+            QApplication::processEvents();
+        });
+        const int rows = page.VSTSuffixList->rowCount();
+        const QString pattern = QStringLiteral("%%1%").arg(QLatin1String(key));
+        const double floor = floorMs(runs, [&] {
+            readAll(JoinedColumns + QStringLiteral("WHERE s.suffix_code LIKE ? ORDER BY s.suffix_code"), { pattern });
+        });
+        lines.push_back(
+            { QStringLiteral("keyword search \"%1\"").arg(QLatin1String(key)), rows, search.ms, floor, search.stall });
+    }
+
+    // Details of one selected code, alternating between two rows of the last result.
+    TSuffixListView* list = page.VSTSuffixList;
+    int next = 1;
+    const Timing details = measure(runs, [&] {
+        list->SelectRow(next);
+        QApplication::processEvents();
+        next = next == 1 ? 2 : 1;
+    });
+    const qint64 id = list->node(1).IDSuffix;
+    const double floor = floorMs(runs, [&] {
+        auto stmt = DM->FDB->Prepare16(QStringLiteral(
+            "SELECT s.suffix_code, s.descriptions, b.brand, s.position, t.suffix_type, p.product_type, "
+            "o.suffix_origin FROM t_suffixs s LEFT JOIN t_brands b ON b.id_brand = s.id_brand "
+            "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
+            "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type "
+            "LEFT JOIN t_suffix_origin o ON o.id_suffix_origin = s.id_suffix_origin WHERE s.id_suffix = ?"));
+        stmt.Bind_Int64(1, id);
+        stmt.Step();
+        DecryptDescription(stmt.Column_Str16(1));
+    });
+    lines.push_back({ QStringLiteral("details panel: select a code"), 1, details.ms, floor, details.stall });
+}
+
+// The category with the most codes of a brand, in the given column.
+int largestCategory(int brand, const QString& column)
+{
+    auto stmt = DM->FDB->Prepare16(
+        QStringLiteral("SELECT %1 FROM t_suffixs WHERE id_brand = ? GROUP BY 1 ORDER BY COUNT(*) DESC LIMIT 1")
+            .arg(column));
+    stmt.Bind_Int(1, brand);
+    stmt.Step();
+    return stmt.Column_Int(0);
+}
+
+void benchClassify(int runs, std::vector<Line>& lines)
+{
+    TfrmClassify page;
+    page.resize(599, 603);
+    page.show();
+    QApplication::processEvents();
+    const int brandIndex = BenchDatabase::BrandCount / 2;
+    const int brand = page.cbbBrand->itemData(brandIndex).toInt();
+    const struct
+    {
+        const char* caption;
+        QComboBox* brandList;
+        QComboBox* categoryList;
+        void (TfrmClassify::*brandPicked)();
+        void (TfrmClassify::*categoryPicked)();
+        const char* column;
+        const char* nameTable;
+        const char* nameColumn;
+    } tabs[] = {
+        { "bearing type", page.cbbBrand, page.cbbProductType, &TfrmClassify::cbbBrandSelect,
+            &TfrmClassify::cbbProductTypeSelect, "id_product_type", "t_product_type", "product_type" },
+        { "code category", page.cbbBrand2, page.cbbSuffixType, &TfrmClassify::cbbBrand2Select,
+            &TfrmClassify::cbbSuffixTypeSelect, "id_suffix_type", "t_suffix_type", "suffix_type" },
+        { "code source", page.cbbBrand3, page.cbbOrigin, &TfrmClassify::cbbBrand3Select, &TfrmClassify::cbbOriginSelect,
+            "id_suffix_origin", "t_suffix_origin", "suffix_origin" },
+    };
+    int tabIndex = 0;
+    for (const auto& tab : tabs) {
+        page.RzPageControl1->setCurrentIndex(tabIndex++);
+        const QString column = QLatin1String(tab.column);
+        const Timing brandPick = measure(runs, [&] {
+            tab.brandList->setCurrentIndex(brandIndex);
+            (page.*tab.brandPicked)();
+            QApplication::processEvents();
+        });
+        const double brandFloor = floorMs(runs, [&] {
+            readAll(QStringLiteral("SELECT DISTINCT s.%1, n.%2 FROM t_suffixs s LEFT JOIN %3 n ON n.%1 = s.%1 "
+                                   "WHERE s.id_brand = ?")
+                        .arg(column, QLatin1String(tab.nameColumn), QLatin1String(tab.nameTable)),
+                { brand });
+        });
+        lines.push_back({ QStringLiteral("classify %1: pick a brand").arg(QLatin1String(tab.caption)),
+            tab.categoryList->count(), brandPick.ms, brandFloor, brandPick.stall });
+
+        const int category = largestCategory(brand, column);
+        const int categoryIndex = tab.categoryList->findData(category);
+        const Timing categoryPick = measure(runs, [&] {
+            tab.categoryList->setCurrentIndex(categoryIndex);
+            (page.*tab.categoryPicked)();
+            QApplication::processEvents();
+        });
+        const int rows = page.findChildren<TSuffixListView*>().at(tabIndex - 1)->rowCount();
+        const double listFloor = floorMs(runs, [&] {
+            readAll(
+                JoinedColumns + QStringLiteral("WHERE s.id_brand = ? AND s.%1 = ? ORDER BY s.suffix_code").arg(column),
+                { brand, category });
+        });
+        lines.push_back({ QStringLiteral("classify %1: pick a category").arg(QLatin1String(tab.caption)), rows,
+            categoryPick.ms, listFloor, categoryPick.stall });
+    }
+}
+
+void benchSettings(int runs, std::vector<Line>& lines)
+{
+    TfrmSettings page;
+    page.resize(599, 420);
+    page.show();
+    QApplication::processEvents();
+    const struct
+    {
+        TRefListView* list;
+        QWidget* sheet;
+        const char* table;
+        const char* id;
+        const char* name;
+    } lists[] = {
+        { page.VSTBrand, page.TabSheet2, "t_brands", "id_brand", "brand" },
+        { page.VSTProductType, page.TabSheet3, "t_product_type", "id_product_type", "product_type" },
+        { page.VSTSuffixType, page.TabSheet4, "t_suffix_type", "id_suffix_type", "suffix_type" },
+        { page.VSTOrigin, page.TabSheet5, "t_suffix_origin", "id_suffix_origin", "suffix_origin" },
+    };
+    for (const auto& l : lists) {
+        page.RzPageControl1->setCurrentWidget(l.sheet);
+        QApplication::processEvents();
+        const Timing load = measure(runs, [&] {
+            LoadRefList(l.list);
+            QApplication::processEvents();
+        });
+        const QString id = QLatin1String(l.id);
+        const double floor = floorMs(runs, [&] {
+            readAll(QStringLiteral("SELECT r.%1, r.%2, COUNT(s.%1) FROM %3 r LEFT JOIN t_suffixs s ON s.%1 = r.%1 "
+                                   "GROUP BY r.%1 ORDER BY r.%2")
+                        .arg(id, QLatin1String(l.name), QLatin1String(l.table)));
+        });
+        lines.push_back({ QStringLiteral("settings list %1 with counts").arg(QLatin1String(l.table)),
+            l.list->rowCount(), load.ms, floor, load.stall });
+    }
+}
+
+void benchEditor(int runs, std::vector<Line>& lines)
+{
+    const QString plain = QStringLiteral("两侧带接触式密封圈，适用于有粉尘的场合。");
+    const QString stored = EncryptDescription(plain);
+    const auto fill = [&](TfrmEditSuffix& editor) {
+        editor.edtSuffix->setText(QStringLiteral("BENCH-2RS"));
+        editor.cbbSuffixPosition->setCurrentIndex(1);
+        editor.cbbBrand->setCurrentIndex(editor.cbbBrand->count() / 2);
+        editor.cbbProductType->setCurrentIndex(3);
+        editor.cbbSuffixType->setCurrentIndex(4);
+        editor.cbbOrigin->setCurrentIndex(5);
+        editor.mmoSuffixDescription->setPlainText(plain);
+    };
+    const auto bindAll = [&](Sqlite3Statement& stmt, TfrmEditSuffix& editor) {
+        stmt.Bind_Str16(1, editor.edtSuffix->text());
+        stmt.Bind_Str16(2, stored);
+        stmt.Bind_Int(3, editor.cbbBrand->currentData().toInt());
+        stmt.Bind_Str16(4, editor.cbbSuffixPosition->currentText());
+        stmt.Bind_Int(5, editor.cbbSuffixType->currentData().toInt());
+        stmt.Bind_Int(6, editor.cbbProductType->currentData().toInt());
+        stmt.Bind_Int(7, editor.cbbOrigin->currentData().toInt());
+        stmt.Bind_Str16(8, QString());
+        stmt.Bind_Str16(9, QString());
+    };
+
+    {
+        const Timing open = measure(runs, [] {
+            TfrmEditSuffix editor;
+            auto stmt = DM->FDB->Prepare16(QStringLiteral(
+                "SELECT id_suffix, suffix_code, descriptions, id_brand, position, id_suffix_type, id_product_type, "
+                "id_suffix_origin, note, image_guid FROM t_suffixs WHERE id_suffix=?"));
+            stmt.Bind_Int64(1, 1000);
+            stmt.Step();
+            editor.LoadRecord(stmt);
+        });
+        const double floor = floorMs(runs, [] {
+            readAll(QStringLiteral("SELECT * FROM t_suffixs WHERE id_suffix = 1000"));
+            readAll(QStringLiteral("SELECT id_brand, brand FROM t_brands"));
+            readAll(QStringLiteral("SELECT id_product_type, product_type FROM t_product_type"));
+            readAll(QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"));
+            readAll(QStringLiteral("SELECT id_suffix_origin, suffix_origin FROM t_suffix_origin"));
+        });
+        lines.push_back({ QStringLiteral("editor: open a code (5 reads floor)"), 1, open.ms, floor, open.stall });
+    }
+
+    TfrmEditSuffix inserter;
+    inserter.setFormDataState(DataInsert);
+    fill(inserter);
+    const Timing insert = measure(runs, [&] { inserter.btnOK->click(); });
+    const double insertFloor = floorMs(runs, [&] {
+        auto stmt = DM->FDB->Prepare16(
+            QStringLiteral("INSERT INTO t_suffixs (suffix_code, descriptions, id_brand, position, id_suffix_type, "
+                           "id_product_type, id_suffix_origin, note, image_guid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        bindAll(stmt, inserter);
+        stmt.Step();
+    });
+    lines.push_back({ QStringLiteral("editor save: INSERT"), 1, insert.ms, insertFloor, insert.stall });
+
+    TfrmEditSuffix updater;
+    updater.setFormDataState(DataEdit);
+    updater.setDataRecordNO(2000);
+    fill(updater);
+    const Timing update = measure(runs, [&] { updater.btnOK->click(); });
+    const double updateFloor = floorMs(runs, [&] {
+        auto stmt = DM->FDB->Prepare16(
+            QStringLiteral("UPDATE t_suffixs SET suffix_code = ?, descriptions = ?, id_brand = ?, position = ?, "
+                           "id_suffix_type = ?, id_product_type = ?, id_suffix_origin = ?, note = ?, "
+                           "update_time = CURRENT_TIMESTAMP, image_guid = ? WHERE id_suffix = ?"));
+        bindAll(stmt, updater);
+        stmt.Bind_Int64(10, 2000);
+        stmt.Step();
+    });
+    lines.push_back({ QStringLiteral("editor save: UPDATE"), 1, update.ms, updateFloor, update.stall });
+}
+
+int runBenchmark(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    // Sorting compares as the program's users see it, in Chinese order.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    Dialogs::setAutomatic(true);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+
+    const QString cached = BenchDatabase::ensure(QStringLiteral(KV_SAMPLE_DATA_DIR));
+    // The pages write (editor saves); they work on a copy, so the cache stays as built.
+    QTemporaryDir work;
+    for (const char* name : { TDM::DatabaseFileName, Deployment::FileName }) {
+        if (!QFile::copy(QDir(cached).filePath(QLatin1String(name)), work.filePath(QLatin1String(name)))) {
+            std::fprintf(stderr, "cannot copy %s from %s\n", name, qPrintable(cached));
+            return 1;
+        }
+    }
+    std::printf("database: %d codes, %d brands, %.0f MB (%s)\n", BenchDatabase::CodeCount, BenchDatabase::BrandCount,
+        QFileInfo(work.filePath(QLatin1String(TDM::DatabaseFileName))).size() / 1e6, qPrintable(cached));
+    std::printf("median of %d runs; times in milliseconds; stall = longest time the event loop went unserved\n", runs);
+
+    std::vector<Line> lines;
+    printHeader();
+    const ChildFigures program = timeChild(runs, QStringLiteral("--start-program"), work.path());
+    const ChildFigures floor = timeChild(runs, QStringLiteral("--start-floor"), work.path());
+    lines.push_back({ QStringLiteral("start: process to main window with first list"), 100, program.ms, floor.ms, -1 });
+    printLine(lines.back());
+
+    AppPaths::setBaseDir(work.path());
+    TDM dm(work.path());
+    DM = &dm;
+    const std::function<void(int, std::vector<Line>&)> parts[]
+        = { benchQueryPage, benchClassify, benchSettings, benchEditor };
+    for (const auto& part : parts) {
+        const size_t before = lines.size();
+        part(runs, lines);
+        for (size_t k = before; k < lines.size(); ++k)
+            printLine(lines[k]);
+    }
+    const auto messages = Dialogs::takeMessages();
+    for (const auto& message : messages)
+        std::fprintf(stderr, "message box during the benchmark: %s\n", qPrintable(message.text));
+    DM = nullptr;
+
+    std::printf("\npeak memory, MiB: program at start %.1f; floor process %.1f; this benchmark process %.1f\n",
+        program.peakMiB, floor.peakMiB, peakMemoryMiB());
+    return messages.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], "--start-program") == 0)
+        return startProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--start-floor") == 0)
+        return startFloor(QString::fromLocal8Bit(argv[2]));
+    return runBenchmark(argc, argv);
+}
