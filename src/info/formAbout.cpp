@@ -115,7 +115,8 @@ void TfrmAbout::createControls()
         label->setTextFormat(Qt::PlainText);
 
     Image2 = addPicture(pnlMain, "Image2", QStringLiteral(":/about/image2.png"), QRect(276, 310, 80, 80), true);
-    Image3 = addPicture(pnlMain, "Image3", QStringLiteral(":/about/image3.png"), QRect(510, 2, 105, 105), false);
+    // Wholly inside the 608-pixel page: further right the badge loses its edge.
+    Image3 = addPicture(pnlMain, "Image3", QStringLiteral(":/about/image3.png"), QRect(501, 2, 105, 105), false);
     Image4 = addPicture(pnlMain, "Image4", QStringLiteral(":/about/image4.png"), QRect(25, 316, 159, 51), false);
 
     RzLabel1 = addLabel(new QLabel(pnlMain), "RzLabel1", QStringLiteral("Tarnwick 轴承技术资料系列软件"),

@@ -7,7 +7,8 @@ KelvarionApplication::KelvarionApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QLatin1String(Title));
-    setApplicationDisplayName(QLatin1String(Title));
+    // No display name: the platform would append it to every window title, and the main
+    // window's caption names the program already.
     setOrganizationName(QStringLiteral("Tarnwick"));
 }
 
