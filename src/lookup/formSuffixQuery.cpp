@@ -25,8 +25,11 @@
 
 namespace {
 
+// 100 codes at random, each as likely as any other, in random order. The ids are drawn from an
+// index, which is a small fraction of the table, and only the 100 rows are read whole: drawing
+// from the table itself reads every explanation in the file on each start.
 const QString FirstListSql = QStringLiteral(
-    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs"  ORDER BY RANDOM() LIMIT 100)");
+    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "id_suffix" IN (SELECT "id_suffix" FROM "t_suffixs" ORDER BY RANDOM() LIMIT 100) ORDER BY RANDOM())");
 const QString SearchSql = QStringLiteral(
     R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?  ORDER By suffix_code)");
 const QString SearchBrandSql = QStringLiteral(
