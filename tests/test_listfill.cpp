@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -81,6 +82,36 @@ private slots:
             firsts << ids.first();
         }
         QCOMPARE(firsts, all);
+    }
+
+    // While a long fill runs, the event loop is served (here at every chance): an event posted
+    // before the fill is handled while the list is still empty, and the fill still ends with
+    // every row, numbered, the first one selected and focused.
+    void longFillServesTheEventLoop()
+    {
+        Fixture fx;
+        fillCodes(fx, 300);
+        TSuffixListView list(SuffixListConfig::queryPage());
+        SetFillRowsServeInterval(0);
+        int rowsWhenServed = -1;
+        bool filled = false;
+        QTimer::singleShot(0, &list, [&] { rowsWhenServed = filled ? -2 : list.rowCount(); });
+        {
+            TSuffixListView::UpdateScope update(&list);
+            auto stmt = DM->FDB->Prepare16(QStringLiteral(
+                "SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_product_type, image_guid "
+                "FROM t_suffixs ORDER BY id_suffix"));
+            FillRows(&list, stmt);
+        }
+        filled = true;
+        SetFillRowsServeInterval(50);
+        QCoreApplication::processEvents();
+        QCOMPARE(rowsWhenServed, 0);
+        QCOMPARE(list.rowCount(), 300);
+        QCOMPARE(list.node(299).RowNo, 300);
+        QCOMPARE(list.node(299).SuffixCode, QStringLiteral("C300"));
+        QCOMPARE(list.focusedRow(), 0);
+        QVERIFY(list.selectionModel()->isRowSelected(0, QModelIndex()));
     }
 };
 

@@ -8,6 +8,8 @@
 #include "ui/guard.h"
 
 #include <QCollator>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
@@ -311,6 +313,40 @@ QItemSelectionModel::SelectionFlags TSuffixListView::selectionCommand(
     return command;
 }
 
+namespace {
+
+int fillServeIntervalMs = 50;
+bool fillServing = false;
+
+// A fill of tens of thousands of rows takes seconds on a large database. Now and then it lets
+// the event loop repaint the window, which then never looks hung. User input waits until the
+// fill is over, so no click can start another fill or change the list meanwhile; the rows
+// gathered so far go into the list only at the end, behind the caller's suspended updates.
+struct FillServe
+{
+    QElapsedTimer clock;
+    FillServe() { clock.start(); }
+    void now()
+    {
+        if (fillServing || clock.elapsed() < fillServeIntervalMs)
+            return;
+        fillServing = true;
+        struct Done
+        {
+            ~Done() { fillServing = false; }
+        } done;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        clock.restart();
+    }
+};
+
+} // namespace
+
+void SetFillRowsServeInterval(int ms)
+{
+    fillServeIntervalMs = ms;
+}
+
 void FillRows(TSuffixListView* list, Sqlite3Statement& statement)
 {
     // Within one fill each name is looked up once; a large result shares few brands and categories.
@@ -322,8 +358,11 @@ void FillRows(TSuffixListView* list, Sqlite3Statement& statement)
         return it.value();
     };
     std::vector<TSuffixNodeData> rows;
+    FillServe serve;
     try {
         while (statement.Step() == SQLITE3_ROW_AVAILABLE) {
+            if ((rows.size() & 63) == 63)
+                serve.now();
             TSuffixNodeData node;
             node.IDSuffix = statement.Column_Int64(0);
             node.SuffixCode = statement.Column_Str16(1);

@@ -96,7 +96,10 @@ private:
 // Appends one row per result row of a statement whose first seven columns are id_suffix,
 // suffix_code, id_brand, position, id_suffix_type, id_product_type and image_guid; then the
 // first row is selected, focused and the rows numbered. The caller clears the list first and
-// brackets the fill in an update scope.
+// brackets the fill in an update scope. A long fill lets the window repaint meanwhile, while
+// user input waits until it is over.
 void FillRows(TSuffixListView* list, Sqlite3Statement& statement);
+// How often a fill serves the event loop, in milliseconds (50 unless set).
+void SetFillRowsServeInterval(int ms);
 // Numbers the rows 1, 2, 3 ... in display order and repaints.
 void RenumberRows(TSuffixListView* list);
