@@ -159,7 +159,7 @@ void TfrmSuffixQuery::buildBottomPanel()
 
 void TfrmSuffixQuery::FormCreate()
 {
-    rbReverse->hide();
+    buildDecodeMode();
     // A first list that cannot be read is reported once; the page still comes up, ready to search.
     runGuarded([this] {
         TSuffixListView::UpdateScope update(VSTSuffixList);
@@ -221,6 +221,8 @@ bool TfrmSuffixQuery::IsOnlyWildcards(const QString& text)
 
 void TfrmSuffixQuery::btnSearchClick()
 {
+    if (rbReverse->isChecked())
+        return DecodeDesignation();
     const QString key = TrimKey(edtSearchKey->text());
     if (key.isEmpty() || IsOnlyWildcards(key))
         return;

@@ -29,6 +29,9 @@ public:
 
     void LoadBrandList();
     void btnSearchClick();
+    // "反向": the key is a whole designation; the list shows its decoded parts.
+    void DecodeDesignation();
+    void btnBatchClick();
 
     // Record commands of the list's menu.
     void N1Click();
@@ -49,6 +52,7 @@ public:
     QRadioButton* rbFuzzy = nullptr;
     QRadioButton* rbExact = nullptr;
     QRadioButton* rbReverse = nullptr;
+    QToolButton* btnBatch = nullptr;
     TSuffixListView* VSTSuffixList = nullptr;
     TSuffixDetails* details = nullptr;
     QMenu* pmMain = nullptr;
@@ -62,6 +66,7 @@ private:
     void buildTopPanel();
     void buildBottomPanel();
     void FormCreate();
+    void buildDecodeMode();
     void FormShow();
     void cbbBrandSelect();
 };

@@ -49,7 +49,8 @@ void NewRecord(QWidget* parent)
 void EditRecord(TSuffixListView* list)
 {
     const int row = list->focusedRow();
-    if (row < 0)
+    // A decoded basic designation or unknown text has no record to edit or delete.
+    if (row < 0 || list->node(row).IDSuffix == 0)
         return;
     const qint64 id = list->node(row).IDSuffix;
     auto editor = std::make_unique<TfrmEditSuffix>(list->window());
@@ -74,7 +75,8 @@ void EditRecord(TSuffixListView* list)
 void DeleteRecord(TSuffixListView* list)
 {
     const int row = list->focusedRow();
-    if (row < 0)
+    // A decoded basic designation or unknown text has no record to edit or delete.
+    if (row < 0 || list->node(row).IDSuffix == 0)
         return;
     const qint64 id = list->node(row).IDSuffix;
     if (!Dialogs::confirm(

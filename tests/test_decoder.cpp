@@ -1,0 +1,417 @@
+#include "app/commandline.h"
+#include "batch/formBatchDecode.h"
+#include "data/fromDM.h"
+#include "decoder/decodetable.h"
+#include "decoder/designationdecoder.h"
+#include "fixture.h"
+#include "lookup/formSuffixQuery.h"
+#include "lookup/recordcommands.h"
+#include "lookup/suffixdetails.h"
+#include "lookup/suffixlistview.h"
+#include "testmain.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QToolButton>
+
+using namespace Decoder;
+
+namespace {
+
+// A few codes of three brands: enough for longest match, position, type choice and old codes.
+void populate(Fixture& fx)
+{
+    const int skf = fx.brand(QStringLiteral("SKF"));
+    const int nsk = fx.brand(QStringLiteral("NSK"));
+    const int old = fx.brand(QStringLiteral("国标旧代号"));
+    const int ball = fx.productType(QStringLiteral("深沟球轴承"));
+    const int spherical = fx.productType(QStringLiteral("调心滚子轴承"));
+    const int angular = fx.productType(QStringLiteral("角接触球轴承"));
+    const int taper = fx.productType(QStringLiteral("圆锥滚子轴承"));
+    const int any = fx.productType(QStringLiteral("通用"));
+    const int seal = fx.suffixType(QStringLiteral("密封与防尘"));
+    const int clearance = fx.suffixType(QStringLiteral("游隙"));
+    const int design = fx.suffixType(QStringLiteral("内部设计"));
+    const int source = fx.origin(QStringLiteral("型录"));
+    const QString pre = QStringLiteral("前缀");
+    const QString suf = QStringLiteral("后缀");
+    fx.code(QStringLiteral("2RS"), QStringLiteral("两侧接触式密封圈。"), skf, suf, seal, ball, source);
+    fx.code(QStringLiteral("2RSH"), QStringLiteral("两侧改进型接触式密封圈。"), skf, suf, seal, ball, source);
+    fx.code(QStringLiteral("H"), QStringLiteral("H 字母。"), skf, suf, design, any, source);
+    fx.code(QStringLiteral("2Z"), QStringLiteral("两侧防尘盖。"), skf, suf, seal, ball, source);
+    fx.code(QStringLiteral("C3"), QStringLiteral("径向游隙大于普通组。"), skf, suf, clearance, any, source);
+    fx.code(QStringLiteral("0C3"), QStringLiteral("只为歧义而设。"), skf, suf, clearance, any, source);
+    fx.code(QStringLiteral("ECP"), QStringLiteral("EC 设计，尼龙保持架。"), skf, suf, design, any, source);
+    fx.code(QStringLiteral("E"), QStringLiteral("调心滚子轴承的 E 设计。"), skf, suf, design, spherical, source);
+    fx.code(QStringLiteral("E"), QStringLiteral("深沟球轴承的 E 设计。"), skf, suf, design, ball, source);
+    fx.code(QStringLiteral("CA"), QStringLiteral("调心滚子轴承的 CA 设计。"), skf, suf, design, spherical, source);
+    fx.code(QStringLiteral("CA"), QStringLiteral("角接触球轴承的万能组配。"), skf, suf, design, angular, source);
+    fx.code(QStringLiteral("W"), QStringLiteral("不锈钢轴承。"), skf, pre, design, ball, source);
+    fx.code(QStringLiteral("ZZ"), QStringLiteral("两侧钢板防尘盖。"), nsk, suf, seal, ball, source);
+    fx.code(QStringLiteral("CM"), QStringLiteral("电机用游隙。"), nsk, suf, clearance, ball, source);
+    fx.code(QStringLiteral("C3"), QStringLiteral("NSK 的 C3。"), nsk, suf, clearance, any, source);
+    fx.code(QStringLiteral("HR"), QStringLiteral("高负荷容量。"), nsk, pre, design, taper, source);
+    fx.code(QStringLiteral("J"), QStringLiteral("外圈尺寸符合标准。"), nsk, suf, design, taper, source);
+    fx.code(QStringLiteral("180000"), QStringLiteral("两面带密封圈的深沟球轴承。"), old, pre, seal, ball, source);
+}
+
+// "position code[=typed text] type" per row.
+QString rowsText(const Decoding& d)
+{
+    QStringList rows;
+    for (const DecodedPart& p : d.parts) {
+        QString row = PositionText(p.kind) + u' ' + p.code;
+        if (p.text != p.code)
+            row += u'=' + p.text;
+        rows << row + u' ' + p.bearingType;
+    }
+    return rows.join(QStringLiteral(" | "));
+}
+
+int brandId(const QString& name)
+{
+    return name.isEmpty() ? 0 : TDesignationDecoder::BrandIdByName(*DM->FDB, name);
+}
+
+struct CommandRun
+{
+    int status = -1;
+    QString out, err;
+};
+
+CommandRun runCommand(const QStringList& arguments, const QString& directory, QString input = QString())
+{
+    CommandRun run;
+    QTextStream in(&input), out(&run.out), err(&run.err);
+    run.status = CommandLine::RunDecode(arguments, directory, in, out, err);
+    return run;
+}
+
+} // namespace
+
+class TestDecoder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Dialogs::resetForTest();
+        Dialogs::setAutomatic(true);
+        m_fx = std::make_unique<Fixture>();
+        m_fx->create();
+        populate(*m_fx);
+        m_fx->open();
+    }
+    void cleanup() { m_fx.reset(); }
+
+    void decodes_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("designation");
+        QTest::addColumn<QString>("rows");
+        const QString plain = QStringLiteral("基本代号 6205 深沟球轴承 | 后缀 2RSH 深沟球轴承 | 后缀 C3 通用");
+        QTest::newRow("separators") << "SKF"
+                                    << "6205-2RSH/C3" << plain;
+        QTest::newRow("no separators") << "SKF"
+                                       << "62052RSHC3" << plain;
+        QTest::newRow("blanks, lower case") << "SKF"
+                                            << "6205 2rsh c3"
+                                            << QStringLiteral("基本代号 6205 深沟球轴承 | 后缀 2RSH=2rsh 深沟球轴承 | "
+                                                              "后缀 C3=c3 通用");
+        QTest::newRow("shorter code where the longer does not fit")
+            << "SKF"
+            << "6205-2RS/C3" << QStringLiteral("基本代号 6205 深沟球轴承 | 后缀 2RS 深沟球轴承 | 后缀 C3 通用");
+        QTest::newRow("prefix") << "SKF"
+                                << "W 6004-2Z"
+                                << QStringLiteral("前缀 W 深沟球轴承 | 基本代号 6004 深沟球轴承 | 后缀 2Z 深沟球轴承");
+        QTest::newRow("prefix code after the basic designation is unknown")
+            << "SKF"
+            << "6205W" << QStringLiteral("基本代号 6205 深沟球轴承 | 未识别 W ");
+        QTest::newRow("unknown parts each their own row")
+            << "SKF"
+            << "XY6205-2Z/Q9/C3"
+            << QStringLiteral("未识别 XY  | 基本代号 6205 深沟球轴承 | 后缀 2Z 深沟球轴承 | 未识别 Q9  | 后缀 C3 通用");
+        QTest::newRow("type letters") << "SKF"
+                                      << "NU 2210 ECP/C3"
+                                      << QStringLiteral("基本代号 NU 2210 圆柱滚子轴承 | 后缀 ECP 通用 | 后缀 C3 通用");
+        QTest::newRow("code of the basic type")
+            << "SKF"
+            << "22220 E/C3" << QStringLiteral("基本代号 22220 调心滚子轴承 | 后缀 E 调心滚子轴承 | 后缀 C3 通用");
+        QTest::newRow("same code, other type")
+            << "SKF"
+            << "6205 E" << QStringLiteral("基本代号 6205 深沟球轴承 | 后缀 E 深沟球轴承");
+        QTest::newRow("type from the prefix")
+            << "NSK"
+            << "HR32208J" << QStringLiteral("前缀 HR 圆锥滚子轴承 | 基本代号 32208 圆锥滚子轴承 | 后缀 J 圆锥滚子轴承");
+        QTest::newRow("old numeric type code")
+            << "国标旧代号"
+            << "180205" << QStringLiteral("前缀 180000=18 深沟球轴承 | 基本代号 0205 深沟球轴承");
+        QTest::newRow("digits of no known series")
+            << "SKF"
+            << "9999-2Z" << QStringLiteral("基本代号 9999  | 后缀 2Z 深沟球轴承");
+        QTest::newRow("no basic designation") << "SKF"
+                                              << "ABC" << QStringLiteral("未识别 ABC ");
+        QTest::newRow("full-width input") << "NSK" << QStringLiteral("６２０６ＺＺ")
+                                          << QStringLiteral("基本代号 6206 深沟球轴承 | 后缀 ZZ 深沟球轴承");
+    }
+    void decodes()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, designation);
+        QFETCH(QString, rows);
+        const TDesignationDecoder decoder(*DM->FDB, brandId(brand));
+        const Decoding d = decoder.Decode(designation);
+        QCOMPARE(rowsText(d), rows);
+        QCOMPARE(d.brand, brand);
+        QCOMPARE(d.fullyExplained(), !rows.contains(QStringLiteral("未识别")));
+    }
+
+    void explanationsAndNotes()
+    {
+        const TDesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
+        Decoding d = decoder.Decode(QStringLiteral("6205-2RSH/C3"));
+        QCOMPARE(decoder.Explanation(d.parts[1]), QStringLiteral("两侧改进型接触式密封圈。"));
+        QVERIFY(decoder.Explanation(d.parts[0]).contains(QStringLiteral("内径 25 mm")));
+        QVERIFY(d.notes.isEmpty());
+
+        // A code with a meaning per bearing type, none of them the basic one's: say which was taken.
+        d = decoder.Decode(QStringLiteral("6205 CA"));
+        QCOMPARE(d.notes.size(), 1);
+        QVERIFY(
+            d.notes[0].contains(QStringLiteral("调心滚子轴承")) && d.notes[0].contains(QStringLiteral("角接触球轴承")));
+        QVERIFY(decoder.Decode(QStringLiteral("22220 CA")).notes.isEmpty());
+
+        // NU2210 + C3 and NU221 + 0C3 explain the same: the longer basic wins and the other is named.
+        d = decoder.Decode(QStringLiteral("NU2210C3"));
+        QCOMPARE(rowsText(d), QStringLiteral("基本代号 NU2210 圆柱滚子轴承 | 后缀 C3 通用"));
+        QCOMPARE(d.notes.size(), 1);
+        QVERIFY(d.notes[0].contains(QStringLiteral("NU221")));
+    }
+
+    void allBrands_data()
+    {
+        QTest::addColumn<QString>("designation");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QStringList>("others");
+        QTest::newRow("only one brand explains it") << "6206 ZZCM"
+                                                    << "NSK" << QStringList();
+        QTest::newRow("longest codes decide") << "6205-2RSH/C3"
+                                              << "SKF" << QStringList();
+        QTest::newRow("two explain it alike") << "6205/C3"
+                                              << "NSK" << QStringList { "SKF" };
+    }
+    void allBrands()
+    {
+        QFETCH(QString, designation);
+        QFETCH(QString, brand);
+        QFETCH(QStringList, others);
+        const TDesignationDecoder decoder(*DM->FDB);
+        const Decoding d = decoder.Decode(designation);
+        QCOMPARE(d.brand, brand);
+        QCOMPARE(d.otherBrands, others);
+    }
+
+    void codesAreReadOncePerRun()
+    {
+        const TDesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
+        DM->FDB->Execute(QStringLiteral("DELETE FROM t_suffixs"));
+        const Decoding d = decoder.Decode(QStringLiteral("6205-2RSH/C3"));
+        QVERIFY(d.fullyExplained());
+        QCOMPARE(decoder.Explanation(d.parts[2]), QStringLiteral("径向游隙大于普通组。"));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("explained") << QStringList { "--decode", "--brand", "skf", "6205-2RSH/C3" } << QString() << 0
+                                   << 3 << QString();
+        QTest::newRow("some text unknown")
+            << QStringList { "--decode", "--brand", "SKF", "6205-2Z", "6205XX" } << QString() << 1 << 4 << QString();
+        QTest::newRow("standard input") << QStringList { "--decode", "-" } << "6206 ZZCM\n\n6205-2RSH/C3\n"
+                                        << 0 << 6 << QString();
+        QTest::newRow("unknown brand") << QStringList { "--decode", "--brand", "NOPE", "6205" } << QString() << 2 << 0
+                                       << "NOPE";
+        QTest::newRow("brand name missing")
+            << QStringList { "--decode", "6205", "--brand" } << QString() << 2 << 0 << "--brand";
+        QTest::newRow("nothing to decode") << QStringList { "--decode" } << QString() << 2 << 0 << "--decode";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, input);
+        QFETCH(int, status);
+        QFETCH(int, lines);
+        QFETCH(QString, error);
+        m_fx->close();
+        const CommandRun run = runCommand(arguments, m_fx->dir(), input);
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out.count(u'\n'), lines);
+        if (!error.isEmpty())
+            QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts))
+            QCOMPARE(line.count(u'\t'), 4);
+    }
+
+    void commandLineLine()
+    {
+        m_fx->close();
+        const CommandRun run = runCommand({ "--decode", "--brand=SKF", "6205-2RSH/C3" }, m_fx->dir());
+        QCOMPARE(run.out.split(u'\n').value(1),
+            QStringLiteral("6205-2RSH/C3\t后缀\t2RSH\t密封与防尘\t两侧改进型接触式密封圈。"));
+    }
+
+    void commandLineWithoutDatabase()
+    {
+        QTemporaryDir empty;
+        const CommandRun run = runCommand({ "--decode", "6205" }, empty.path());
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!run.err.trimmed().isEmpty());
+    }
+
+    void csvReadsBack()
+    {
+        const TDesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
+        const QList<Decoding> list
+            = { decoder.Decode(QStringLiteral("6205-2RSH/C3")), decoder.Decode(QStringLiteral("62,05 \"Q\"")) };
+        const QByteArray bytes = ExportCsv(list, decoder);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QList<QStringList> rows = ParseCsv(QString::fromUtf8(bytes.mid(3)));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0], (QStringList { "型号", "品牌", "代码", "未识别", "说明" }));
+        QCOMPARE(rows[1].mid(0, 4), (QStringList { "6205-2RSH/C3", "SKF", "6205 2RSH C3", "" }));
+        QVERIFY(rows[1][4].contains(QStringLiteral("2RSH（后缀）：两侧改进型接触式密封圈。")));
+        QCOMPARE(rows[1][4].count(u'\n'), 2);
+        QCOMPARE(rows[2][0], QStringLiteral("62,05 \"Q\""));
+        QVERIFY(!rows[2][3].isEmpty());
+        // The designations of the export are a list the batch reads again.
+        QCOMPARE(ReadDesignations(bytes, true), (QStringList { "6205-2RSH/C3", "62,05 \"Q\"" }));
+    }
+
+    void readsLists_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("csv");
+        QTest::addColumn<QStringList>("designations");
+        QTest::newRow("text, CRLF and blank lines")
+            << QByteArray("6205-2Z\r\n\r\n  W 6004 \r\n") << false << QStringList { "6205-2Z", "W 6004" };
+        QTest::newRow("csv first column")
+            << QByteArray("6205-2Z,x\n\"62,05\",y\n,z\n") << true << QStringList { "6205-2Z", "62,05" };
+        QTest::newRow("GBK text") << QByteArray("6205\xA3\xAD"
+                                                "2Z\n")
+                                  << false << QStringList { QStringLiteral("6205－2Z") };
+    }
+    void readsLists()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, csv);
+        QFETCH(QStringList, designations);
+        QCOMPARE(ReadDesignations(bytes, csv), designations);
+    }
+
+    void queryPageDecodeMode()
+    {
+        TfrmSuffixQuery page;
+        page.resize(700, 508);
+        page.show();
+        QVERIFY(page.rbReverse->isVisibleTo(&page));
+        page.cbbBrand->setCurrentIndex(page.cbbBrand->findText(QStringLiteral("SKF")));
+        page.edtSearchKey->setText(QStringLiteral("W 6205-2RSH/XX"));
+        page.rbReverse->click();
+        TSuffixListView* list = page.VSTSuffixList;
+        QStringList codes, positions;
+        for (int r = 0; r < list->rowCount(); ++r) {
+            codes << list->node(r).SuffixCode;
+            positions << list->node(r).Position;
+        }
+        QCOMPARE(codes, (QStringList { "W", "6205", "2RSH", "XX" }));
+        QCOMPARE(positions, (QStringList { "前缀", "基本代号", "后缀", "未识别" }));
+
+        // A code row shows its record; the basic and unknown rows what the decoding says.
+        list->FocusRow(2);
+        list->SelectRow(2);
+        QCOMPARE(page.details->explanation->toPlainText(), QStringLiteral("两侧改进型接触式密封圈。"));
+        list->FocusRow(1);
+        list->SelectRow(1);
+        QCOMPARE(page.details->edtCodeType->text(), QStringLiteral("基本代号"));
+        QCOMPARE(page.details->edtProductType->text(), QStringLiteral("深沟球轴承"));
+        QVERIFY(page.details->explanation->toPlainText().contains(QStringLiteral("基本代号 6205")));
+        list->FocusRow(3);
+        list->SelectRow(3);
+        QVERIFY(page.details->explanation->toPlainText().contains(QStringLiteral("“XX”")));
+        QVERIFY(page.details->pnlLeft->isVisibleTo(&page));
+
+        // No record behind the row: the editor commands leave it alone.
+        Dialogs::takeModalCount();
+        RecordCommands::EditRecord(list);
+        RecordCommands::DeleteRecord(list);
+        QCOMPARE(Dialogs::takeModalCount(), 0);
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+        QCOMPARE(list->rowCount(), 4);
+
+        // The other modes search codes as before.
+        page.edtSearchKey->setText(QStringLiteral("2RS"));
+        page.rbFuzzy->click();
+        for (int r = 0; r < list->rowCount(); ++r)
+            QVERIFY(list->node(r).IDSuffix != 0);
+        QVERIFY(list->rowCount() >= 2);
+    }
+
+    void batchDecodesCancelsAndExports()
+    {
+        QStringList lines;
+        for (int i = 0; i < 120; ++i)
+            lines << (i % 2 ? QStringLiteral("6205-2RSH/C3") : QStringLiteral("6205-2Z/QQ"));
+        TfrmBatchDecode form(brandId(QStringLiteral("SKF")));
+        form.memInput->setPlainText(lines.join(u'\n'));
+        form.btnDecodeClick();
+        QCOMPARE(form.results().size(), 120);
+        QCOMPARE(form.tblResult->rowCount(), 120);
+        QCOMPARE(form.tblResult->item(0, TfrmBatchDecode::ColUnknown)->text(), QStringLiteral("QQ"));
+        QCOMPARE(form.tblResult->item(1, TfrmBatchDecode::ColCodes)->text(), QStringLiteral("6205 2RSH C3"));
+        QVERIFY(form.btnExport->isEnabled());
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.csv"));
+        form.ExportTo(file);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(ReadDesignations(csv.readAll(), true), lines);
+
+        // Cancel takes effect between chunks.
+        connect(&form, &TfrmBatchDecode::progressed, &form, [&form] { form.btnCancel->click(); });
+        form.btnDecodeClick();
+        QVERIFY(form.wasCancelled());
+        QCOMPARE(form.results().size(), TfrmBatchDecode::Chunk);
+        QVERIFY(form.btnDecode->isEnabled());
+        QVERIFY(!form.btnCancel->isEnabled());
+
+        // A list file goes into the input field, one designation a line.
+        const QString list = dir.filePath(QStringLiteral("list.csv"));
+        QFile out(list);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("型号,数量\n6206 ZZCM,3\n");
+        out.close();
+        form.LoadFile(list);
+        QCOMPARE(form.memInput->toPlainText(), QStringLiteral("6206 ZZCM"));
+    }
+
+private:
+    std::unique_ptr<Fixture> m_fx;
+};
+
+KELVARION_TEST_MAIN(TestDecoder)
+#include "test_decoder.moc"
