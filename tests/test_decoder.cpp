@@ -409,6 +409,41 @@ private slots:
         QCOMPARE(form.memInput->toPlainText(), QStringLiteral("6206 ZZCM"));
     }
 
+    // KV_DECODER_SCREENSHOT=<folder> with KV_DECODER_DATA=<folder holding a built database> saves
+    // the query page and the batch window decoding on that data.
+    void screenshots()
+    {
+        const QString out = qEnvironmentVariable("KV_DECODER_SCREENSHOT");
+        const QString data = qEnvironmentVariable("KV_DECODER_DATA");
+        if (out.isEmpty() || data.isEmpty())
+            QSKIP("KV_DECODER_SCREENSHOT and KV_DECODER_DATA not set");
+        m_fx.reset();
+        TDM dm(data);
+        DM = &dm;
+        {
+            TfrmSuffixQuery page;
+            page.resize(760, 560);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            page.cbbBrand->setCurrentIndex(page.cbbBrand->findText(QStringLiteral("SKF")));
+            page.edtSearchKey->setText(QStringLiteral("6205-2RSH/C3"));
+            page.rbReverse->click();
+            page.VSTSuffixList->FocusRow(1);
+            page.VSTSuffixList->SelectRow(1);
+            QTest::qWait(50);
+            QVERIFY(page.grab().save(out + QStringLiteral("/decoder-page.png")));
+            TfrmBatchDecode form(TDesignationDecoder::BrandIdByName(*dm.FDB, QStringLiteral("SKF")));
+            form.memInput->setPlainText(QStringLiteral("6205-2RSH/C3\nW 6004-2Z\n7310 BECBM\nNU 2210 ECP/C3\n"
+                                                       "22220 E/C3\n6205-2Z/XQ9"));
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.btnDecodeClick();
+            QTest::qWait(50);
+            QVERIFY(form.grab().save(out + QStringLiteral("/decoder-batch.png")));
+        }
+        DM = nullptr;
+    }
+
 private:
     std::unique_ptr<Fixture> m_fx;
 };
