@@ -14,6 +14,7 @@
 #include "data/deployment.h"
 #include "data/fromDM.h"
 #include "data/qstring.h"
+#include "decoder/designationdecoder.h"
 #include "editor/fromEditSuffix.h"
 #include "lookup/formSuffixQuery.h"
 #include "lookup/suffixlistview.h"
@@ -293,6 +294,10 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
         QApplication::processEvents();
         next = next == 1 ? 2 : 1;
     });
+    const Timing read = measure(runs, [&] {
+        list->SelectRow(next);
+        next = next == 1 ? 2 : 1;
+    });
     const qint64 id = list->node(1).IDSuffix;
     const double floor = floorMs(runs, [&] {
         auto stmt = DM->FDB->Prepare16(QStringLiteral(
@@ -306,6 +311,7 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
         DecryptDescription(stmt.Column_Str16(1));
     });
     lines.push_back({ QStringLiteral("details panel: select a code"), 1, details.ms, floor, details.stall });
+    lines.push_back({ QStringLiteral("  of which read and fill, before painting"), 1, read.ms, floor, read.stall });
 }
 
 // The category with the most codes of a brand, in the given column.
@@ -332,18 +338,19 @@ void benchClassify(int runs, std::vector<Line>& lines)
         const char* caption;
         QComboBox* brandList;
         QComboBox* categoryList;
+        TSuffixListView* list;
         void (TfrmClassify::*brandPicked)();
         void (TfrmClassify::*categoryPicked)();
         const char* column;
         const char* nameTable;
         const char* nameColumn;
     } tabs[] = {
-        { "bearing type", page.cbbBrand, page.cbbProductType, &TfrmClassify::cbbBrandSelect,
+        { "bearing type", page.cbbBrand, page.cbbProductType, page.VST_BearingType, &TfrmClassify::cbbBrandSelect,
             &TfrmClassify::cbbProductTypeSelect, "id_product_type", "t_product_type", "product_type" },
-        { "code category", page.cbbBrand2, page.cbbSuffixType, &TfrmClassify::cbbBrand2Select,
+        { "code category", page.cbbBrand2, page.cbbSuffixType, page.VST_CodeType, &TfrmClassify::cbbBrand2Select,
             &TfrmClassify::cbbSuffixTypeSelect, "id_suffix_type", "t_suffix_type", "suffix_type" },
-        { "code source", page.cbbBrand3, page.cbbOrigin, &TfrmClassify::cbbBrand3Select, &TfrmClassify::cbbOriginSelect,
-            "id_suffix_origin", "t_suffix_origin", "suffix_origin" },
+        { "code source", page.cbbBrand3, page.cbbOrigin, page.VST_CodeOrigin, &TfrmClassify::cbbBrand3Select,
+            &TfrmClassify::cbbOriginSelect, "id_suffix_origin", "t_suffix_origin", "suffix_origin" },
     };
     int tabIndex = 0;
     for (const auto& tab : tabs) {
@@ -370,7 +377,7 @@ void benchClassify(int runs, std::vector<Line>& lines)
             (page.*tab.categoryPicked)();
             QApplication::processEvents();
         });
-        const int rows = page.findChildren<TSuffixListView*>().at(tabIndex - 1)->rowCount();
+        const int rows = tab.list->rowCount();
         const double listFloor = floorMs(runs, [&] {
             readAll(
                 JoinedColumns + QStringLiteral("WHERE s.id_brand = ? AND s.%1 = ? ORDER BY s.suffix_code").arg(column),
@@ -493,6 +500,47 @@ void benchEditor(int runs, std::vector<Line>& lines)
     lines.push_back({ QStringLiteral("editor save: UPDATE"), 1, update.ms, updateFloor, update.stall });
 }
 
+// 1,000 designations built from one brand's codes around a basic designation, decoded with
+// every part's explanation, by a decoder made for that brand.
+void benchDecoder(int runs, std::vector<Line>& lines)
+{
+    const int brand = BenchDatabase::BrandCount / 2;
+    QStringList prefixes, suffixes;
+    {
+        auto stmt = DM->FDB->Prepare16(
+            QStringLiteral("SELECT suffix_code, position FROM t_suffixs WHERE id_brand = ? ORDER BY id_suffix"));
+        stmt.Bind_Int(1, brand);
+        while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+            (stmt.Column_Str16(1) == QStringLiteral("前缀") ? prefixes : suffixes) << stmt.Column_Str16(0);
+    }
+    QStringList designations;
+    for (int k = 0; k < 1000; ++k) {
+        QString text = QStringLiteral("62%1").arg(k % 100, 2, 10, QLatin1Char('0'));
+        if (!prefixes.isEmpty() && k % 3 == 0)
+            text = prefixes.at(k % prefixes.size()) + QLatin1Char(' ') + text;
+        if (!suffixes.isEmpty())
+            text += QLatin1Char('-') + suffixes.at(k % suffixes.size());
+        designations << text;
+    }
+    int parts = 0;
+    const Timing decode = measure(runs, [&] {
+        Decoder::TDesignationDecoder decoder(*DM->FDB, brand);
+        parts = 0;
+        for (const QString& designation : designations) {
+            const Decoder::Decoding decoding = decoder.Decode(designation);
+            for (const Decoder::DecodedPart& part : decoding.parts)
+                decoder.Explanation(part);
+            parts += int(decoding.parts.size());
+        }
+    });
+    const double floor = floorMs(runs, [&] {
+        readAll(JoinedColumns + QStringLiteral("WHERE s.id_brand = ?"), { brand });
+        readAll(QStringLiteral("SELECT descriptions FROM t_suffixs WHERE id_brand = ?"), { brand });
+    });
+    lines.push_back(
+        { QStringLiteral("decoder: 1,000 designations, %1 parts").arg(parts), 1000, decode.ms, floor, decode.stall });
+}
+
 int runBenchmark(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -500,6 +548,9 @@ int runBenchmark(int argc, char** argv)
     // Sorting compares as the program's users see it, in Chinese order.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     Dialogs::setAutomatic(true);
+    // KV_BENCH_SERVE_MS=<ms> sets how often a long list fill lets the window repaint.
+    if (qEnvironmentVariableIsSet("KV_BENCH_SERVE_MS"))
+        SetFillRowsServeInterval(qEnvironmentVariableIntValue("KV_BENCH_SERVE_MS"));
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
     const QString cached = BenchDatabase::ensure(QStringLiteral(KV_SAMPLE_DATA_DIR));
@@ -526,7 +577,7 @@ int runBenchmark(int argc, char** argv)
     TDM dm(work.path());
     DM = &dm;
     const std::function<void(int, std::vector<Line>&)> parts[]
-        = { benchQueryPage, benchClassify, benchSettings, benchEditor };
+        = { benchQueryPage, benchClassify, benchSettings, benchEditor, benchDecoder };
     for (const auto& part : parts) {
         const size_t before = lines.size();
         part(runs, lines);
