@@ -241,7 +241,7 @@ private slots:
         QTest::newRow("some text unknown")
             << QStringList { "--decode", "--brand", "SKF", "6205-2Z", "6205XX" } << QString() << 1 << 4 << QString();
         QTest::newRow("standard input") << QStringList { "--decode", "-" } << "6206 ZZCM\n\n6205-2RSH/C3\n"
-                                        << 0 << 6 << QString();
+                                        << 0 << 6 << "6206 ZZCM：按 NSK 的代码解析";
         QTest::newRow("unknown brand") << QStringList { "--decode", "--brand", "NOPE", "6205" } << QString() << 2 << 0
                                        << "NOPE";
         QTest::newRow("brand name missing")
@@ -422,7 +422,7 @@ private slots:
         DM = &dm;
         {
             TfrmSuffixQuery page;
-            page.resize(760, 560);
+            page.resize(609, 560);
             page.show();
             QVERIFY(QTest::qWaitForWindowExposed(&page));
             page.cbbBrand->setCurrentIndex(page.cbbBrand->findText(QStringLiteral("SKF")));

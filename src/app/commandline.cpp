@@ -104,7 +104,15 @@ int RunDecode(
             }
             if (d.parts.isEmpty())
                 err << designation << QStringLiteral("：没有内容") << Qt::endl;
-            for (const QString& note : d.notes)
+            QStringList notes = d.notes;
+            // With every brand tried, which one was read is worth knowing; stdout stays the table.
+            if (request.brand.trimmed().isEmpty() && !d.parts.isEmpty()) {
+                QString chosen = QStringLiteral("按 %1 的代码解析").arg(d.brand);
+                if (!d.otherBrands.isEmpty())
+                    chosen += QStringLiteral("，同样能解释的品牌：") + d.otherBrands.join(QStringLiteral("、"));
+                notes.prepend(chosen);
+            }
+            for (const QString& note : notes)
                 err << d.designation << QStringLiteral("：") << note << Qt::endl;
             if (!d.fullyExplained())
                 status = SomeUnknown;

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -82,13 +83,14 @@ void TfrmSuffixQuery::buildDecodeMode()
 {
     rbReverse->setToolTip(QStringLiteral("解析整个型号：前缀、基本代号、后缀"));
     connect(rbReverse, &QRadioButton::clicked, this, guarded(this, &TfrmSuffixQuery::btnSearchClick));
-    btnBatch = new QToolButton(rbReverse->parentWidget());
+    // The search row is full at the window's smallest width; the tab row beside "代码查询" is not.
+    btnBatch = new QToolButton;
     btnBatch->setObjectName(QStringLiteral("btnBatch"));
     btnBatch->setText(QStringLiteral("批量解析"));
+    btnBatch->setToolTip(QStringLiteral("一次解析多个型号，可导出为 CSV"));
     btnBatch->setAutoRaise(true);
-    btnBatch->setGeometry(600, 15, 72, 22);
+    RzPageControl1->setCornerWidget(btnBatch, Qt::TopRightCorner);
     connect(btnBatch, &QToolButton::clicked, this, guarded(this, &TfrmSuffixQuery::btnBatchClick));
-    rbReverse->parentWidget()->setMinimumWidth(qMax(rbReverse->parentWidget()->minimumWidth(), 680));
 }
 
 void TfrmSuffixQuery::DecodeDesignation()
