@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "info/formAbout.h"
 #include "info/formUpdate.h"
+#include "lookup/suffixlistview.h"
 #include "testmain.h"
 
 #include <QAbstractItemView>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
@@ -119,8 +121,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         QCOMPARE(window.size(), QSize(609, 618));
-        QCOMPARE(window.minimumSize(), window.maximumSize());
-        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.minimumSize(), QSize(609, 618)); // the smallest; the user may enlarge it
+        QVERIFY(window.maximumSize().width() > 609 && window.maximumSize().height() > 618);
+        QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(window.font().pixelSize(), 13);
         QCOMPARE(window.font().family(), QStringLiteral("宋体"));
@@ -238,54 +241,112 @@ private slots:
         QCOMPARE(pane2(window), AboutHint);
     }
 
+    // What config.ini asks for: absurd values fall back to the defaults before placing.
     void position_data()
     {
         QTest::addColumn<QByteArray>("config");
-        QTest::addColumn<QPoint>("expected");
-        QTest::newRow("no config.ini") << QByteArray() << QPoint(200, 150);
-        QTest::newRow("stored") << QByteArray("[MAIN_FORM_POSITION]\nTOP=321\nLeft=45\n") << QPoint(45, 321);
-        QTest::newRow("negative kept") << QByteArray("[MAIN_FORM_POSITION]\nTOP=-20\nLeft=-640\n") << QPoint(-640, -20);
-        QTest::newRow("garbage") << QByteArray("[MAIN_FORM_POSITION]\nTOP=abc\nLeft=12px\n") << QPoint(200, 150);
-        QTest::newRow("not whole") << QByteArray("[MAIN_FORM_POSITION]\nTOP=1.5\nLeft=\n") << QPoint(200, 150);
-        QTest::newRow("only TOP") << QByteArray("[MAIN_FORM_POSITION]\nTOP=7\n") << QPoint(200, 7);
-        QTest::newRow("other section") << QByteArray("[POSITION]\nTOP=7\nLeft=9\n") << QPoint(200, 150);
-        QTest::newRow("binary junk") << QByteArray("\x01\x02\xff[[[=\n\n") << QPoint(200, 150);
+        QTest::addColumn<QRect>("asked");
+        const QSize defaultSize(609, 618);
+        QTest::newRow("no config.ini") << QByteArray() << QRect(QPoint(200, 150), defaultSize);
+        QTest::newRow("stored") << QByteArray("[MAIN_FORM_POSITION]\nTOP=321\nLeft=45\n") << QRect(45, 321, 609, 618);
+        QTest::newRow("stored size") << QByteArray("[MAIN_FORM_POSITION]\nTOP=10\nLeft=20\nWidth=700\nHeight=650\n")
+                                     << QRect(20, 10, 700, 650);
+        QTest::newRow("size below the smallest")
+            << QByteArray("[MAIN_FORM_POSITION]\nTOP=10\nLeft=20\nWidth=100\nHeight=650\n") << QRect(20, 10, 609, 618);
+        QTest::newRow("absurd size") << QByteArray("[MAIN_FORM_POSITION]\nTOP=10\nLeft=20\nWidth=99999999\nHeight=-5\n")
+                                     << QRect(20, 10, 609, 618);
+        QTest::newRow("negative") << QByteArray("[MAIN_FORM_POSITION]\nTOP=-20\nLeft=-640\n")
+                                  << QRect(-640, -20, 609, 618);
+        QTest::newRow("huge") << QByteArray("[MAIN_FORM_POSITION]\nTOP=99999999999\nLeft=5\n")
+                              << QRect(5, 150, 609, 618);
+        QTest::newRow("garbage") << QByteArray("[MAIN_FORM_POSITION]\nTOP=abc\nLeft=12px\n")
+                                 << QRect(200, 150, 609, 618);
+        QTest::newRow("not whole") << QByteArray("[MAIN_FORM_POSITION]\nTOP=1.5\nLeft=\n") << QRect(200, 150, 609, 618);
+        QTest::newRow("only TOP") << QByteArray("[MAIN_FORM_POSITION]\nTOP=7\n") << QRect(200, 7, 609, 618);
+        QTest::newRow("other section") << QByteArray("[POSITION]\nTOP=7\nLeft=9\n") << QRect(200, 150, 609, 618);
+        QTest::newRow("binary junk") << QByteArray("\x01\x02\xff[[[=\n\n") << QRect(200, 150, 609, 618);
     }
 
     void position()
     {
         QFETCH(QByteArray, config);
-        QFETCH(QPoint, expected);
+        QFETCH(QRect, asked);
         Fixture fx;
         openFixture(fx);
         if (!config.isEmpty())
             writeConfig(config);
         TfrmKelvarionMain window;
-        QCOMPARE(window.pos(), expected);
+        QList<QRect> available;
+        for (const QScreen* screen : QGuiApplication::screens())
+            available << screen->availableGeometry();
+        const QSize frame(TfrmKelvarionMain::FrameAllowanceWidth, TfrmKelvarionMain::FrameAllowanceHeight);
+        const QRect placed = TfrmKelvarionMain::PlaceOnScreen(QRect(asked.topLeft(), asked.size() + frame), available);
+        QCOMPARE(window.pos(), placed.topLeft());
+        QCOMPARE(window.size(), (placed.size() - frame).expandedTo(QSize(609, 618)));
         QVERIFY(Dialogs::takeMessages().isEmpty());
     }
 
-    void positionRoundTrip()
+    // Screens as a user may have them; the window with its frame is 625 x 658.
+    void placeOnScreen_data()
+    {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("placed");
+        const QRect large(0, 0, 1600, 960);
+        const QRect small(0, 0, 1024, 660);
+        QTest::newRow("fully visible stays")
+            << QList<QRect> { large } << QRect(200, 150, 625, 658) << QRect(200, 150, 625, 658);
+        QTest::newRow("bottom cut off moves up")
+            << QList<QRect> { small } << QRect(200, 150, 625, 658) << QRect(200, 2, 625, 658);
+        QTest::newRow("left of every screen")
+            << QList<QRect> { large } << QRect(-640, -20, 625, 658) << QRect(0, 0, 625, 658);
+        QTest::newRow("far away") << QList<QRect> { large } << QRect(90000, 90000, 625, 658)
+                                  << QRect(975, 302, 625, 658);
+        QTest::newRow("on the second screen stays") << QList<QRect> { large, QRect(1600, 0, 1280, 1000) }
+                                                    << QRect(1700, 100, 625, 658) << QRect(1700, 100, 625, 658);
+        QTest::newRow("across two screens goes to the larger share")
+            << QList<QRect> { large, QRect(1600, 0, 1280, 1000) } << QRect(1500, 100, 625, 658)
+            << QRect(1600, 100, 625, 658);
+        QTest::newRow("larger than the screen shrinks")
+            << QList<QRect> { small } << QRect(0, 0, 1200, 900) << QRect(0, 0, 1024, 660);
+        QTest::newRow("no screen known") << QList<QRect> {} << QRect(-5, -5, 625, 658) << QRect(-5, -5, 625, 658);
+    }
+
+    void placeOnScreen()
+    {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, placed);
+        QCOMPARE(TfrmKelvarionMain::PlaceOnScreen(wanted, screens), placed);
+    }
+
+    void positionAndSizeRoundTrip()
     {
         Fixture fx;
         openFixture(fx);
+        QPoint at;
         {
             TfrmKelvarionMain window;
             window.show();
             QVERIFY(!QFile::exists(configPath()));
+            window.resize(640, 630);
+            at = window.pos();
             QVERIFY(window.close());
             QSettings ini(configPath(), QSettings::IniFormat);
-            QCOMPARE(ini.value(QStringLiteral("MAIN_FORM_POSITION/TOP")).toString(), QStringLiteral("150"));
-            QCOMPARE(ini.value(QStringLiteral("MAIN_FORM_POSITION/Left")).toString(), QStringLiteral("200"));
+            QCOMPARE(ini.value(QStringLiteral("MAIN_FORM_POSITION/TOP")).toInt(), at.y());
+            QCOMPARE(ini.value(QStringLiteral("MAIN_FORM_POSITION/Left")).toInt(), at.x());
+            QCOMPARE(ini.value(QStringLiteral("MAIN_FORM_POSITION/Width")).toInt(), 640);
+            QCOMPARE(ini.value(QStringLiteral("MAIN_FORM_POSITION/Height")).toInt(), 630);
         }
-        {
-            TfrmKelvarionMain window;
-            window.move(-37, 412); // partly off screen
-            window.show();
-            QVERIFY(window.close());
-        }
+        // Placed as any stored value is: kept where it fits on the screen, moved in where not.
+        QList<QRect> available;
+        for (const QScreen* screen : QGuiApplication::screens())
+            available << screen->availableGeometry();
+        const QSize frame(TfrmKelvarionMain::FrameAllowanceWidth, TfrmKelvarionMain::FrameAllowanceHeight);
         TfrmKelvarionMain reopened;
-        QCOMPARE(reopened.pos(), QPoint(-37, 412));
+        QCOMPARE(
+            reopened.pos(), TfrmKelvarionMain::PlaceOnScreen(QRect(at, QSize(640, 630) + frame), available).topLeft());
+        QCOMPARE(reopened.width(), 640);
     }
 
     void closeQuestion_data()
@@ -500,6 +561,14 @@ private slots:
         QTest::keyClick(key, Qt::Key_Return);
         QCOMPARE(list->model()->rowCount(), 2);
         QVERIFY(Dialogs::takeMessages().isEmpty());
+        // The status bar counts what was found; an empty result says so in the list.
+        QCOMPARE(pane2(window), QStringLiteral("找到 2 个代码"));
+        auto* codes = static_cast<TSuffixListView*>(list);
+        QCOMPARE(codes->emptyText(), QString());
+        key->setText(QStringLiteral("QQQ"));
+        QTest::keyClick(key, Qt::Key_Return);
+        QCOMPARE(pane2(window), QStringLiteral("找到 0 个代码"));
+        QCOMPARE(codes->emptyText(), QStringLiteral("未找到与“QQQ”匹配的代码"));
     }
 };
 

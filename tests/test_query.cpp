@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -113,7 +115,8 @@ private slots:
         QCOMPARE(p.brand->currentIndex(), 0);
 
         QVERIFY(p.fuzzy->isChecked());
-        QVERIFY(p.page->findChild<QRadioButton*>(QStringLiteral("rbReverse"))->isHidden());
+        // The third mode decodes whole designations.
+        QVERIFY(!p.page->findChild<QRadioButton*>(QStringLiteral("rbReverse"))->isHidden());
         QCOMPARE(QApplication::focusWidget(), p.key);
         QCOMPARE(p.key->palette().color(QPalette::Base), QColor(Qt::yellow));
         p.brand->setFocus();
@@ -149,13 +152,24 @@ private slots:
         QTest::newRow("exact matches whole code")
             << "2z" << true << all << QStringList { "2Z" } << QStringList { "SKF" };
         QTest::newRow("exact is no prefix match") << "2r" << true << all << QStringList {} << QStringList {};
-        QTest::newRow("underscore, fuzzy")
-            << "2_S" << false << all << QStringList { "2RS1", "2RSR" } << QStringList { "SKF", "FAG" };
-        QTest::newRow("underscore, exact")
-            << "_" << true << all << QStringList { "E", "W" } << QStringList { "SKF", "SKF" };
-        QTest::newRow("percent and a letter")
-            << "%%z" << false << all << QStringList { "2Z", "ZZ" } << QStringList { "SKF", "NSK" };
-        QTest::newRow("percent, exact") << "%u" << true << all << QStringList { "DDU" } << QStringList { "NSK" };
+        // % and _ are characters like any other, not wildcards.
+        QTest::newRow("underscore, fuzzy") << "2_S" << false << all << QStringList {} << QStringList {};
+        QTest::newRow("underscore, exact") << "_" << true << all << QStringList {} << QStringList {};
+        QTest::newRow("percent and a letter") << "%%z" << false << all << QStringList {} << QStringList {};
+        QTest::newRow("percent, exact") << "%u" << true << all << QStringList {} << QStringList {};
+        QTest::newRow("literal underscore") << "X_1" << false << all << QStringList { "X_1" } << QStringList { "NSK" };
+        // What users type around a code: separators, full-width forms from a Chinese input method.
+        QTest::newRow("leading dash") << "-2RS1" << false << all << QStringList { "2RS1" } << QStringList { "SKF" };
+        QTest::newRow("leading slash") << "/C3" << false << all << QStringList { "C3", "C3" }
+                                       << QStringList { "SKF", "FAG" };
+        QTest::newRow("full width") << "Ｃ３" << true << all << QStringList { "C3", "C3" }
+                                    << QStringList { "SKF", "FAG" };
+        // Exact mode looks past a separator at the code's ends; fuzzy ranks the code itself first.
+        QTest::newRow("exact without the dash")
+            << "4t" << true << all << QStringList { "4T-" } << QStringList { "NSK" };
+        QTest::newRow("exact without the dot") << "E2" << true << all << QStringList { "E2." } << QStringList { "SKF" };
+        QTest::newRow("ranked: equal, begins, contains")
+            << "k" << false << all << QStringList { "K", "KM", "2NKE" } << QStringList { "SKF", "SKF", "SKF" };
         QTest::newRow("trimmed blanks and controls")
             << " \t2Z\x01 " << true << all << QStringList { "2Z" } << QStringList { "SKF" };
         QTest::newRow("brand, fuzzy") << "2" << false << "FAG" << QStringList { "2RSR" } << QStringList { "FAG" };
@@ -173,6 +187,10 @@ private slots:
         Fixture fx;
         fx.create();
         fx.populateSample();
+        for (const char* code : { "2NKE", "K", "KM", "E2." })
+            fx.code(QLatin1String(code), QStringLiteral("说明"), 1, QStringLiteral("后缀"), 1, 1, 1);
+        fx.code(QStringLiteral("4T-"), QStringLiteral("说明"), 3, QStringLiteral("前缀"), 1, 1, 1);
+        fx.code(QStringLiteral("X_1"), QStringLiteral("说明"), 3, QStringLiteral("后缀"), 1, 1, 1);
         Page p(fx);
         p.brand->setCurrentIndex(p.brand->findText(brandName));
         (exactMode ? p.exact : p.fuzzy)->setChecked(true);
@@ -191,6 +209,53 @@ private slots:
         QVERIFY(p.detailsShown());
     }
 
+    // A key in Chinese looks for the meaning: explanations and the names of category, bearing
+    // type and source, in code order, with the brand filter as usual.
+    void searchByMeaning_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("brandName");
+        QTest::addColumn<QStringList>("codes");
+        const QString all = QStringLiteral("全部品牌");
+        QTest::newRow("words of explanations") << "防尘盖" << all << QStringList { "2Z", "ZZ" };
+        QTest::newRow("with a brand") << "防尘盖"
+                                      << "NSK" << QStringList { "ZZ" };
+        QTest::newRow("bearing type name") << "圆柱" << all << QStringList { "E", "F-" };
+        QTest::newRow("category name") << "密封与" << all << QStringList { "2RS1", "2RSR", "2Z", "DDU", "ZZ" };
+        QTest::newRow("source name") << "FAG 滚动" << all << QStringList { "2RSR", "C3", "F-" };
+        QTest::newRow("nothing means it") << "陶瓷" << all << QStringList {};
+    }
+
+    void searchByMeaning()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, brandName);
+        QFETCH(QStringList, codes);
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        p.brand->setCurrentIndex(p.brand->findText(brandName));
+        p.run(QStringLiteral("2Z")); // an earlier search leaves nothing behind
+        p.run(key);
+        QCOMPARE(p.column(1), codes);
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+        if (codes.isEmpty())
+            return;
+        // Where the words stand in the explanation, they are marked.
+        auto* explanation = p.page->findChild<QTextEdit*>(QStringLiteral("redtMain"));
+        const int at = explanation->toPlainText().indexOf(key);
+        if (at >= 0) {
+            QTextCursor cursor(explanation->document());
+            cursor.setPosition(at + 1);
+            QVERIFY(cursor.charFormat().background().color() != QColor(Qt::transparent));
+            QVERIFY(cursor.charFormat().hasProperty(QTextFormat::BackgroundBrush));
+        }
+        // A search by code afterwards marks nothing.
+        p.run(QStringLiteral("2Z"));
+        QVERIFY(!QTextCursor(explanation->document()).charFormat().hasProperty(QTextFormat::BackgroundBrush));
+    }
+
     void ignoredKeysChangeNothing_data()
     {
         QTest::addColumn<QString>("key");
@@ -198,6 +263,7 @@ private slots:
         QTest::newRow("blanks") << "   ";
         QTest::newRow("control characters") << "\t\r";
         QTest::newRow("one percent") << "%";
+        QTest::newRow("separators only") << " -/. ";
         QTest::newRow("percents with blanks") << " %% ";
     }
 
@@ -278,7 +344,7 @@ private slots:
         QCOMPARE(p.column(1), QStringList({ "ZZ" }));
         // "全部品牌" with a key searches every brand.
         QTest::keyClick(p.brand, Qt::Key_Home);
-        QCOMPARE(p.column(1), QStringList({ "2Z", "ZZ" }));
+        QCOMPARE(p.column(1), QStringList({ "ZZ", "2Z" })); // a code that begins with the key first
     }
 
     void switchingTheModeSearchesAtOnce()

@@ -16,16 +16,23 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <type_traits>
 
 namespace {
 
 const QString TopKey = QStringLiteral("MAIN_FORM_POSITION/TOP");
 const QString LeftKey = QStringLiteral("MAIN_FORM_POSITION/Left");
+const QString WidthKey = QStringLiteral("MAIN_FORM_POSITION/Width");
+const QString HeightKey = QStringLiteral("MAIN_FORM_POSITION/Height");
+// Sizes beyond any screen are no size a user chose.
+constexpr int MaxExtent = 20000;
 const QColor PanelColour(243, 243, 243);
 
 QToolButton* makeButton(const char* name, const QIcon& icon, const QString& caption, const QString& hint, int width)
@@ -83,8 +90,8 @@ TfrmKelvarionMain::TfrmKelvarionMain(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmKelvarionMain"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(Fonts::make(Fonts::SongTi, 13));
     for (int i = 0; i < 6; ++i)
         ImageList1 << QIcon(QStringLiteral(":/toolbar/%1.png").arg(i));
@@ -104,7 +111,9 @@ TfrmKelvarionMain::TfrmKelvarionMain(QWidget* parent)
     column->addWidget(ScrollBox1, 1);
     setCentralWidget(client);
     createStatusBar();
-    setFixedSize(609, 618);
+    // The original layout's size is the smallest; the lists grow with the window.
+    setMinimumSize(DefaultWidth, DefaultHeight);
+    resize(DefaultWidth, DefaultHeight);
 
     // As with any window being made, an error in the start is shown, the remaining steps are
     // skipped and the window opens as far as it got.
@@ -198,11 +207,46 @@ void TfrmKelvarionMain::FormCreate()
 
 void TfrmKelvarionMain::readPosition()
 {
-    // Taken as stored, even off screen: the user put the window there.
     const QSettings ini(AppPaths::filePath(QLatin1String(PositionFile)), QSettings::IniFormat);
     const int top = readInteger(ini, TopKey, DefaultTop);
     const int left = readInteger(ini, LeftKey, DefaultLeft);
-    move(left, top);
+    QSize size(DefaultWidth, DefaultHeight);
+    const int width = readInteger(ini, WidthKey, 0);
+    const int height = readInteger(ini, HeightKey, 0);
+    if (width >= DefaultWidth && height >= DefaultHeight && width <= MaxExtent && height <= MaxExtent)
+        size = QSize(width, height);
+
+    QList<QRect> available;
+    for (const QScreen* screen : QGuiApplication::screens())
+        available << screen->availableGeometry();
+    const QSize frame(FrameAllowanceWidth, FrameAllowanceHeight);
+    const QRect placed = PlaceOnScreen(QRect(QPoint(left, top), size + frame), available);
+    resize((placed.size() - frame).expandedTo(QSize(DefaultWidth, DefaultHeight)));
+    move(placed.topLeft());
+}
+
+QRect TfrmKelvarionMain::PlaceOnScreen(const QRect& wanted, const QList<QRect>& available)
+{
+    if (available.isEmpty())
+        return wanted;
+    for (const QRect& area : available) {
+        if (area.contains(wanted))
+            return wanted;
+    }
+    // The screen it overlaps most; failing that, the one whose centre is nearest.
+    const auto overlap = [&](const QRect& area) {
+        const QRect common = area.intersected(wanted);
+        return qint64(common.width()) * common.height();
+    };
+    const auto distance = [&](const QRect& area) { return (area.center() - wanted.center()).manhattanLength(); };
+    const QRect area = *std::min_element(available.cbegin(), available.cend(), [&](const QRect& a, const QRect& b) {
+        const qint64 oa = overlap(a), ob = overlap(b);
+        return oa != ob ? oa > ob : distance(a) < distance(b);
+    });
+    const QSize size = wanted.size().boundedTo(area.size());
+    const int x = std::clamp(wanted.x(), area.left(), area.left() + area.width() - size.width());
+    const int y = std::clamp(wanted.y(), area.top(), area.top() + area.height() - size.height());
+    return QRect(QPoint(x, y), size);
 }
 
 template <class Page> void TfrmKelvarionMain::ShowPage()
@@ -211,6 +255,11 @@ template <class Page> void TfrmKelvarionMain::ShowPage()
         // The new page first: a page that cannot be built leaves the old one in place.
         auto page = std::make_unique<Page>(nullptr);
         page->setWindowFlags(Qt::Widget);
+        if constexpr (std::is_same_v<Page, TfrmSuffixQuery>) {
+            connect(page.get(), &TfrmSuffixQuery::searched, this, [this](int count) {
+                RzStatusPane2->setText(QStringLiteral("找到 %1 个代码").arg(QLocale().toString(count)));
+            });
+        }
         delete ScrollBox1->takeWidget();
         ScrollBox1->setWidget(page.get());
         page.release()->show();
@@ -271,6 +320,11 @@ bool TfrmKelvarionMain::FormCloseQuery()
 void TfrmKelvarionMain::FormClose()
 {
     QSettings ini(AppPaths::filePath(QLatin1String(PositionFile)), QSettings::IniFormat);
-    ini.setValue(TopKey, pos().y());
-    ini.setValue(LeftKey, pos().x());
+    // A maximised window is remembered by the place and size it returns to.
+    const QPoint frameOffset = geometry().topLeft() - pos();
+    const QRect normal = isMaximized() ? normalGeometry().translated(-frameOffset) : QRect(pos(), size());
+    ini.setValue(TopKey, normal.top());
+    ini.setValue(LeftKey, normal.left());
+    ini.setValue(WidthKey, normal.width());
+    ini.setValue(HeightKey, normal.height());
 }

@@ -24,6 +24,15 @@ public:
     static constexpr const char* PositionFile = "config.ini";
     static constexpr int DefaultTop = 150;
     static constexpr int DefaultLeft = 200;
+    static constexpr int DefaultWidth = 609;
+    static constexpr int DefaultHeight = 618;
+    // Room the window frame takes around the client area before the window manager says.
+    static constexpr int FrameAllowanceWidth = 16;
+    static constexpr int FrameAllowanceHeight = 40;
+
+    // Where a window wanting `wanted` (frame included) goes: where it asked when it lies fully
+    // on one of the available areas, otherwise moved (and shrunk if need be) into the nearest.
+    static QRect PlaceOnScreen(const QRect& wanted, const QList<QRect>& available);
 
     // The page in the content area, null only while the start has not got that far.
     QWidget* currentPage() const;

@@ -294,3 +294,18 @@ EditableDescription OpenDescriptionForEdit(const QString& stored)
         return asStored;
     return { text, true };
 }
+
+DescriptionReader::DescriptionReader()
+    : m_key(UnwrapConstant(Deployment::settings().WrappedDescriptionKey))
+{
+}
+
+DescriptionReader::~DescriptionReader()
+{
+    m_key.fill(QChar(u'\0'));
+}
+
+QString DescriptionReader::open(const QString& stored) const
+{
+    return DecryptProtectedText(stored, m_key, TQAESKeyType::kt256);
+}

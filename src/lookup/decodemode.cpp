@@ -105,7 +105,7 @@ void TfrmSuffixQuery::DecodeDesignation()
     const int brandId = cbbBrand->currentIndex() < 1 ? 0 : cbbBrand->currentData().toInt();
     const Decoder::TDesignationDecoder decoder(*DM->FDB, brandId);
     const Decoder::Decoding decoding = decoder.Decode(designation);
-    QString about = QStringLiteral("按 %1 的代码解析。").arg(decoding.brand);
+    QString about = decoding.brand.isEmpty() ? QString() : QStringLiteral("按 %1 的代码解析。").arg(decoding.brand);
     if (!decoding.otherBrands.isEmpty())
         about += QStringLiteral("同样能解释的品牌：%1。").arg(decoding.otherBrands.join(QStringLiteral("、")));
     for (const QString& note : decoding.notes)

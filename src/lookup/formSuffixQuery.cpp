@@ -2,6 +2,7 @@
 
 #include "data/fromDM.h"
 #include "data/qstring.h"
+#include "meaningsearch.h"
 #include "recordcommands.h"
 #include "suffixdetails.h"
 #include "suffixlistview.h"
@@ -30,10 +31,31 @@ namespace {
 // from the table itself reads every explanation in the file on each start.
 const QString FirstListSql = QStringLiteral(
     R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "id_suffix" IN (SELECT "id_suffix" FROM "t_suffixs" ORDER BY RANDOM() LIMIT 100) ORDER BY RANDOM())");
-const QString SearchSql = QStringLiteral(
-    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?  ORDER By suffix_code)");
-const QString SearchBrandSql = QStringLiteral(
-    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?  and "id_brand" = ? ORDER By suffix_code)");
+// Fuzzy: codes that contain the key, those equal to it first, then those that begin with it.
+// A code's separators at either end do not count; % and _ in the key are plain characters.
+const QString FuzzySql = QStringLiteral(
+    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?1 ESCAPE '\' %1ORDER BY CASE WHEN trim("suffix_code", '-/. ') LIKE ?2 ESCAPE '\' THEN 0 WHEN trim("suffix_code", '-/. ') LIKE ?3 ESCAPE '\' THEN 1 ELSE 2 END, suffix_code)");
+// Exact: the whole code, give or take a separator at its ends ("4T" finds "4T-").
+const QString ExactSql = QStringLiteral(
+    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE trim("suffix_code", '-/. ') LIKE ?2 ESCAPE '\' %1ORDER By suffix_code)");
+// The codes a search by meaning found, in code order.
+const QString MeaningRowsSql = QStringLiteral(
+    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "id_suffix" IN (SELECT id FROM temp.meaning_hits) ORDER BY suffix_code)");
+const QString BrandCondition = QStringLiteral(R"(and "id_brand" = ?4 )");
+
+// The key as a LIKE pattern that matches it literally.
+QString escapeLike(const QString& key)
+{
+    QString escaped;
+    escaped.reserve(key.size() + 4);
+    for (const QChar c : key) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 const QString BrandListSql = QStringLiteral(R"(SELECT "id_brand", "brand" FROM "t_brands" Order BY brand)");
 
 QRadioButton* modeButton(const QString& name, const QString& text, QWidget* parent, int left)
@@ -219,12 +241,28 @@ bool TfrmSuffixQuery::IsOnlyWildcards(const QString& text)
     return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c == u'%'; });
 }
 
+QString TfrmSuffixQuery::NormaliseKey(const QString& text)
+{
+    // Full-width letters and digits from a Chinese input method become the ASCII the codes use.
+    QString key = TrimControls(text.normalized(QString::NormalizationForm_KC));
+    const auto isSeparator = [](QChar c) { return c == u'-' || c == u'/' || c == u'.' || c.unicode() <= u' '; };
+    qsizetype begin = 0;
+    qsizetype end = key.size();
+    while (begin < end && isSeparator(key.at(begin)))
+        ++begin;
+    while (end > begin && isSeparator(key.at(end - 1)))
+        --end;
+    return key.mid(begin, end - begin);
+}
+
 void TfrmSuffixQuery::btnSearchClick()
 {
     if (rbReverse->isChecked())
         return DecodeDesignation();
-    const QString key = TrimKey(edtSearchKey->text());
-    if (key.isEmpty() || IsOnlyWildcards(key))
+    if (IsOnlyWildcards(edtSearchKey->text()))
+        return;
+    const QString key = NormaliseKey(edtSearchKey->text());
+    if (key.isEmpty())
         return;
     if (VSTSuffixList->sortColumn() != TSuffixListView::NoColumn)
         VSTSuffixList->ClearSortColumn();
@@ -232,13 +270,27 @@ void TfrmSuffixQuery::btnSearchClick()
 
     TSuffixListView::UpdateScope update(VSTSuffixList);
     VSTSuffixList->Clear();
-    const QString pattern = rbExact->isChecked() ? key : QLatin1Char('%') + key + QLatin1Char('%');
     const bool allBrands = cbbBrand->currentIndex() < 1;
-    auto stmt = DM->FDB->Prepare16(allBrands ? SearchSql : SearchBrandSql);
-    stmt.Bind_Str16(1, pattern);
-    if (!allBrands)
-        stmt.Bind_Int(2, cbbBrand->currentData().toInt());
-    FillRows(VSTSuffixList, stmt);
+    const bool byMeaning = MeaningSearch::IsMeaningKey(key);
+    details->setHighlight(byMeaning ? key : QString());
+    if (byMeaning) {
+        SearchByMeaning(key, allBrands ? 0 : cbbBrand->currentData().toInt());
+    } else {
+        const QString literal = escapeLike(key);
+        const QString sql = (rbExact->isChecked() ? ExactSql : FuzzySql).arg(allBrands ? QString() : BrandCondition);
+        auto stmt = DM->FDB->Prepare16(sql);
+        if (!rbExact->isChecked()) {
+            stmt.Bind_Str16(1, QLatin1Char('%') + literal + QLatin1Char('%'));
+            stmt.Bind_Str16(3, literal + QLatin1Char('%'));
+        }
+        stmt.Bind_Str16(2, literal);
+        if (!allBrands)
+            stmt.Bind_Int(4, cbbBrand->currentData().toInt());
+        FillRows(VSTSuffixList, stmt);
+    }
+    const int found = VSTSuffixList->rowCount();
+    VSTSuffixList->setEmptyText(found == 0 ? QStringLiteral("未找到与“%1”匹配的代码").arg(key) : QString());
+    emit searched(found);
 }
 
 void TfrmSuffixQuery::cbbBrandSelect()
@@ -281,4 +333,27 @@ void TfrmSuffixQuery::N4Click()
 void TfrmSuffixQuery::GUID1Click()
 {
     RecordCommands::CopyNewGuid();
+}
+
+void TfrmSuffixQuery::SearchByMeaning(const QString& key, int brand)
+{
+    // The window keeps painting through a long pass; clicks wait until it is done.
+    const std::vector<qint64> ids = MeaningSearch::Find(key, brand, [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    });
+    DM->FDB->Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS meaning_hits (id INTEGER PRIMARY KEY);"
+                                    "DELETE FROM temp.meaning_hits;"));
+    {
+        Sqlite3Transaction transaction(*DM->FDB);
+        auto insert = DM->FDB->Prepare16(QStringLiteral("INSERT OR IGNORE INTO temp.meaning_hits (id) VALUES (?)"));
+        for (const qint64 id : ids) {
+            insert.Bind_Int64(1, id);
+            insert.Step();
+            insert.Reset();
+        }
+        transaction.commit();
+    }
+    auto stmt = DM->FDB->Prepare16(MeaningRowsSql);
+    FillRows(VSTSuffixList, stmt);
 }

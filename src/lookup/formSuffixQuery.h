@@ -24,6 +24,9 @@ public:
     // Leading and trailing blanks and control characters removed.
     static QString TrimKey(const QString& text);
     static constexpr int MaxKeyLength = 100;
+    // The key as it is searched: compatibility forms folded to ASCII, blanks, control
+    // characters and the separators - / . removed at both ends.
+    static QString NormaliseKey(const QString& text);
     // True for a text that, once trimmed, is not empty and made only of "%".
     static bool IsOnlyWildcards(const QString& text);
 
@@ -57,6 +60,10 @@ public:
     TSuffixDetails* details = nullptr;
     QMenu* pmMain = nullptr;
 
+signals:
+    // A search has filled the list with this many codes.
+    void searched(int count);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,5 +75,6 @@ private:
     void FormCreate();
     void buildDecodeMode();
     void FormShow();
+    void SearchByMeaning(const QString& key, int brand);
     void cbbBrandSelect();
 };

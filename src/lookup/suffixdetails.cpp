@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -31,6 +32,15 @@ void paintAsPanel(QWidget* widget)
     QPalette p = widget->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
     widget->setPalette(p);
+}
+
+// What a search by meaning found stands out in the explanation.
+void markWords(QTextDocument* document, const QString& words)
+{
+    QTextCharFormat mark;
+    mark.setBackground(QColor(255, 236, 139));
+    for (QTextCursor found = document->find(words); !found.isNull(); found = document->find(words, found))
+        found.mergeCharFormat(mark);
 }
 
 } // namespace
@@ -166,4 +176,6 @@ void TSuffixDetails::ShowRecord(qint64 idSuffix)
     } resume { explanation };
     explanation->setCurrentCharFormat(format);
     explanation->insertPlainText(DecryptDescription(stmt.Column_Str16(1)));
+    if (!m_highlight.isEmpty())
+        markWords(explanation->document(), m_highlight);
 }

@@ -19,6 +19,8 @@ public:
     // Reads the record by id_suffix with this panel's statement and fills every field.
     void ShowRecord(qint64 idSuffix);
     void SetPanelsVisible(bool visible);
+    // Words marked in every explanation shown from now on; empty for none.
+    void setHighlight(const QString& words) { m_highlight = words; }
 
     QWidget* pnlLeft = nullptr;
     QWidget* pnlRight = nullptr;
@@ -36,4 +38,5 @@ private:
         QWidget* strip, const QString& name, const QRect& geometry, const QFont& font, const QColor& color);
 
     SuffixListConfig m_config;
+    QString m_highlight;
 };

@@ -53,6 +53,9 @@ public:
 
     // Empties the list without a focus event: the details panel keeps what it shows.
     void Clear();
+    // Said in the list area while the list is empty, e.g. why a search found nothing.
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return m_emptyText; }
     void SelectRow(int row);
     void FocusRow(int row);
 
@@ -66,6 +69,9 @@ public:
     void NodeDblClick(const QModelIndex& hit);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -91,6 +97,7 @@ private:
     int m_sortColumn = NoColumn;
     Qt::SortOrder m_sortDirection = Qt::AscendingOrder;
     int m_focusColumn = MainColumn;
+    QString m_emptyText;
 };
 
 // Appends one row per result row of a statement whose first seven columns are id_suffix,
