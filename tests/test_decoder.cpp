@@ -58,6 +58,8 @@ void populate(Fixture& fx)
     fx.code(QStringLiteral("ZZ"), QStringLiteral("两侧钢板防尘盖。"), nsk, suf, seal, ball, source);
     fx.code(QStringLiteral("CM"), QStringLiteral("电机用游隙。"), nsk, suf, clearance, ball, source);
     fx.code(QStringLiteral("C3"), QStringLiteral("NSK 的 C3。"), nsk, suf, clearance, any, source);
+    fx.code(QStringLiteral("E"), QStringLiteral("NSK 圆柱滚子轴承的 E 设计。"), nsk, suf, design,
+        fx.productType(QStringLiteral("圆柱滚子轴承")), source);
     fx.code(QStringLiteral("HR"), QStringLiteral("高负荷容量。"), nsk, pre, design, taper, source);
     fx.code(QStringLiteral("J"), QStringLiteral("外圈尺寸符合标准。"), nsk, suf, design, taper, source);
     fx.code(QStringLiteral("180000"), QStringLiteral("两面带密封圈的深沟球轴承。"), old, pre, seal, ball, source);
@@ -208,6 +210,10 @@ private slots:
                                               << "SKF" << QStringList();
         QTest::newRow("two explain it alike") << "6205/C3"
                                               << "NSK" << QStringList { "SKF" };
+        QTest::newRow("the code made for the bearing type") << "22220 E"
+                                                            << "SKF" << QStringList { "NSK" };
+        QTest::newRow("no code, no brand") << "6205"
+                                           << "" << QStringList();
     }
     void allBrands()
     {

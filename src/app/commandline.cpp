@@ -106,7 +106,7 @@ int RunDecode(
                 err << designation << QStringLiteral("：没有内容") << Qt::endl;
             QStringList notes = d.notes;
             // With every brand tried, which one was read is worth knowing; stdout stays the table.
-            if (request.brand.trimmed().isEmpty() && !d.parts.isEmpty()) {
+            if (request.brand.trimmed().isEmpty() && !d.brand.isEmpty()) {
                 QString chosen = QStringLiteral("按 %1 的代码解析").arg(d.brand);
                 if (!d.otherBrands.isEmpty())
                     chosen += QStringLiteral("，同样能解释的品牌：") + d.otherBrands.join(QStringLiteral("、"));

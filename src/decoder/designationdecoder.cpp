@@ -509,19 +509,44 @@ Decoding TDesignationDecoder::Decode(const QString& designation) const
         return decodeWith(BrandCodes {}, designation);
     if (m_brands.size() == 1)
         return decodeWith(m_brands.front(), designation);
-    // All brands: the brand whose codes explain most of the text, then the one with the
-    // fewest (so the longest) codes; the others that explain as much are named.
+    // All brands: the brand whose codes explain most of the text; then the one that needs no
+    // guess between meanings, has most codes made for this bearing type, and the fewest (so the
+    // longest) codes. The others that explain as much are named.
     std::vector<Decoding> all;
     all.reserve(m_brands.size());
     for (const BrandCodes& brand : m_brands)
         all.push_back(decodeWith(brand, designation));
-    auto better = [](const Decoding& a, const Decoding& b) {
+    auto codeParts = [](const Decoding& d) {
+        return std::count_if(d.parts.cbegin(), d.parts.cend(), [](const DecodedPart& p) { return p.id != 0; });
+    };
+    auto fitting = [](const Decoding& d) {
+        const auto basic = std::find_if(
+            d.parts.cbegin(), d.parts.cend(), [](const DecodedPart& p) { return p.kind == PartKind::Basic; });
+        if (basic == d.parts.cend() || basic->bearingType.isEmpty())
+            return qsizetype(0);
+        return qsizetype(std::count_if(d.parts.cbegin(), d.parts.cend(),
+            [&](const DecodedPart& p) { return p.id != 0 && p.bearingType == basic->bearingType; }));
+    };
+    auto better = [&](const Decoding& a, const Decoding& b) {
         if (a.unknownChars != b.unknownChars)
             return a.unknownChars < b.unknownChars;
+        if (a.notes.size() != b.notes.size())
+            return a.notes.size() < b.notes.size();
+        if (fitting(a) != fitting(b))
+            return fitting(a) > fitting(b);
         return a.parts.size() < b.parts.size();
     };
     const auto best = std::min_element(all.begin(), all.end(), better);
     Decoding out = *best;
+    if (codeParts(out) == 0) {
+        // Nothing but a basic designation: no brand's codes say anything, so none is named.
+        out.brandId = 0;
+        out.brand.clear();
+        for (DecodedPart& part : out.parts)
+            part.brand.clear();
+        out.notes << QStringLiteral("型号中没有品牌的代码，不能判断品牌");
+        return out;
+    }
     for (const Decoding& other : all) {
         if (&other != &*best && other.unknownChars == out.unknownChars)
             out.otherBrands << other.brand;
