@@ -2,6 +2,7 @@
 // FillRows and the list view, against one JOIN query that reads the same rows from the same
 // file, and against FillRows' former way of looking every name up row by row.
 
+#include "benchdatabase.h"
 #include "data/deployment.h"
 #include "data/fromDM.h"
 #include "databasebuilder.h"
@@ -24,31 +25,6 @@ namespace {
 
 constexpr int CodeCount = 200000;
 constexpr int BrandCount = 40;
-constexpr int ProductTypeCount = 120;
-constexpr int SuffixTypeCount = 150;
-constexpr int OriginCount = 60;
-
-// No Q, R, S or X: only the two marked families can match the two search keys.
-const QString Alphabet = QStringLiteral("ABCDEFGHJKLMNPTUVWYZ0123456789-");
-
-QString randomTail(QRandomGenerator& random, int minLength, int maxLength)
-{
-    const int length = minLength + int(random.bounded(maxLength - minLength + 1));
-    QString text;
-    for (int k = 0; k < length; ++k)
-        text += Alphabet.at(int(random.bounded(Alphabet.size())));
-    return text;
-}
-
-// Every 100th code contains "QX" (2,000 rows), every 4th from the first "RS" (50,000 rows).
-QString codeFor(int n, QRandomGenerator& random)
-{
-    if (n % 100 == 0)
-        return randomTail(random, 0, 2) + QStringLiteral("QX") + randomTail(random, 1, 3);
-    if (n % 4 == 1)
-        return randomTail(random, 0, 2) + QStringLiteral("RS") + randomTail(random, 1, 3);
-    return randomTail(random, 2, 6);
-}
 
 void buildDatabase(const QString& directory)
 {
@@ -58,32 +34,11 @@ void buildDatabase(const QString& directory)
         QDir(directory).filePath(QLatin1String(TDM::DatabaseFileName)), keys.databasePassword);
     QRandomGenerator random(20240601);
     db->StartTransaction();
-    const struct
-    {
-        const char* table;
-        const char* prefix;
-        int count;
-    } references[] = { { "t_brands", "Brand", BrandCount }, { "t_product_type", "轴承类型", ProductTypeCount },
-        { "t_suffix_type", "代码分类", SuffixTypeCount }, { "t_suffix_origin", "资料来源", OriginCount } };
-    for (const auto& r : references) {
-        for (int k = 1; k <= r.count; ++k)
-            DatabaseBuilder::insertReference(
-                *db, QString::fromLatin1(r.table), QString::fromUtf8(r.prefix) + QString::number(k));
-    }
+    BenchDatabase::insertReferences(*db, BrandCount);
     const QString explanation
         = Protect::encryptText(QStringLiteral("两侧带接触式密封圈。"), keys.descriptionKey, TQAESKeyType::kt256);
     for (int n = 1; n <= CodeCount; ++n) {
-        DatabaseBuilder::CodeRow row;
-        row.code = codeFor(n, random);
-        row.descriptions = explanation;
-        row.brand = 1 + int(random.bounded(BrandCount));
-        row.position = n % 10 == 0 ? QStringLiteral("前缀") : QStringLiteral("后缀");
-        row.suffixType = 1 + int(random.bounded(SuffixTypeCount));
-        row.productType = 1 + int(random.bounded(ProductTypeCount));
-        row.origin = 1 + int(random.bounded(OriginCount));
-        if (n % 97 == 0)
-            row.imageGuid = QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0'));
-        DatabaseBuilder::insertCode(*db, row);
+        DatabaseBuilder::insertCode(*db, BenchDatabase::rowFor(n, random, BrandCount, explanation));
     }
     db->Commit();
 }
@@ -163,7 +118,8 @@ int main(int argc, char** argv)
     buildTimer.start();
     buildDatabase(directory.path());
     std::printf("built %d codes, %d brands, %d reference names in %.1f s\n", CodeCount, BrandCount,
-        BrandCount + ProductTypeCount + SuffixTypeCount + OriginCount, buildTimer.elapsed() / 1000.0);
+        BrandCount + BenchDatabase::ProductTypeCount + BenchDatabase::SuffixTypeCount + BenchDatabase::OriginCount,
+        buildTimer.elapsed() / 1000.0);
 
     TDM dm(directory.path());
     DM = &dm;

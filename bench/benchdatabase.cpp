@@ -31,15 +31,6 @@ namespace {
         return text;
     }
 
-    QString codeFor(int n, QRandomGenerator& random)
-    {
-        if (n % 100 == 0)
-            return randomTail(random, 0, 2) + QLatin1String(SmallKey) + randomTail(random, 1, 3);
-        if (n % 4 == 1)
-            return randomTail(random, 0, 2) + QLatin1String(LargeKey) + randomTail(random, 1, 3);
-        return randomTail(random, 2, 6);
-    }
-
     // The explanation column of the sample data's codes.tsv.
     QStringList sampleExplanations(const QString& sampleDir)
     {
@@ -82,36 +73,52 @@ namespace {
         db->Execute(QStringLiteral("INSERT INTO t_version VALUES ('%1');")
                         .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
         db->Execute(QStringLiteral("INSERT INTO t_tips (tips, tips_origin) VALUES ('学而时习之。', '论语');"));
-        const struct
-        {
-            const char* table;
-            const char* prefix;
-            int count;
-        } references[] = { { "t_brands", "品牌", BrandCount }, { "t_product_type", "轴承类型", ProductTypeCount },
-            { "t_suffix_type", "代码分类", SuffixTypeCount }, { "t_suffix_origin", "资料来源", OriginCount } };
-        for (const auto& r : references) {
-            for (int k = 1; k <= r.count; ++k)
-                DatabaseBuilder::insertReference(
-                    *db, QString::fromLatin1(r.table), QString::fromUtf8(r.prefix) + QString::number(k));
-        }
+        insertReferences(*db, BrandCount);
         for (int n = 1; n <= CodeCount; ++n) {
-            DatabaseBuilder::CodeRow row;
-            row.code = codeFor(n, random);
-            row.descriptions = explanations.at(int(random.bounded(explanations.size())));
-            row.brand = 1 + int(random.bounded(BrandCount));
-            row.position = n % 10 == 0 ? QStringLiteral("前缀") : QStringLiteral("后缀");
-            row.suffixType = 1 + int(random.bounded(SuffixTypeCount));
-            row.productType = 1 + int(random.bounded(ProductTypeCount));
-            row.origin = 1 + int(random.bounded(OriginCount));
-            if (n % 97 == 0)
-                row.imageGuid = QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0'));
-            DatabaseBuilder::insertCode(*db, row);
+            const QString& descriptions = explanations.at(int(random.bounded(explanations.size())));
+            DatabaseBuilder::insertCode(*db, rowFor(n, random, BrandCount, descriptions));
         }
         db->Commit();
         db->Close();
     }
 
 } // namespace
+
+DatabaseBuilder::CodeRow rowFor(int n, QRandomGenerator& random, int brands, const QString& descriptions)
+{
+    DatabaseBuilder::CodeRow row;
+    if (n % 100 == 0)
+        row.code = randomTail(random, 0, 2) + QLatin1String(SmallKey) + randomTail(random, 1, 3);
+    else if (n % 4 == 1)
+        row.code = randomTail(random, 0, 2) + QLatin1String(LargeKey) + randomTail(random, 1, 3);
+    else
+        row.code = randomTail(random, 2, 6);
+    row.descriptions = descriptions;
+    row.brand = 1 + int(random.bounded(brands));
+    row.position = n % 10 == 0 ? QStringLiteral("前缀") : QStringLiteral("后缀");
+    row.suffixType = 1 + int(random.bounded(SuffixTypeCount));
+    row.productType = 1 + int(random.bounded(ProductTypeCount));
+    row.origin = 1 + int(random.bounded(OriginCount));
+    if (n % 97 == 0)
+        row.imageGuid = QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0'));
+    return row;
+}
+
+void insertReferences(Sqlite3Database& db, int brands)
+{
+    const struct
+    {
+        const char* table;
+        const char* prefix;
+        int count;
+    } references[] = { { "t_brands", "品牌", brands }, { "t_product_type", "轴承类型", ProductTypeCount },
+        { "t_suffix_type", "代码分类", SuffixTypeCount }, { "t_suffix_origin", "资料来源", OriginCount } };
+    for (const auto& r : references) {
+        for (int k = 1; k <= r.count; ++k)
+            DatabaseBuilder::insertReference(
+                db, QString::fromLatin1(r.table), QString::fromUtf8(r.prefix) + QString::number(k));
+    }
+}
 
 QString ensure(const QString& sampleDir)
 {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "databasebuilder.h"
+
 #include <QString>
+
+class QRandomGenerator;
 
 // The benchmarks' database at publisher scale: 200,000 codes of 500 brands whose explanations
 // are the sample data's own texts, so the rows have their real length. Building and encrypting
@@ -18,6 +22,13 @@ inline constexpr const char* Version = "kelvarion-bench-v1";
 // Codes containing these keys: every 100th code (2,000) and every 4th (50,000).
 inline constexpr const char* SmallKey = "QX";
 inline constexpr const char* LargeKey = "RS";
+
+// The n-th code (from 1) with random brand, categories and an occasional picture. Only the two
+// marked families contain the two search keys.
+DatabaseBuilder::CodeRow rowFor(int n, QRandomGenerator& random, int brands, const QString& descriptions);
+
+// The four reference lists, named 品牌1, 品牌2 ... and alike; ids from 1.
+void insertReferences(Sqlite3Database& db, int brands);
 
 // The folder holding Kelvarion.db and deployment.ini, built first when it is not there yet.
 // `sampleDir` holds codes.tsv, whose explanations the codes take in turn.
