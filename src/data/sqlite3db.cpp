@@ -348,15 +348,6 @@ int Sqlite3Database::Changes() const
     return m_db ? sqlite3_changes(m_db) : 0;
 }
 
-QStringList Sqlite3Database::tableNames()
-{
-    QStringList names;
-    auto stmt = Prepare16(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table';"));
-    while (stmt.Step() == SQLITE_ROW)
-        names << stmt.Column_Str16(0);
-    return names;
-}
-
 QList<Sqlite3SchemaObject> Sqlite3Database::schemaObjects()
 {
     QList<Sqlite3SchemaObject> objects;

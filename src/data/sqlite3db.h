@@ -102,7 +102,6 @@ public:
     // Rows changed, inserted or deleted by the most recent statement on this connection.
     int Changes() const;
 
-    QStringList tableNames();
     QList<Sqlite3SchemaObject> schemaObjects();
     sqlite3* handle() const { return m_db; }
 
