@@ -193,8 +193,10 @@ bool TfrmSettings::eventFilter(QObject* watched, QEvent* event)
         if (watched == TabSheet1)
             runGuarded([this] { TabSheet1Show(); });
         for (const auto& [sheet, list] : std::as_const(m_listSheets)) {
-            if (watched == sheet)
-                runGuarded([list] { LoadRefList(list); });
+            if (watched == sheet) {
+                TRefListView* shown = list; // clang 14 will not capture a structured binding
+                runGuarded([shown] { LoadRefList(shown); });
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
