@@ -256,6 +256,33 @@ private slots:
         QVERIFY(!QTextCursor(explanation->document()).charFormat().hasProperty(QTextFormat::BackgroundBrush));
     }
 
+    // A key that finds nothing and looks like a whole designation is offered to the decoder.
+    void emptyResultOffersToDecode_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("digits then letters") << "6205ZZC3" << true;
+        QTest::newRow("separator inside") << "NU 210" << true;
+        QTest::newRow("dash inside") << "6205-2RSX" << true;
+        QTest::newRow("a code") << "QQQ" << false;
+        QTest::newRow("letters then digits") << "QX7" << false;
+    }
+
+    void emptyResultOffersToDecode()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, offered);
+        QCOMPARE(TfrmSuffixQuery::LooksLikeDesignation(key), offered);
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        p.run(key);
+        QCOMPARE(p.list->rowCount(), 0);
+        QVERIFY(p.list->emptyText().startsWith(QStringLiteral("未找到与“%1”匹配的代码").arg(key)));
+        QCOMPARE(p.list->emptyText().contains(QStringLiteral("反向")), offered);
+    }
+
     void ignoredKeysChangeNothing_data()
     {
         QTest::addColumn<QString>("key");

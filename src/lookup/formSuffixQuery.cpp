@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -257,6 +258,13 @@ QString TfrmSuffixQuery::NormaliseKey(const QString& text)
     return key.mid(begin, end - begin);
 }
 
+bool TfrmSuffixQuery::LooksLikeDesignation(const QString& key)
+{
+    // Digits followed by letters (6205ZZ), or a separator inside (6205-2RS, NU 210).
+    static const QRegularExpression whole(QStringLiteral("\\d+[A-Za-z]|\\S[-/. ]\\S"));
+    return whole.match(key).hasMatch();
+}
+
 void TfrmSuffixQuery::btnSearchClick()
 {
     if (rbReverse->isChecked())
@@ -291,7 +299,13 @@ void TfrmSuffixQuery::btnSearchClick()
         FillRows(VSTSuffixList, stmt);
     }
     const int found = VSTSuffixList->rowCount();
-    VSTSuffixList->setEmptyText(found == 0 ? QStringLiteral("未找到与“%1”匹配的代码").arg(key) : QString());
+    QString nothing;
+    if (found == 0) {
+        nothing = QStringLiteral("未找到与“%1”匹配的代码").arg(key);
+        if (LooksLikeDesignation(key))
+            nothing += QStringLiteral("。\n这像是一个完整的型号：选中“反向”即可逐段解析。");
+    }
+    VSTSuffixList->setEmptyText(nothing);
     emit searched(found);
 }
 

@@ -27,6 +27,8 @@ public:
     // The key as it is searched: compatibility forms folded to ASCII, blanks, control
     // characters and the separators - / . removed at both ends.
     static QString NormaliseKey(const QString& text);
+    // A key that is more than one code, worth offering to decode when the search finds nothing.
+    static bool LooksLikeDesignation(const QString& key);
     // True for a text that, once trimmed, is not empty and made only of "%".
     static bool IsOnlyWildcards(const QString& text);
 
