@@ -34,13 +34,14 @@ const QString FirstListSql = QStringLiteral(
     R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "id_suffix" IN (SELECT "id_suffix" FROM "t_suffixs" ORDER BY RANDOM() LIMIT 100) ORDER BY RANDOM())");
 // Fuzzy: codes that contain the key, those equal to it first, then those that begin with it.
 // A code's separators at either end do not count; % and _ in the key are plain characters.
-// The matches are found in the code index alone; only their rows are read whole, since a
-// scan of the table would read every explanation in the file.
+// The matches are found in the code index alone and only their rows are read whole: a scan of
+// the table would read every explanation in the file. LIMIT -1 keeps SQLite from folding the
+// inner query into the join, and CROSS JOIN keeps it on the outside.
 const QString FuzzySql = QStringLiteral(
-    R"(SELECT s."id_suffix", s."suffix_code", s."id_brand", s."position", s."id_suffix_type", s."id_product_type", s."image_guid" FROM (SELECT "id_suffix" AS id, "suffix_code" AS code FROM "t_suffixs" WHERE "suffix_code" LIKE ?1 ESCAPE '\' %1) AS k JOIN "t_suffixs" AS s ON s."id_suffix" = k.id ORDER BY CASE WHEN trim(k.code, '-/. ') LIKE ?2 ESCAPE '\' THEN 0 WHEN trim(k.code, '-/. ') LIKE ?3 ESCAPE '\' THEN 1 ELSE 2 END, k.code)");
+    R"(SELECT s."id_suffix", s."suffix_code", s."id_brand", s."position", s."id_suffix_type", s."id_product_type", s."image_guid" FROM (SELECT "id_suffix" AS id, "suffix_code" AS code FROM "t_suffixs" WHERE "suffix_code" LIKE ?1 ESCAPE '\' %1LIMIT -1) AS k CROSS JOIN "t_suffixs" AS s ON s."id_suffix" = k.id ORDER BY CASE WHEN trim(k.code, '-/. ') LIKE ?2 ESCAPE '\' THEN 0 WHEN trim(k.code, '-/. ') LIKE ?3 ESCAPE '\' THEN 1 ELSE 2 END, k.code)");
 // Exact: the whole code, give or take a separator at its ends ("4T" finds "4T-").
 const QString ExactSql = QStringLiteral(
-    R"(SELECT s."id_suffix", s."suffix_code", s."id_brand", s."position", s."id_suffix_type", s."id_product_type", s."image_guid" FROM (SELECT "id_suffix" AS id, "suffix_code" AS code FROM "t_suffixs" WHERE trim("suffix_code", '-/. ') LIKE ?2 ESCAPE '\' %1) AS k JOIN "t_suffixs" AS s ON s."id_suffix" = k.id ORDER BY k.code)");
+    R"(SELECT s."id_suffix", s."suffix_code", s."id_brand", s."position", s."id_suffix_type", s."id_product_type", s."image_guid" FROM (SELECT "id_suffix" AS id, "suffix_code" AS code FROM "t_suffixs" WHERE trim("suffix_code", '-/. ') LIKE ?2 ESCAPE '\' %1LIMIT -1) AS k CROSS JOIN "t_suffixs" AS s ON s."id_suffix" = k.id ORDER BY k.code)");
 // The codes a search by meaning found, in code order.
 const QString MeaningRowsSql = QStringLiteral(
     R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "id_suffix" IN (SELECT id FROM temp.meaning_hits) ORDER BY suffix_code)");
