@@ -570,6 +570,36 @@ private slots:
         QCOMPARE(pane2(window), QStringLiteral("找到 0 个代码"));
         QCOMPARE(codes->emptyText(), QStringLiteral("未找到与“QQQ”匹配的代码"));
     }
+
+    // Every caption of the window and of each page shows whole in the fonts set-up installs.
+    void labelsShowTheirWholeText()
+    {
+        Fixture fx;
+        openFixture(fx);
+        TfrmKelvarionMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int checked = 0;
+        for (const char* button : { "btnSearch", "btnClassify", "btnSetting", "btnAbout" }) {
+            QTest::mouseClick(child<QToolButton>(window, button), Qt::LeftButton);
+            QApplication::processEvents();
+            for (QLabel* label : window.findChildren<QLabel*>()) {
+                const QString text = label->text();
+                if (!label->isVisibleTo(&window) || text.isEmpty() || label->wordWrap() || text.contains(u'\n')
+                    || label->textFormat() == Qt::RichText || Qt::mightBeRichText(text))
+                    continue;
+                const int needed = label->fontMetrics().horizontalAdvance(QString(text).remove(u'&'));
+                QVERIFY2(label->contentsRect().width() >= needed,
+                    qPrintable(QStringLiteral("%1 on %2: \"%3\" needs %4, has %5")
+                                   .arg(label->objectName(), QLatin1String(button), text)
+                                   .arg(needed)
+                                   .arg(label->contentsRect().width())));
+                ++checked;
+            }
+        }
+        QVERIFY2(checked > 20, qPrintable(QString::number(checked))); // the pages' captions were really looked at
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
 };
 
 KELVARION_TEST_MAIN(TestMainWindow)
