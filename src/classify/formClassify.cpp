@@ -7,8 +7,8 @@
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/pagestyle.h"
+#include "ui/picklist.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -16,7 +16,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <utility>
 
 // What sets one tab apart from the others.
 struct ClassifyTabSpec
@@ -188,16 +188,7 @@ void TfrmClassify::loadCategories(Tab& tab, int brand)
             items.append({ (DM->*tab.spec->nameOf)(id), id });
         }
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(items.begin(), items.end(),
-        [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
-    tab.category->setUpdatesEnabled(false);
-    tab.category->clear();
-    for (const auto& [name, id] : items)
-        tab.category->addItem(name, id);
-    tab.category->setCurrentIndex(-1);
-    tab.category->setUpdatesEnabled(true);
+    fillPickList(tab.category, std::move(items));
 }
 
 void TfrmClassify::listCodes(Tab& tab, int brand, int category)

@@ -296,7 +296,7 @@ EditableDescription OpenDescriptionForEdit(const QString& stored)
 }
 
 DescriptionReader::DescriptionReader()
-    : m_key(UnwrapConstant(Deployment::settings().WrappedDescriptionKey))
+    : m_key(descriptionKey())
 {
 }
 

@@ -5,8 +5,8 @@
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
+#include "ui/picklist.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +19,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -69,25 +69,12 @@ QString memoText(const QPlainTextEdit* memo)
 // sorts, case-insensitively; equal names keep their order.
 void fillReferenceList(QComboBox* box, const QString& sql)
 {
-    struct Item
-    {
-        QString name;
-        int id;
-    };
-    QList<Item> items;
     box->clear();
-    {
-        auto stmt = DM->FDB->Prepare16(sql);
-        while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
-            items.append({ stmt.Column_Str16(1), stmt.Column_Int(0) });
-    }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(items.begin(), items.end(),
-        [&collator](const Item& a, const Item& b) { return collator.compare(a.name, b.name) < 0; });
-    for (const Item& item : items)
-        box->addItem(item.name, item.id);
-    box->setCurrentIndex(-1);
+    QList<QPair<QString, int>> items;
+    auto stmt = DM->FDB->Prepare16(sql);
+    while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+        items.append({ stmt.Column_Str16(1), stmt.Column_Int(0) });
+    fillPickList(box, std::move(items));
 }
 
 void selectById(QComboBox* box, int id)
