@@ -1,4 +1,5 @@
 #include "benchdatabase.h"
+#include "samplebuilder.h"
 
 #include "data/deployment.h"
 #include "data/errors.h"
@@ -31,22 +32,24 @@ namespace {
         return text;
     }
 
-    // The explanation column of the sample data's codes.tsv.
+    // The explanation column of the sample data's code files.
     QStringList sampleExplanations(const QString& sampleDir)
     {
-        QFile file(QDir(sampleDir).filePath(QStringLiteral("codes.tsv")));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw AppError(QStringLiteral("cannot read %1").arg(file.fileName()));
-        QTextStream in(&file);
-        in.readLine(); // header
         QStringList texts;
-        while (!in.atEnd()) {
-            const QStringList fields = in.readLine().split(QLatin1Char('\t'));
-            if (fields.size() >= 7 && !fields.at(6).isEmpty())
-                texts << fields.at(6);
+        for (const QString& path : SampleBuilder::codeFiles(sampleDir)) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+                throw AppError(QStringLiteral("cannot read %1").arg(file.fileName()));
+            QTextStream in(&file);
+            in.readLine(); // header
+            while (!in.atEnd()) {
+                const QStringList fields = in.readLine().split(QLatin1Char('\t'));
+                if (fields.size() >= 7 && !fields.at(6).isEmpty())
+                    texts << fields.at(6);
+            }
         }
         if (texts.isEmpty())
-            throw AppError(QStringLiteral("no explanations in %1").arg(file.fileName()));
+            throw AppError(QStringLiteral("no explanations in %1").arg(sampleDir));
         return texts;
     }
 

@@ -50,6 +50,22 @@ private:
         writeFile(m_source.filePath(QStringLiteral("meta.tsv")), meta);
     }
 
+    void expectRefused(const QString& message)
+    {
+        QString refused;
+        try {
+            SampleBuilder::build(m_source.path(), m_out.path());
+        } catch (const AppError& error) {
+            refused = error.message();
+        }
+        QCOMPARE(refused, message);
+
+        const QDir out(m_out.path());
+        QCOMPARE(readFile(out.filePath(QStringLiteral("Kelvarion.db"))), kOldDatabase);
+        QCOMPARE(
+            out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { QStringLiteral("Kelvarion.db") });
+    }
+
 private slots:
     void init()
     {
@@ -120,19 +136,41 @@ private slots:
         QFETCH(QByteArray, meta);
         QFETCH(QString, message);
         writeSource(codes, tips, meta);
+        expectRefused(message);
+    }
 
-        QString refused;
-        try {
-            SampleBuilder::build(m_source.path(), m_out.path());
-        } catch (const AppError& error) {
-            refused = error.message();
-        }
-        QCOMPARE(refused, message);
+    // One file per maker in codes/ builds together with codes.tsv; faults name the maker's file and
+    // a duplicate is found across files.
+    void codesFromFolder_data()
+    {
+        QTest::addColumn<QByteArray>("maker");
+        QTest::addColumn<QString>("message");
+        const QByteArray nsk = "NSK\tZZ\t后缀\t密封与防尘\t深沟球轴承\t型录\t两侧防尘盖。\t\n";
+        QTest::newRow("builds") << kHeader + nsk << QString();
+        QTest::newRow("duplicate across files")
+            << kHeader + nsk + "SKF\tK\t后缀\t内孔与外形\t通用\t另一型录\t另一种说法。\t\n"
+            << QStringLiteral("codes/nsk.tsv:3: duplicate of line codes.tsv:2 (SKF K 后缀 通用)");
+        QTest::newRow("fault in the maker's file")
+            << kHeader + "NSK\tZZ\t上缀\t密封与防尘\t深沟球轴承\t型录\t两侧防尘盖。\t\n"
+            << QStringLiteral("codes/nsk.tsv:2: unknown position \"上缀\"");
+        QTest::newRow("other columns") << QByteArray("brand\tcode\n") + "NSK\tZZ\n"
+                                       << QStringLiteral("codes/nsk.tsv:1: header differs from codes.tsv");
+    }
 
-        const QDir out(m_out.path());
-        QCOMPARE(readFile(out.filePath(QStringLiteral("Kelvarion.db"))), kOldDatabase);
-        QCOMPARE(
-            out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { QStringLiteral("Kelvarion.db") });
+    void codesFromFolder()
+    {
+        QFETCH(QByteArray, maker);
+        QFETCH(QString, message);
+        writeSource(kHeader + kGoodRows);
+        QDir source(m_source.path());
+        QDir(source.filePath(QStringLiteral("codes"))).removeRecursively();
+        QVERIFY(source.mkdir(QStringLiteral("codes")));
+        writeFile(source.filePath(QStringLiteral("codes/nsk.tsv")), maker);
+        if (message.isEmpty())
+            QCOMPARE(SampleBuilder::build(m_source.path(), m_out.path()).codes, 3);
+        else
+            expectRefused(message);
+        QDir(source.filePath(QStringLiteral("codes"))).removeRecursively();
     }
 };
 

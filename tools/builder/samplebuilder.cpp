@@ -25,6 +25,7 @@ struct Table
     QStringList header;
     QList<QStringList> rows;
     QList<int> lineNumbers; // of each row, for messages
+    QStringList rowFiles; // of each row, for messages
     QString fileName;
 
     int column(const QString& name) const
@@ -65,13 +66,13 @@ private:
     QList<Fault> m_faults;
 };
 
-Table readTsv(const QString& path, Faults& faults)
+Table readTsv(const QString& path, Faults& faults, const QString& name = QString())
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("cannot read %1").arg(path));
     Table table;
-    table.fileName = QFileInfo(path).fileName();
+    table.fileName = name.isEmpty() ? QFileInfo(path).fileName() : name;
     const QList<QByteArray> lines = file.readAll().split('\n');
     int lineNo = 0;
     for (const QByteArray& bytes : lines) {
@@ -103,10 +104,35 @@ Table readTsv(const QString& path, Faults& faults)
             trimmed << field.trimmed();
         table.rows << trimmed;
         table.lineNumbers << lineNo;
+        table.rowFiles << table.fileName;
     }
     if (table.header.isEmpty())
         faults.add(table.fileName, 1, QStringLiteral("no header line"));
     return table;
+}
+
+// All code files as one table; messages name each row's own file.
+Table readCodes(const QDir& source, Faults& faults)
+{
+    const QStringList files = SampleBuilder::codeFiles(source.path());
+    if (files.isEmpty())
+        throw AppError(QStringLiteral("no codes.tsv and no codes/*.tsv in %1").arg(source.path()));
+
+    Table all;
+    for (const QString& path : files) {
+        const Table part = readTsv(path, faults, source.relativeFilePath(path));
+        if (all.header.isEmpty()) {
+            all.header = part.header;
+            all.fileName = part.fileName;
+        } else if (!part.header.isEmpty() && part.header != all.header) {
+            faults.add(part.fileName, 1, QStringLiteral("header differs from %1").arg(all.fileName));
+            continue;
+        }
+        all.rows += part.rows;
+        all.lineNumbers += part.lineNumbers;
+        all.rowFiles += part.rowFiles;
+    }
+    return all;
 }
 
 // Every code row must be complete, placed, unique and its picture drawable; a faulty row would
@@ -124,31 +150,39 @@ void checkCodes(const Table& codes, Faults& faults)
     const QStringList positions { QStringLiteral("前缀"), QStringLiteral("后缀"), QStringLiteral("未知") };
     const QStringList pictures = attachmentPictureKinds();
 
-    QHash<QString, int> seen; // brand/code/position/bearing type -> first line
+    struct Place
+    {
+        QString file;
+        int line;
+    };
+    QHash<QString, Place> seen; // brand/code/position/bearing type -> where it first appears
     for (qsizetype r = 0; r < codes.rows.size(); ++r) {
         const QStringList& row = codes.rows.at(r);
         const int line = codes.lineNumbers.at(r);
+        const QString& file = codes.rowFiles.at(r);
         for (qsizetype k = 0; k < required.size(); ++k) {
             if (row.at(columns.at(k)).isEmpty())
-                faults.add(codes.fileName, line, QStringLiteral("empty %1").arg(required.at(k)));
+                faults.add(file, line, QStringLiteral("empty %1").arg(required.at(k)));
         }
         const QString& position = row.at(cPosition);
         if (!position.isEmpty() && !positions.contains(position))
-            faults.add(codes.fileName, line, QStringLiteral("unknown position \"%1\"").arg(position));
+            faults.add(file, line, QStringLiteral("unknown position \"%1\"").arg(position));
         const QString& picture = row.at(cPicture);
         if (!picture.isEmpty() && !pictures.contains(picture))
-            faults.add(codes.fileName, line, QStringLiteral("picture \"%1\" does not exist").arg(picture));
+            faults.add(file, line, QStringLiteral("picture \"%1\" does not exist").arg(picture));
 
         const QString key
             = QStringList { row.at(cBrand), row.at(cCode), position, row.at(cType) }.join(QLatin1Char('\t'));
         const auto first = seen.constFind(key);
-        if (first != seen.constEnd())
-            faults.add(codes.fileName, line,
+        if (first != seen.constEnd()) {
+            const QString where = first->file == file ? QString::number(first->line)
+                                                      : QStringLiteral("%1:%2").arg(first->file).arg(first->line);
+            faults.add(file, line,
                 QStringLiteral("duplicate of line %1 (%2 %3 %4 %5)")
-                    .arg(first.value())
-                    .arg(row.at(cBrand), row.at(cCode), position, row.at(cType)));
-        else
-            seen.insert(key, line);
+                    .arg(where, row.at(cBrand), row.at(cCode), position, row.at(cType)));
+        } else {
+            seen.insert(key, { file, line });
+        }
     }
 }
 
@@ -190,11 +224,25 @@ void replaceFile(const QString& from, const QString& to)
 
 namespace SampleBuilder {
 
+// The codes sit in codes.tsv, in codes/*.tsv (one file per maker, so each can be edited on its
+// own), or both; read in that order, the folder's files by name, so ids stay stable between builds.
+QStringList codeFiles(const QString& sourceDir)
+{
+    const QDir source(sourceDir);
+    QStringList files;
+    if (source.exists(QStringLiteral("codes.tsv")))
+        files << source.filePath(QStringLiteral("codes.tsv"));
+    const QDir folder(source.filePath(QStringLiteral("codes")));
+    for (const QString& name : folder.entryList({ QStringLiteral("*.tsv") }, QDir::Files, QDir::Name))
+        files << folder.filePath(name);
+    return files;
+}
+
 Summary build(const QString& sourceDir, const QString& outputDir)
 {
     const QDir source(sourceDir);
     Faults faults;
-    const Table codes = readTsv(source.filePath(QStringLiteral("codes.tsv")), faults);
+    const Table codes = readCodes(source, faults);
     const Table tips = readTsv(source.filePath(QStringLiteral("tips.tsv")), faults);
     const Table meta = readTsv(source.filePath(QStringLiteral("meta.tsv")), faults);
     checkCodes(codes, faults);

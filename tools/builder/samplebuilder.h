@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Builds Kelvarion.db, deployment.ini and images/ in an output directory from the
-// human-readable source data (codes.tsv, tips.tsv, meta.tsv).
+// human-readable source data (codes.tsv and/or codes/*.tsv, tips.tsv, meta.tsv).
 namespace SampleBuilder {
 
 struct Summary
@@ -15,5 +16,8 @@ struct Summary
 };
 
 Summary build(const QString& sourceDir, const QString& outputDir);
+
+// The files that hold the codes, in the order they are read; empty when there are none.
+QStringList codeFiles(const QString& sourceDir);
 
 } // namespace SampleBuilder
