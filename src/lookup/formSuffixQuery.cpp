@@ -32,19 +32,28 @@ namespace {
 // from the table itself reads every explanation in the file on each start.
 const QString FirstListSql = QStringLiteral(
     R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "id_suffix" IN (SELECT "id_suffix" FROM "t_suffixs" ORDER BY RANDOM() LIMIT 100) ORDER BY RANDOM())");
+// A search puts the ids of its matches in display order into a temporary table first, reading the
+// code index alone; then the rows are read whole in that order, one by one, and the list fill lets
+// the window repaint between them. Sorting the whole rows instead would read every matching
+// explanation before the first row comes back, with the window frozen meanwhile.
+const QString HitsTableSql
+    = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS search_hits (seq INTEGER PRIMARY KEY, id INTEGER NOT NULL);"
+                     "DELETE FROM temp.search_hits;");
 // Fuzzy: codes that contain the key, those equal to it first, then those that begin with it.
 // A code's separators at either end do not count; % and _ in the key are plain characters.
-// The matches are found in the code index alone and only their rows are read whole: a scan of
-// the table would read every explanation in the file. LIMIT -1 keeps SQLite from folding the
-// inner query into the join, and CROSS JOIN keeps it on the outside.
-const QString FuzzySql = QStringLiteral(
-    R"(SELECT s."id_suffix", s."suffix_code", s."id_brand", s."position", s."id_suffix_type", s."id_product_type", s."image_guid" FROM (SELECT "id_suffix" AS id, "suffix_code" AS code FROM "t_suffixs" WHERE "suffix_code" LIKE ?1 ESCAPE '\' %1LIMIT -1) AS k CROSS JOIN "t_suffixs" AS s ON s."id_suffix" = k.id ORDER BY CASE WHEN trim(k.code, '-/. ') LIKE ?2 ESCAPE '\' THEN 0 WHEN trim(k.code, '-/. ') LIKE ?3 ESCAPE '\' THEN 1 ELSE 2 END, k.code)");
+// The inner ORDER BY keeps SQLite on the code index, which holds every column the ranking needs;
+// without it SQLite reads the table, every explanation included.
+const QString FuzzyHitsSql = QStringLiteral(
+    R"(INSERT INTO temp.search_hits (id) SELECT id FROM (SELECT "id_suffix" AS id, "suffix_code" AS code FROM "t_suffixs" WHERE "suffix_code" LIKE ?1 ESCAPE '\' %1ORDER BY "suffix_code" LIMIT -1) ORDER BY CASE WHEN trim(code, '-/. ') LIKE ?2 ESCAPE '\' THEN 0 WHEN trim(code, '-/. ') LIKE ?3 ESCAPE '\' THEN 1 ELSE 2 END, code)");
 // Exact: the whole code, give or take a separator at its ends ("4T" finds "4T-").
-const QString ExactSql = QStringLiteral(
-    R"(SELECT s."id_suffix", s."suffix_code", s."id_brand", s."position", s."id_suffix_type", s."id_product_type", s."image_guid" FROM (SELECT "id_suffix" AS id, "suffix_code" AS code FROM "t_suffixs" WHERE trim("suffix_code", '-/. ') LIKE ?2 ESCAPE '\' %1LIMIT -1) AS k CROSS JOIN "t_suffixs" AS s ON s."id_suffix" = k.id ORDER BY k.code)");
-// The codes a search by meaning found, in code order.
-const QString MeaningRowsSql = QStringLiteral(
-    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "id_suffix" IN (SELECT id FROM temp.meaning_hits) ORDER BY suffix_code)");
+const QString ExactHitsSql = QStringLiteral(
+    R"(INSERT INTO temp.search_hits (id) SELECT "id_suffix" FROM "t_suffixs" WHERE trim("suffix_code", '-/. ') LIKE ?2 ESCAPE '\' %1ORDER BY "suffix_code")");
+// The codes a search by meaning found, in code order, again from the code index alone.
+const QString MeaningHitsSql = QStringLiteral(
+    R"(INSERT INTO temp.search_hits (id) SELECT id FROM (SELECT "id_suffix" AS id, "suffix_code" AS code FROM "t_suffixs" ORDER BY "suffix_code" LIMIT -1) WHERE id IN (SELECT id FROM temp.meaning_hits) ORDER BY code)");
+// CROSS JOIN keeps the hits on the outside, so the rows come in their order without a sort.
+const QString HitRowsSql = QStringLiteral(
+    R"(SELECT s."id_suffix", s."suffix_code", s."id_brand", s."position", s."id_suffix_type", s."id_product_type", s."image_guid" FROM temp.search_hits AS h CROSS JOIN "t_suffixs" AS s ON s."id_suffix" = h.id ORDER BY h.seq)");
 const QString BrandCondition = QStringLiteral(R"(and "id_brand" = ?4 )");
 
 // The key as a LIKE pattern that matches it literally.
@@ -288,16 +297,18 @@ void TfrmSuffixQuery::btnSearchClick()
         SearchByMeaning(key, allBrands ? 0 : cbbBrand->currentData().toInt());
     } else {
         const QString literal = escapeLike(key);
-        const QString sql = (rbExact->isChecked() ? ExactSql : FuzzySql).arg(allBrands ? QString() : BrandCondition);
-        auto stmt = DM->FDB->Prepare16(sql);
+        DM->FDB->Execute(HitsTableSql);
+        auto hits = DM->FDB->Prepare16(
+            (rbExact->isChecked() ? ExactHitsSql : FuzzyHitsSql).arg(allBrands ? QString() : BrandCondition));
         if (!rbExact->isChecked()) {
-            stmt.Bind_Str16(1, QLatin1Char('%') + literal + QLatin1Char('%'));
-            stmt.Bind_Str16(3, literal + QLatin1Char('%'));
+            hits.Bind_Str16(1, QLatin1Char('%') + literal + QLatin1Char('%'));
+            hits.Bind_Str16(3, literal + QLatin1Char('%'));
         }
-        stmt.Bind_Str16(2, literal);
+        hits.Bind_Str16(2, literal);
         if (!allBrands)
-            stmt.Bind_Int(4, cbbBrand->currentData().toInt());
-        FillRows(VSTSuffixList, stmt);
+            hits.Bind_Int(4, cbbBrand->currentData().toInt());
+        hits.Step();
+        FillHits();
     }
     const int found = VSTSuffixList->rowCount();
     QString nothing;
@@ -371,6 +382,13 @@ void TfrmSuffixQuery::SearchByMeaning(const QString& key, int brand)
         }
         transaction.commit();
     }
-    auto stmt = DM->FDB->Prepare16(MeaningRowsSql);
-    FillRows(VSTSuffixList, stmt);
+    DM->FDB->Execute(HitsTableSql);
+    DM->FDB->Execute(MeaningHitsSql);
+    FillHits();
+}
+
+void TfrmSuffixQuery::FillHits()
+{
+    auto rows = DM->FDB->Prepare16(HitRowsSql);
+    FillRows(VSTSuffixList, rows);
 }

@@ -78,5 +78,6 @@ private:
     void buildDecodeMode();
     void FormShow();
     void SearchByMeaning(const QString& key, int brand);
+    void FillHits();
     void cbbBrandSelect();
 };
