@@ -286,6 +286,28 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
             { QStringLiteral("keyword search \"%1\"").arg(QLatin1String(key)), rows, search.ms, floor, search.stall });
     }
 
+    // A key in Chinese searches the explanations: every one is read and decrypted, so its floor
+    // is that same pass in one plain statement.
+    {
+        const QString key = QStringLiteral("高温");
+        const Timing search = measure(runs, [&] {
+            page.edtSearchKey->setText(key);
+            page.btnSearchClick();
+            QApplication::processEvents();
+        });
+        const int rows = page.VSTSuffixList->rowCount();
+        const double floor = floorMs(runs, [&] {
+            auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT id_suffix, descriptions FROM t_suffixs"));
+            int found = 0;
+            while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+                found += DecryptDescription(stmt.Column_Str16(1)).contains(key) ? 1 : 0;
+            if (found == 0)
+                std::fprintf(stderr, "no explanation holds the meaning key\n");
+        });
+        lines.push_back(
+            { QStringLiteral("meaning search (explanations decrypted)"), rows, search.ms, floor, search.stall });
+    }
+
     // Details of one selected code, alternating between two rows of the last result.
     TSuffixListView* list = page.VSTSuffixList;
     int next = 1;
