@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -119,8 +120,17 @@ private slots:
         QVERIFY(!p.page->findChild<QRadioButton*>(QStringLiteral("rbReverse"))->isHidden());
         QCOMPARE(QApplication::focusWidget(), p.key);
         QCOMPARE(p.key->palette().color(QPalette::Base), QColor(Qt::yellow));
+        // The brand list shows when it has the keyboard focus: a frame in the highlight colour.
+        auto* mark = p.brand->findChild<QWidget*>(QStringLiteral("focusMark"));
+        QVERIFY(mark && mark->isHidden());
         p.brand->setFocus();
         QVERIFY(p.key->palette().color(QPalette::Base) != QColor(Qt::yellow));
+        QVERIFY(mark->isVisible());
+        const QImage brandShot = p.brand->grab().toImage();
+        QCOMPARE(brandShot.pixelColor(brandShot.width() / 2, 1), p.brand->palette().color(QPalette::Highlight));
+        p.key->setFocus();
+        QVERIFY(mark->isHidden());
+        p.brand->setFocus();
         auto* tabs = p.page->findChild<QTabWidget*>(QStringLiteral("RzPageControl1"));
         QCOMPARE(tabs->count(), 1);
         QCOMPARE(tabs->tabText(0), QStringLiteral("代码查询"));

@@ -4,6 +4,7 @@
 #include "data/fromDM.h"
 #include "decoder/decodetable.h"
 #include "ui/dialogs.h"
+#include "ui/focusmark.h"
 #include "ui/guard.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ void TfrmBatchDecode::buildControls()
     cbbBrand = new QComboBox(this);
     cbbBrand->setObjectName(QStringLiteral("cbbBrand"));
     cbbBrand->setMinimumWidth(140);
+    MarkKeyboardFocus(cbbBrand);
     btnPaste = button("btnPaste", QStringLiteral("从剪贴板粘贴"), this);
     btnOpen = button("btnOpen", QStringLiteral("打开文件…"), this);
     btnDecode = button("btnDecode", QStringLiteral("解析"), this);

@@ -4,6 +4,7 @@
 #include "lookup/recordcommands.h"
 #include "lookup/suffixdetails.h"
 #include "lookup/suffixlistview.h"
+#include "ui/focusmark.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/pagestyle.h"
@@ -67,6 +68,7 @@ QComboBox* pickList(const char* name, QWidget* parent, const QRect& geometry)
     box->setObjectName(QLatin1String(name));
     box->setEditable(false);
     box->setGeometry(geometry);
+    MarkKeyboardFocus(box);
     return box;
 }
 

@@ -6,6 +6,7 @@
 #include "recordcommands.h"
 #include "suffixdetails.h"
 #include "suffixlistview.h"
+#include "ui/focusmark.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/pagestyle.h"
@@ -153,6 +154,7 @@ void TfrmSuffixQuery::buildTopPanel()
 
     edtSearchKey->installEventFilter(this);
     cbbBrand->installEventFilter(this);
+    MarkKeyboardFocus(cbbBrand);
     connect(btnSearch, &QToolButton::clicked, this, guarded(this, &TfrmSuffixQuery::btnSearchClick));
     connect(rbFuzzy, &QRadioButton::clicked, this, guarded(this, &TfrmSuffixQuery::btnSearchClick));
     connect(rbExact, &QRadioButton::clicked, this, guarded(this, &TfrmSuffixQuery::btnSearchClick));
