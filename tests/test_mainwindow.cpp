@@ -1,15 +1,19 @@
 #include "app/formMain.h"
 #include "data/apppaths.h"
+#include "data/errors.h"
 #include "fixture.h"
 #include "info/formAbout.h"
 #include "info/formUpdate.h"
 #include "lookup/suffixlistview.h"
 #include "testmain.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 
 #include <QAbstractItemView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -359,6 +363,45 @@ private slots:
         QTest::newRow("OK") << QStringLiteral("-1") << int(QMessageBox::Ok) << true << 1;
         QTest::newRow("Cancel") << QStringLiteral("-1") << int(QMessageBox::Cancel) << false << 1;
         QTest::newRow("Enter keeps running") << QStringLiteral("-1") << int(QMessageBox::NoButton) << false << 1;
+    }
+
+    // The program's message boxes are wide enough for the title bar to show their caption whole
+    // beside its icon and close button, and their texts fit.
+    void messageBoxesShowTheirWholeCaption()
+    {
+        Fixture fx;
+        openFixture(fx);
+        fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
+        QList<Dialogs::MessageRequest> requests;
+        {
+            TfrmKelvarionMain window;
+            window.show();
+            Dialogs::queueAnswer(QMessageBox::Cancel);
+            QVERIFY(!window.close());
+            requests += Dialogs::takeMessages();
+        }
+        KelvarionApplication::showUnknownError();
+        KelvarionApplication::showError(AppError(QStringLiteral("无法打开数据库")));
+        requests += Dialogs::takeMessages();
+        QCOMPARE(requests.size(), 3);
+        // A caption far longer than its text.
+        requests << Dialogs::MessageRequest { QMessageBox::Information,
+            QStringLiteral("轴承代码速查：一个比正文长得多的标题"), QStringLiteral("好"), QMessageBox::Ok };
+
+        QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+        titleFont.setBold(true);
+        for (const Dialogs::MessageRequest& request : std::as_const(requests)) {
+            const std::unique_ptr<QMessageBox> box(Dialogs::createMessageBox(nullptr, request));
+            box->show();
+            QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+            const int needed = QFontMetrics(titleFont).horizontalAdvance(request.caption) + 100;
+            QVERIFY2(box->width() >= needed,
+                qPrintable(QStringLiteral("\"%1\": %2 < %3").arg(request.caption).arg(box->width()).arg(needed)));
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty())
+                    QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->text()));
+            }
+        }
     }
 
     void closeQuestion()

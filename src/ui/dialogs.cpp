@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QPointer>
 #include <QQueue>
+#include <QSpacerItem>
+#include <memory>
 
 namespace {
 
@@ -26,6 +30,27 @@ TestState& state()
 
 namespace Dialogs {
 
+int captionWidth(const QString& caption)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    // The title bar's own icon, close button and margins come on top of the text.
+    return QFontMetrics(font).horizontalAdvance(caption) + 120;
+}
+
+QMessageBox* createMessageBox(QWidget* parent, const MessageRequest& request)
+{
+    auto* box = new QMessageBox(request.icon, request.caption, request.text, request.buttons, parent);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(request.defaultButton);
+    // A short question would make the box narrower than its own title, which the title bar then
+    // cuts; a spacer under the buttons keeps the box as wide as the caption needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(captionWidth(request.caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
 QMessageBox::StandardButton message(QWidget* parent, const MessageRequest& request)
 {
     if (state().automatic) {
@@ -36,10 +61,8 @@ QMessageBox::StandardButton message(QWidget* parent, const MessageRequest& reque
             return request.defaultButton;
         return QMessageBox::Ok;
     }
-    QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
-    if (request.defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(request.defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const std::unique_ptr<QMessageBox> box(createMessageBox(parent, request));
+    return static_cast<QMessageBox::StandardButton>(box->exec());
 }
 
 void error(QWidget* parent, const QString& caption, const QString& text)
