@@ -44,8 +44,8 @@ private slots:
     {
         QTemporaryDir out;
         const SampleBuilder::Summary summary = SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), out.path());
-        QVERIFY(summary.codes >= 800);
-        QVERIFY(summary.brands >= 13);
+        QVERIFY(summary.codes >= 1200);
+        QVERIFY(summary.brands >= 14);
         QVERIFY(summary.tips >= 20);
         QVERIFY(summary.pictures >= 1);
 
@@ -99,7 +99,9 @@ private slots:
             QStringLiteral("NACHI 2NSE"), QStringLiteral("TIMKEN EJ"), QStringLiteral("TIMKEN LM"),
             QStringLiteral("IKO TA"), QStringLiteral("国标 GB/T 272 -2RS"), QStringLiteral("国标 GB/T 272 /P6"),
             QStringLiteral("国标旧代号 180000"), QStringLiteral("国标旧代号 E"), QStringLiteral("ZWZ CA"),
-            QStringLiteral("HRB -2RZ") };
+            QStringLiteral("HRB -2RZ"), QStringLiteral("SKF CNL"), QStringLiteral("SKF DBA"), QStringLiteral("FAG UA"),
+            QStringLiteral("NTN L1"), QStringLiteral("NACHI ZENR"), QStringLiteral("TIMKEN JL"),
+            QStringLiteral("INA NATR"), QStringLiteral("LYC /P6") };
         for (const QString& wanted : everyday)
             QVERIFY2(brandCodes.contains(wanted), qPrintable(wanted));
 
