@@ -167,6 +167,31 @@ void TSuffixListView::paintEvent(QPaintEvent* event)
         viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_emptyText);
 }
 
+// At the window's default size the columns have their fixed widths. A wider list shares its
+// extra width among the columns whose texts get cut (code, brand and the two names), in
+// proportion to their widths, so the attachment mark stays at the right edge.
+void TSuffixListView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    int fixed = 0;
+    for (const int width : ColumnWidths)
+        fixed += width;
+    const int spare = std::max(0, viewport()->width() - fixed);
+    const int growing[] = { TSuffixListModel::ColCode, TSuffixListModel::ColBrand, TSuffixListModel::ColSuffixType,
+        TSuffixListModel::ColProductType };
+    int shares = 0;
+    for (const int column : growing)
+        shares += ColumnWidths[column];
+    int given = 0;
+    for (const int column : growing) {
+        // The last column takes what rounding left over.
+        const int extra
+            = column == TSuffixListModel::ColProductType ? spare - given : spare * ColumnWidths[column] / shares;
+        given += extra;
+        header()->resizeSection(column, ColumnWidths[column] + extra);
+    }
+}
+
 void TSuffixListView::focusInEvent(QFocusEvent* event)
 {
     QTreeView::focusInEvent(event);
