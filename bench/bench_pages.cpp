@@ -391,6 +391,12 @@ void benchClassify(int runs, std::vector<Line>& lines)
         });
         lines.push_back({ QStringLiteral("classify %1: pick a brand").arg(QLatin1String(tab.caption)),
             tab.categoryList->count(), brandPick.ms, brandFloor, brandPick.stall });
+        const Timing brandFill = measure(runs, [&] {
+            tab.brandList->setCurrentIndex(brandIndex);
+            (page.*tab.brandPicked)();
+        });
+        lines.push_back({ QStringLiteral("  of which read and fill, before painting"), tab.categoryList->count(),
+            brandFill.ms, brandFloor, brandFill.stall });
 
         const int category = largestCategory(brand, column);
         const int categoryIndex = tab.categoryList->findData(category);
