@@ -291,6 +291,33 @@ private slots:
         QCOMPARE(t.code->text(), code);
     }
 
+    // A category id with no row of names is offered without a name, and one with the id 0 takes
+    // the name of 0 for the codes without a category too, as a lookup by id gives them.
+    void categoryNamesFollowTheirIds_data() { nullCategoryGivesAnEmptyItemThatListsNothing_data(); }
+
+    void categoryNamesFollowTheirIds()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, column);
+        Fixture fx;
+        Data d(fx);
+        const QString table = column == QLatin1String("id_product_type") ? QStringLiteral("t_product_type")
+            : column == QLatin1String("id_suffix_type")                  ? QStringLiteral("t_suffix_type")
+                                                                         : QStringLiteral("t_suffix_origin");
+        const QString name = QString(column).remove(QStringLiteral("id_"));
+        fx.exec(QStringLiteral("UPDATE t_suffixs SET %1 = 99 WHERE suffix_code = 'C3';").arg(column));
+        fx.exec(QStringLiteral("UPDATE t_suffixs SET %1 = NULL WHERE suffix_code = '2RS1';").arg(column));
+        fx.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (0, '未归类');").arg(table, column, name));
+        Page p(fx);
+        const Page::Tab t = p.tab(tab);
+        Page::pick(t.brand, QStringLiteral("SKF"));
+        QMap<int, QString> items;
+        for (int k = 0; k < t.category->count(); ++k)
+            items.insert(t.category->itemData(k).toInt(), t.category->itemText(k));
+        QCOMPARE(items.value(99, QStringLiteral("missing")), QString());
+        QCOMPARE(items.value(0), QStringLiteral("未归类"));
+    }
+
     void tabsKeepTheirOwnState()
     {
         Fixture fx;

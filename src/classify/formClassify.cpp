@@ -31,7 +31,6 @@ struct ClassifyTabSpec
     const char* categoryLabelName;
     QString categorySql;
     QString listSql;
-    QString (TDM::*nameOf)(int);
     SuffixListConfig (*config)();
     // Tabs 2 and 3 empty the explanation on a brand pick and hide the details on an empty result.
     bool tidiesDetails;
@@ -39,26 +38,39 @@ struct ClassifyTabSpec
 
 namespace {
 
+// A brand's categories with their names in one statement. Each name read on its own was a
+// statement, and a read of the file's first page, per category. A missing category reads as 0
+// and takes the name of 0, as a lookup by id would give it.
+QString categoryWithNamesSql(const QString& id, const QString& table, const QString& name)
+{
+    return QStringLiteral(
+        R"(SELECT DISTINCT s.%1, n.%3 FROM "t_suffixs" AS s LEFT JOIN %2 AS n ON n.%1 = ifnull(s.%1, 0) WHERE s."id_brand" = ?;)")
+        .arg(id, table, name);
+}
+
 const QString BrandListSql = QStringLiteral(R"(SELECT "id_brand", "brand" FROM "t_brands" Order By Brand;)");
 
 const ClassifyTabSpec TabSpecs[3] = {
     { "TabSheet1", u"轴承类型", "cbbBrand", "cbbProductType", u"轴承类型：", "RzLabel1", "RzLabel2",
-        QStringLiteral(R"(SELECT distinct "id_Product_Type" FROM "t_suffixs"  WHERE id_brand = ? ;)"),
+        categoryWithNamesSql(QStringLiteral(R"("id_product_type")"), QStringLiteral(R"("t_product_type")"),
+            QStringLiteral(R"("product_type")")),
         QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_Product_Type,image_guid "
                        "FROM t_suffixs  WHERE  id_brand = ?  and id_Product_Type = ? ORDER By suffix_code ;"),
-        &TDM::ReturnProductType, &SuffixListConfig::bearingTypeTab, false },
+        &SuffixListConfig::bearingTypeTab, false },
     { "TabSheet2", u"代码分类", "cbbBrand2", "cbbSuffixType", u"代码分类：", "RzLabel3", "RzLabel4",
-        QStringLiteral(R"(SELECT distinct "id_suffix_type" FROM "t_suffixs"  WHERE id_brand = ? ;)"),
+        categoryWithNamesSql(QStringLiteral(R"("id_suffix_type")"), QStringLiteral(R"("t_suffix_type")"),
+            QStringLiteral(R"("suffix_type")")),
         QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_Product_Type, image_guid "
                        "FROM t_suffixs  WHERE  id_brand = ?  and id_suffix_type = ? ORDER By suffix_code;"),
-        &TDM::ReturnSuffixType, &SuffixListConfig::codeTypeTab, true },
+        &SuffixListConfig::codeTypeTab, true },
     { "TabSheet3", u"代码来源", "cbbBrand3", "cbbOrigin", u"代码来源：", "RzLabel5", "RzLabel6",
-        QStringLiteral(R"(SELECT DISTINCT "id_suffix_origin" FROM "t_suffixs" WHERE id_brand = ? ;)"),
+        categoryWithNamesSql(QStringLiteral(R"("id_suffix_origin")"), QStringLiteral(R"("t_suffix_origin")"),
+            QStringLiteral(R"("suffix_origin")")),
         QStringLiteral(
             "SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_Product_Type, image_guid, "
             "id_suffix_origin FROM t_suffixs  WHERE  id_brand = ?  and id_suffix_origin = ? ORDER By "
             "suffix_code;"),
-        &TDM::ReturnSuffixOigin, &SuffixListConfig::codeOriginTab, true },
+        &SuffixListConfig::codeOriginTab, true },
 };
 
 // A drop-down list the user can only pick from.
@@ -185,10 +197,8 @@ void TfrmClassify::loadCategories(Tab& tab, int brand)
     {
         auto stmt = DM->FDB->Prepare16(tab.spec->categorySql);
         stmt.Bind_Int(1, brand);
-        while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
-            const int id = stmt.Column_Int(0); // a NULL category reads as 0, which names nothing
-            items.append({ (DM->*tab.spec->nameOf)(id), id });
-        }
+        while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+            items.append({ stmt.Column_Str16(1), stmt.Column_Int(0) }); // a NULL category reads as 0
     }
     fillPickList(tab.category, std::move(items));
 }
