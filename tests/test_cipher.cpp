@@ -260,6 +260,26 @@ private slots:
         QCOMPARE(
             DecryptDescription(Protect::encryptText(QString(), keys.descriptionKey, TQAESKeyType::kt256)), QString());
     }
+
+    // One reader opens many texts with one prepared key; nothing of one text may carry into the
+    // next, whatever its length or whether it opened at all.
+    void readerOpensEachTextAsOnItsOwn()
+    {
+        const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
+        Deployment::setSettings(keys.wrap());
+        const auto protect = [&](const QString& plain) {
+            return Protect::encryptText(plain, keys.descriptionKey, TQAESKeyType::kt256);
+        };
+        const QStringList stored { protect(QStringLiteral("圆锥内孔，锥度 1:12，用紧定套或退卸套安装在轴上。")),
+            protect(QStringLiteral("C3")), QStringLiteral("两侧密封"), QString(), protect(QString()),
+            protect(QStringLiteral("圆锥内孔，锥度 1:12，用紧定套或退卸套安装在轴上。")).toLower(),
+            protect(QStringLiteral("一二三四五六七八九十一二三四五六七八九十")), protect(QStringLiteral("Z")) };
+        const DescriptionReader reader;
+        for (const QString& text : stored)
+            QCOMPARE(reader.open(text), DecryptDescription(text));
+        QCOMPARE(reader.open(stored.at(1)), QStringLiteral("C3"));
+        QCOMPARE(reader.open(stored.last()), QStringLiteral("Z"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCipher)

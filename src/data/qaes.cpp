@@ -4,8 +4,8 @@
 
 #include <openssl/evp.h>
 
-#include <memory>
 #include "errors.h"
+#include <memory>
 
 int QAESKeyLength(TQAESKeyType keyType)
 {
@@ -73,45 +73,31 @@ const EVP_CIPHER* QAESCipher(TQAESKeyType keyType, TQAESEncryptMode mode)
 
 namespace {
 
-struct CipherCtxDeleter
+// Runs the blocks through a context whose cipher and key are set, and removes the padding.
+QByteArray decryptWith(EVP_CIPHER_CTX* ctx, const QByteArray& data, TQAESPaddingMode paddingMode)
 {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-
-} // namespace
-
-QByteArray TQAES::DecryptBytes(const QByteArray& AData) const
-{
-    if (AData.isEmpty())
+    if (data.isEmpty())
         return QByteArray();
 
     // Whole blocks only: a short last block is completed with zero bytes, never read past the data.
-    const qsizetype length = AData.size();
+    const qsizetype length = data.size();
     const qsizetype rounded = (length + 15) / 16 * 16;
     QByteArray input(rounded, '\0');
-    std::copy_n(AData.constData(), length, input.data());
+    std::copy_n(data.constData(), length, input.data());
 
-    QByteArray key = KeyBytes();
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
     QByteArray output(rounded + 16, '\0');
     int produced = 0;
     int finalLength = 0;
-    const bool ok = ctx
-        && EVP_DecryptInit_ex(ctx.get(), QAESCipher(FKeyType, FMode), nullptr,
-                              reinterpret_cast<const unsigned char*>(key.constData()), FInitVector.data())
+    const bool ok = EVP_CIPHER_CTX_set_padding(ctx, 0) == 1
+        && EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(output.data()), &produced,
+               reinterpret_cast<const unsigned char*>(input.constData()), int(rounded))
             == 1
-        && EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1
-        && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(output.data()), &produced,
-                             reinterpret_cast<const unsigned char*>(input.constData()), int(rounded))
-            == 1
-        && EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(output.data()) + produced, &finalLength)
-            == 1;
-    QAESWipe(key);
+        && EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(output.data()) + produced, &finalLength) == 1;
     if (!ok)
         throw AppError(QStringLiteral("AES decryption failed"));
     output.truncate(length);
 
-    switch (FPaddingMode) {
+    switch (paddingMode) {
     case TQAESPaddingMode::pmPKCS5:
     case TQAESPaddingMode::pmPKCS7: {
         // Only the last byte is looked at; any count from 1 to the data length is removed.
@@ -126,6 +112,51 @@ QByteArray TQAES::DecryptBytes(const QByteArray& AData) const
         break;
     }
     return output;
+}
+
+} // namespace
+
+void QAESDecryptor::CtxDeleter::operator()(evp_cipher_ctx_st* ctx) const
+{
+    EVP_CIPHER_CTX_free(ctx);
+}
+
+QAESDecryptor::QAESDecryptor(const TQAES& settings)
+    : m_ctx(EVP_CIPHER_CTX_new())
+    , m_paddingMode(settings.FPaddingMode)
+{
+    QByteArray key = settings.KeyBytes();
+    const bool ok = m_ctx
+        && EVP_DecryptInit_ex(m_ctx.get(), QAESCipher(settings.FKeyType, settings.FMode), nullptr,
+               reinterpret_cast<const unsigned char*>(key.constData()), settings.FInitVector.data())
+            == 1;
+    QAESWipe(key);
+    if (!ok)
+        throw AppError(QStringLiteral("AES decryption failed"));
+}
+
+QAESDecryptor::~QAESDecryptor() = default;
+
+QByteArray QAESDecryptor::DecryptBytes(const QByteArray& data) const
+{
+    // Back to the start of a message; the key schedule stays.
+    if (EVP_DecryptInit_ex(m_ctx.get(), nullptr, nullptr, nullptr, nullptr) != 1)
+        throw AppError(QStringLiteral("AES decryption failed"));
+    return decryptWith(m_ctx.get(), data, m_paddingMode);
+}
+
+QString QAESDecryptor::Decrypt(const QByteArray& data) const
+{
+    if (data.isEmpty())
+        return QString();
+    return DecodeTextBytes(DecryptBytes(data));
+}
+
+QByteArray TQAES::DecryptBytes(const QByteArray& AData) const
+{
+    if (AData.isEmpty())
+        return QByteArray();
+    return QAESDecryptor(*this).DecryptBytes(AData);
 }
 
 QString TQAES::Decrypt(const QByteArray& AData) const

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 enum class TQAESKeyType : std::uint8_t { kt128 = 0, kt192 = 1, kt256 = 2 };
 enum class TQAESEncryptMode : std::uint8_t { emCBC = 0, emECB = 1 };
@@ -36,6 +37,29 @@ struct TQAES
 };
 
 struct evp_cipher_st;
+struct evp_cipher_ctx_st;
+
+// Decrypts many texts with the settings of one TQAES: the cipher and key are set up once, which
+// a pass over every explanation in the file would otherwise repeat for each of them.
+class QAESDecryptor
+{
+public:
+    explicit QAESDecryptor(const TQAES& settings);
+    ~QAESDecryptor();
+    QAESDecryptor(const QAESDecryptor&) = delete;
+    QAESDecryptor& operator=(const QAESDecryptor&) = delete;
+
+    QByteArray DecryptBytes(const QByteArray& data) const;
+    QString Decrypt(const QByteArray& data) const;
+
+private:
+    struct CtxDeleter
+    {
+        void operator()(evp_cipher_ctx_st* ctx) const;
+    };
+    std::unique_ptr<evp_cipher_ctx_st, CtxDeleter> m_ctx;
+    TQAESPaddingMode m_paddingMode;
+};
 // The OpenSSL cipher for a key length and block mode; the encrypting builder shares it.
 const evp_cipher_st* QAESCipher(TQAESKeyType keyType, TQAESEncryptMode mode);
 

@@ -4,6 +4,7 @@
 #include "errors.h"
 
 #include <QStringDecoder>
+#include <array>
 
 #include <openssl/evp.h>
 
@@ -12,16 +13,24 @@
 
 namespace {
 
+// The value of each hex digit, -1 for anything else; looked up rather than compared, since the
+// digits of encrypted text come in no order a branch could predict.
+constexpr std::array<signed char, 128> HexValues = [] {
+    std::array<signed char, 128> values {};
+    values.fill(-1);
+    for (int d = 0; d < 10; ++d)
+        values[size_t('0' + d)] = static_cast<signed char>(d);
+    for (int d = 0; d < 6; ++d) {
+        values[size_t('a' + d)] = static_cast<signed char>(10 + d);
+        values[size_t('A' + d)] = static_cast<signed char>(10 + d);
+    }
+    return values;
+}();
+
 int hexValue(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
+    return u < HexValues.size() ? HexValues[u] : -1;
 }
 
 // Length of the UTF-8 sequence a lead byte announces; 0 for bytes that cannot lead one.
@@ -115,13 +124,16 @@ QByteArray HexTextToBytes(const QString& text)
 {
     if (text.size() % 2 != 0)
         return QByteArray();
-    QByteArray bytes(text.size() / 2, '\0');
-    for (qsizetype k = 0; k < bytes.size(); ++k) {
-        const int high = hexValue(text.at(2 * k));
-        const int low = hexValue(text.at(2 * k + 1));
+    // Straight through the buffers: a search by meaning converts every explanation in the file.
+    QByteArray bytes(text.size() / 2, Qt::Uninitialized);
+    const QChar* from = text.constData();
+    char* to = bytes.data();
+    for (qsizetype k = 0, n = bytes.size(); k < n; ++k) {
+        const int high = hexValue(from[2 * k]);
+        const int low = hexValue(from[2 * k + 1]);
         if (high < 0 || low < 0)
             return QByteArray();
-        bytes[k] = char(high * 16 + low);
+        to[k] = char(high * 16 + low);
     }
     return bytes;
 }
@@ -296,16 +308,16 @@ EditableDescription OpenDescriptionForEdit(const QString& stored)
 }
 
 DescriptionReader::DescriptionReader()
-    : m_key(descriptionKey())
 {
+    TQAES aes;
+    aes.AsECB(descriptionKey(), TQAESKeyType::kt256);
+    m_decryptor = std::make_unique<QAESDecryptor>(aes);
+    aes.FKey.fill(QChar(u'\0'));
 }
 
-DescriptionReader::~DescriptionReader()
-{
-    m_key.fill(QChar(u'\0'));
-}
+DescriptionReader::~DescriptionReader() = default;
 
 QString DescriptionReader::open(const QString& stored) const
 {
-    return DecryptProtectedText(stored, m_key, TQAESKeyType::kt256);
+    return m_decryptor->Decrypt(HexTextToBytes(stored));
 }

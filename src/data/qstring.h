@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "qaes.h"
 
 #include <QByteArray>
@@ -59,5 +61,5 @@ public:
     QString open(const QString& stored) const;
 
 private:
-    QString m_key;
+    std::unique_ptr<QAESDecryptor> m_decryptor;
 };
