@@ -1,16 +1,21 @@
+#include "classify/formClassify.h"
 #include "data/apppaths.h"
 #include "data/fromDM.h"
 #include "data/qstring.h"
 #include "lookup/formSuffixQuery.h"
+#include "lookup/suffixlistview.h"
 #include "samplebuilder.h"
 #include "testmain.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -34,6 +39,48 @@ class TestSampleData : public QObject
             key->setText(QStringLiteral("2RS"));
             QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("btnSearch")), Qt::LeftButton);
             QVERIFY(page.grab().save(file));
+        }
+        DM = nullptr;
+        AppPaths::setBaseDir(QString());
+    }
+
+    // Every brand name of the shipped data shows whole in the brand lists of the query and
+    // classification pages and in the brand column of the code list, at the default sizes.
+    static void brandsFit(TDM& dm, const QString& directory)
+    {
+        AppPaths::setBaseDir(directory);
+        DM = &dm;
+        const auto fitsIn = [](QComboBox* brands) {
+            QVERIFY(brands && brands->count() > 10);
+            QStyleOptionComboBox option;
+            option.initFrom(brands);
+            const int field = brands->style()
+                                  ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, brands)
+                                  .width();
+            for (int k = 0; k < brands->count(); ++k)
+                QVERIFY2(brands->fontMetrics().horizontalAdvance(brands->itemText(k)) <= field,
+                    qPrintable(brands->objectName() + QLatin1Char(' ') + brands->itemText(k)));
+        };
+        {
+            TfrmSuffixQuery page;
+            page.resize(609, 508);
+            page.show();
+            auto* brands = page.findChild<QComboBox*>(QStringLiteral("cbbBrand"));
+            fitsIn(brands);
+            auto* list = page.findChild<TSuffixListView*>(QStringLiteral("VSTSuffixList"));
+            QVERIFY(list);
+            const int column = list->header()->sectionSize(TSuffixListModel::ColBrand);
+            // The cell keeps a few pixels of margin on each side.
+            for (int k = 1; k < brands->count(); ++k)
+                QVERIFY2(list->fontMetrics().horizontalAdvance(brands->itemText(k)) + 6 <= column,
+                    qPrintable(brands->itemText(k)));
+        }
+        {
+            TfrmClassify page;
+            page.resize(599, 603);
+            page.show();
+            for (const char* name : { "cbbBrand", "cbbBrand2", "cbbBrand3" })
+                fitsIn(page.findChild<QComboBox*>(QLatin1String(name)));
         }
         DM = nullptr;
         AppPaths::setBaseDir(QString());
@@ -92,13 +139,15 @@ private slots:
         QCOMPARE(rows, summary.codes);
         QVERIFY(pictures >= summary.pictures);
 
+        brandsFit(dm, out.path());
+
         // Codes a user of each maker types first.
         const QStringList everyday { QStringLiteral("SKF 2RS1"), QStringLiteral("SKF C3"), QStringLiteral("FAG 2RSR"),
             QStringLiteral("FAG P4S"), QStringLiteral("INA HK"), QStringLiteral("NSK DDU"), QStringLiteral("NSK MC3"),
             QStringLiteral("NTN LLU"), QStringLiteral("KOYO 2RU"), QStringLiteral("KOYO JR"),
             QStringLiteral("NACHI 2NSE"), QStringLiteral("TIMKEN EJ"), QStringLiteral("TIMKEN LM"),
-            QStringLiteral("IKO TA"), QStringLiteral("国标 GB/T 272 -2RS"), QStringLiteral("国标 GB/T 272 /P6"),
-            QStringLiteral("国标旧代号 180000"), QStringLiteral("国标旧代号 E"), QStringLiteral("ZWZ CA"),
+            QStringLiteral("IKO TA"), QStringLiteral("GB/T 272 -2RS"), QStringLiteral("GB/T 272 /P6"),
+            QStringLiteral("旧国标 180000"), QStringLiteral("旧国标 E"), QStringLiteral("ZWZ CA"),
             QStringLiteral("HRB -2RZ"), QStringLiteral("SKF CNL"), QStringLiteral("SKF DBA"), QStringLiteral("FAG UA"),
             QStringLiteral("NTN L1"), QStringLiteral("NACHI ZENR"), QStringLiteral("TIMKEN JL"),
             QStringLiteral("INA NATR"), QStringLiteral("LYC /P6") };
