@@ -3,11 +3,11 @@
 // file, and against FillRows' former way of looking every name up row by row.
 
 #include "benchdatabase.h"
+#include "codelist/suffixlistview.h"
 #include "data/deployment.h"
 #include "data/fromDM.h"
 #include "databasebuilder.h"
 #include "lookup/formSuffixQuery.h"
-#include "lookup/suffixlistview.h"
 #include "protect.h"
 
 #include <QApplication>

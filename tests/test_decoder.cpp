@@ -1,13 +1,13 @@
 #include "app/commandline.h"
 #include "batch/formBatchDecode.h"
+#include "codelist/recordcommands.h"
+#include "codelist/suffixdetails.h"
+#include "codelist/suffixlistview.h"
 #include "data/fromDM.h"
 #include "decoder/decodetable.h"
 #include "decoder/designationdecoder.h"
 #include "fixture.h"
 #include "lookup/formSuffixQuery.h"
-#include "lookup/recordcommands.h"
-#include "lookup/suffixdetails.h"
-#include "lookup/suffixlistview.h"
 #include "testmain.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
+#include "codelist/suffixdetails.h"
+#include "codelist/suffixlistconfig.h"
 #include "data/fromDM.h"
 #include "data/qstring.h"
 #include "editor/fromEditSuffix.h"
 #include "fixture.h"
-#include "lookup/suffixdetails.h"
-#include "lookup/suffixlistconfig.h"
 #include "testmain.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
+#include "codelist/suffixlistview.h"
 #include "data/fromDM.h"
 #include "fixture.h"
 #include "lookup/formSuffixQuery.h"
-#include "lookup/suffixlistview.h"
 #include "testmain.h"
 #include "ui/dialogs.h"
 

@@ -1,8 +1,8 @@
+#include "codelist/suffixdetails.h"
+#include "codelist/suffixlistview.h"
 #include "data/fromDM.h"
 #include "fixture.h"
 #include "lookup/formSuffixQuery.h"
-#include "lookup/suffixdetails.h"
-#include "lookup/suffixlistview.h"
 #include "testmain.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "classify/formClassify.h"
+#include "codelist/suffixdetails.h"
+#include "codelist/suffixlistview.h"
 #include "data/fromDM.h"
 #include "data/qstring.h"
 #include "editor/fromEditSuffix.h"
 #include "fixture.h"
 #include "lookup/formSuffixQuery.h"
-#include "lookup/suffixdetails.h"
-#include "lookup/suffixlistview.h"
 #include "testmain.h"
 
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #include "classify/formClassify.h"
+#include "codelist/suffixlistview.h"
 #include "data/apppaths.h"
 #include "data/fromDM.h"
 #include "data/qstring.h"
 #include "lookup/formSuffixQuery.h"
-#include "lookup/suffixlistview.h"
 #include "samplebuilder.h"
 #include "testmain.h"
 

@@ -1,9 +1,9 @@
 #include "formClassify.h"
 
+#include "codelist/recordcommands.h"
+#include "codelist/suffixdetails.h"
+#include "codelist/suffixlistview.h"
 #include "data/fromDM.h"
-#include "lookup/recordcommands.h"
-#include "lookup/suffixdetails.h"
-#include "lookup/suffixlistview.h"
 #include "ui/focusmark.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"

@@ -1,11 +1,11 @@
 // The query page's third mode: the key field takes a whole designation and the list shows its
 // decoded parts; and the batch command for a whole list of them.
 #include "batch/formBatchDecode.h"
+#include "codelist/suffixdetails.h"
+#include "codelist/suffixlistview.h"
 #include "data/fromDM.h"
 #include "decoder/designationdecoder.h"
 #include "formSuffixQuery.h"
-#include "suffixdetails.h"
-#include "suffixlistview.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 

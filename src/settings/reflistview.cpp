@@ -1,8 +1,8 @@
 #include "reflistview.h"
 
+#include "codelist/suffixitemdelegate.h"
 #include "data/fromDM.h"
 #include "data/sqlite3db.h"
-#include "lookup/suffixitemdelegate.h"
 
 #include <QCollator>
 #include <QMouseEvent>
