@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/fromDM.h"
 #include "fixture.h"
+#include "settings/reflistview.h"
 #include "testmain.h"
 
 #include <QContextMenuEvent>
@@ -559,6 +560,40 @@ private slots:
         // The row has no attachment any more: a second double click does nothing.
         QTest::mouseDClick(h.list->viewport(), Qt::LeftButton, {}, h.at(row, column));
         QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    // Code lists and reference lists show where the keyboard focus is: a frame in the highlight
+    // colour round the rows while the list has it, none once it has gone.
+    void keyboardFocusShowsAFrame_data()
+    {
+        QTest::addColumn<bool>("codes");
+        QTest::newRow("code list") << true;
+        QTest::newRow("reference list") << false;
+    }
+
+    void keyboardFocusShowsAFrame()
+    {
+        QFETCH(bool, codes);
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        TGridView* list = codes ? static_cast<TGridView*>(new TSuffixListView(SuffixListConfig::queryPage()))
+                                : new TRefListView(RefListConfig::brands());
+        auto* other = new QLineEdit;
+        layout->addWidget(list);
+        layout->addWidget(other);
+        host.resize(400, 300);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        const QColor highlight = list->palette().color(QPalette::Highlight);
+        const auto edge = [&] {
+            const QImage shot = list->viewport()->grab().toImage();
+            return shot.pixelColor(shot.width() / 2, 1);
+        };
+        list->setFocus();
+        QCOMPARE(edge(), highlight);
+        other->setFocus();
+        QVERIFY(edge() != highlight);
     }
 };
 

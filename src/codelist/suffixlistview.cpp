@@ -18,28 +18,8 @@
 #include <algorithm>
 #include <numeric>
 
-// Every change of the current index passes here first, whoever asks for it.
-class TSuffixFocusGuard : public QItemSelectionModel
-{
-public:
-    TSuffixFocusGuard(QAbstractItemModel* model, TSuffixListView* view)
-        : QItemSelectionModel(model, view)
-        , m_view(view)
-    {
-    }
-
-    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
-    {
-        if (m_view->FocusChanging(index))
-            QItemSelectionModel::setCurrentIndex(index, command);
-    }
-
-private:
-    TSuffixListView* m_view;
-};
-
 TSuffixListView::TSuffixListView(const SuffixListConfig& config, QWidget* parent)
-    : QTreeView(parent)
+    : TGridView(MainColumn, parent)
     , m_model(new TSuffixListModel(this))
     , m_alwaysSelectNode(config.alwaysSelectNode)
 {
@@ -48,8 +28,7 @@ TSuffixListView::TSuffixListView(const SuffixListConfig& config, QWidget* parent
         m_model->setAttachmentIcon(DM->il16.at(3));
 
     setHeader(new TSuffixHeader(this));
-    setModel(m_model);
-    setSelectionModel(new TSuffixFocusGuard(m_model, this));
+    setGridModel(m_model);
     setItemDelegate(new TSuffixItemDelegate(this));
 
     setRootIsDecorated(false);
@@ -116,30 +95,6 @@ void TSuffixListView::buildMenu(const SuffixListConfig& config)
     });
 }
 
-int TSuffixListView::focusedRow() const
-{
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
-int TSuffixListView::focusColumn() const
-{
-    const QModelIndex current = currentIndex();
-    return current.isValid() && current.column() > 0 ? current.column() : m_focusColumn;
-}
-
-void TSuffixListView::BeginUpdate()
-{
-    if (m_updateCount++ == 0)
-        setUpdatesEnabled(false);
-}
-
-void TSuffixListView::EndUpdate()
-{
-    if (--m_updateCount == 0)
-        setUpdatesEnabled(true);
-}
-
 void TSuffixListView::Clear()
 {
     m_model->clear();
@@ -153,15 +108,10 @@ void TSuffixListView::setEmptyText(const QString& text)
 
 void TSuffixListView::paintEvent(QPaintEvent* event)
 {
-    QTreeView::paintEvent(event);
-    QPainter painter(viewport());
-    // The rows hide the focus rectangle; a frame in the highlight colour shows where typing goes.
-    if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
-    }
+    TGridView::paintEvent(event);
     if (rowCount() > 0 || m_emptyText.isEmpty())
         return;
+    QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(
         viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_emptyText);
@@ -172,7 +122,7 @@ void TSuffixListView::paintEvent(QPaintEvent* event)
 // proportion to their widths, so the attachment mark stays at the right edge.
 void TSuffixListView::resizeEvent(QResizeEvent* event)
 {
-    QTreeView::resizeEvent(event);
+    TGridView::resizeEvent(event);
     int fixed = 0;
     for (const int width : ColumnWidths)
         fixed += width;
@@ -192,47 +142,10 @@ void TSuffixListView::resizeEvent(QResizeEvent* event)
     }
 }
 
-void TSuffixListView::focusInEvent(QFocusEvent* event)
-{
-    QTreeView::focusInEvent(event);
-    viewport()->update();
-}
-
-void TSuffixListView::focusOutEvent(QFocusEvent* event)
-{
-    QTreeView::focusOutEvent(event);
-    viewport()->update();
-}
-
-void TSuffixListView::SelectRow(int row)
-{
-    selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-void TSuffixListView::FocusRow(int row)
-{
-    selectionModel()->setCurrentIndex(m_model->index(row, focusColumn()), QItemSelectionModel::NoUpdate);
-}
-
-void TSuffixListView::ClearSortColumn()
-{
-    m_sortColumn = NoColumn;
-    header()->setSortIndicator(NoColumn, m_sortDirection);
-}
-
-bool TSuffixListView::FocusChanging(const QModelIndex& to) const
-{
-    // The row-number column never holds the focus; an empty list has nothing to focus anyway.
-    return !to.isValid() || to.column() > 0;
-}
-
 void TSuffixListView::FocusChanged(const QModelIndex& current)
 {
-    if (current.isValid())
-        m_focusColumn = current.column();
     if (m_details)
         m_details->SetPanelsVisible(current.isValid());
-    viewport()->update(); // the row marker moves with the focus
 }
 
 void TSuffixListView::AddToSelection(const QItemSelection& selected)
@@ -252,7 +165,7 @@ void TSuffixListView::AddToSelection(const QItemSelection& selected)
 
 void TSuffixListView::sortRows()
 {
-    const int column = m_sortColumn;
+    const int column = sortColumn();
     if (column < TSuffixListModel::ColCode || column > TSuffixListModel::ColProductType)
         return; // every pair compares equal: a stable sort keeps the order
     // Locale-aware and case-sensitive. One sort key per row orders exactly as the collator's
@@ -266,7 +179,7 @@ void TSuffixListView::sortRows()
         keys.push_back(collator.sortKey(TSuffixListModel::ColumnText(m_model->row(r), column)));
     std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
-    const bool descending = m_sortDirection == Qt::DescendingOrder;
+    const bool descending = sortDirection() == Qt::DescendingOrder;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         const int c = keys[size_t(a)].compare(keys[size_t(b)]);
         return descending ? c > 0 : c < 0;
@@ -280,20 +193,9 @@ void TSuffixListView::HeaderClick(int column, Qt::MouseButton button)
         return;
     // The row-number and attachment columns are not clickable: they report no column.
     const bool clickable = column >= TSuffixListModel::ColCode && column <= TSuffixListModel::ColProductType;
-    const int reported = clickable ? column : NoColumn;
-    if (reported == m_sortColumn) {
-        m_sortDirection = m_sortDirection == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    } else {
-        m_sortColumn = reported;
-        m_sortDirection = Qt::AscendingOrder;
-    }
-    header()->setSortIndicator(m_sortColumn, m_sortDirection);
+    ChangeSortColumn(clickable ? column : NoColumn);
     sortRows();
-    if (rowCount() > 0) {
-        scrollTo(m_model->index(0, focusColumn()), QAbstractItemView::EnsureVisible);
-        FocusRow(0);
-        SelectRow(0);
-    }
+    ShowFirstRow();
     RenumberRows(this);
 }
 
@@ -364,10 +266,8 @@ QModelIndex TSuffixListView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
 QItemSelectionModel::SelectionFlags TSuffixListView::selectionCommand(
     const QModelIndex& index, const QEvent* event) const
 {
-    // Where the focus may not go, the selection does not go either.
-    if (index.isValid() && !FocusChanging(index))
-        return QItemSelectionModel::NoUpdate;
-    QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags command = TGridView::selectionCommand(index, event);
+    // Such a list never loses its selected row to a click.
     if (m_alwaysSelectNode && (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
         return QItemSelectionModel::NoUpdate;
     return command;

@@ -3,7 +3,7 @@
 #include "suffixlistconfig.h"
 #include "suffixlistmodel.h"
 
-#include <QTreeView>
+#include "ui/gridview.h"
 
 class QAction;
 class QMenu;
@@ -12,7 +12,7 @@ class TSuffixDetails;
 
 // The code list every page of codes uses: seven fixed columns, header sorting, a focus that
 // never rests on the row-number column, and a details panel that follows the selection.
-class TSuffixListView : public QTreeView
+class TSuffixListView : public TGridView
 {
     Q_OBJECT
 public:
@@ -20,7 +20,6 @@ public:
 
     static constexpr int ColumnWidths[TSuffixListModel::ColumnCount] = { 50, 60, 65, 55, 130, 200, 25 };
     static constexpr int MainColumn = TSuffixListModel::ColCode;
-    static constexpr int NoColumn = -1;
 
     void setDetails(TSuffixDetails* details) { m_details = details; }
     TSuffixDetails* details() const { return m_details; }
@@ -32,35 +31,11 @@ public:
 
     int rowCount() const { return m_model->rowCount(); }
     const TSuffixNodeData& node(int row) const { return m_model->row(row); }
-    // The focused row, or -1.
-    int focusedRow() const;
-
-    // Repaints are held back between the outermost BeginUpdate and its EndUpdate.
-    void BeginUpdate();
-    void EndUpdate();
-    struct UpdateScope
-    {
-        explicit UpdateScope(TSuffixListView* list)
-            : list(list)
-        {
-            list->BeginUpdate();
-        }
-        ~UpdateScope() { list->EndUpdate(); }
-        UpdateScope(const UpdateScope&) = delete;
-        UpdateScope& operator=(const UpdateScope&) = delete;
-        TSuffixListView* list;
-    };
-
     // Empties the list without a focus event: the details panel keeps what it shows.
     void Clear();
     // Said in the list area while the list is empty, e.g. why a search found nothing.
     void setEmptyText(const QString& text);
     QString emptyText() const { return m_emptyText; }
-    void SelectRow(int row);
-    void FocusRow(int row);
-
-    int sortColumn() const { return m_sortColumn; }
-    void ClearSortColumn();
 
     // A click on the header; `column` is the section under the mouse, or NoColumn.
     void HeaderClick(int column, Qt::MouseButton button);
@@ -71,8 +46,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -80,13 +53,10 @@ protected:
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
-    friend class TSuffixFocusGuard;
-    bool FocusChanging(const QModelIndex& to) const;
     void FocusChanged(const QModelIndex& current);
     void AddToSelection(const QItemSelection& selected);
     void buildMenu(const SuffixListConfig& config);
     void sortRows();
-    int focusColumn() const;
 
     TSuffixListModel* m_model;
     TSuffixDetails* m_details = nullptr;
@@ -94,10 +64,6 @@ private:
     QAction* m_actions[4] = {};
     bool m_menuAttached = true;
     bool m_alwaysSelectNode;
-    int m_updateCount = 0;
-    int m_sortColumn = NoColumn;
-    Qt::SortOrder m_sortDirection = Qt::AscendingOrder;
-    int m_focusColumn = MainColumn;
     QString m_emptyText;
 };
 

@@ -8,26 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-// Every change of the current index passes here first, whoever asks for it.
-class TRefFocusGuard : public QItemSelectionModel
-{
-public:
-    TRefFocusGuard(QAbstractItemModel* model, TRefListView* view)
-        : QItemSelectionModel(model, view)
-        , m_list(view)
-    {
-    }
-
-    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
-    {
-        if (m_list->FocusChanging(index))
-            QItemSelectionModel::setCurrentIndex(index, command);
-    }
-
-private:
-    TRefListView* m_list;
-};
-
 namespace {
 
 // The code list's header, except that the release which ends a column drag is no click.
@@ -77,15 +57,14 @@ public:
 } // namespace
 
 TRefListView::TRefListView(const RefListConfig& config, QWidget* parent)
-    : QTreeView(parent)
+    : TGridView(TRefListModel::ColName, parent)
     , m_config(config)
     , m_model(new TRefListModel(config.subject, this))
 {
     setObjectName(config.listName);
     auto* header = new TRefListHeader(this);
     setHeader(header);
-    setModel(m_model);
-    setSelectionModel(new TRefFocusGuard(m_model, this));
+    setGridModel(m_model);
     setItemDelegate(new TRefListDelegate(this));
 
     setRootIsDecorated(false);
@@ -117,50 +96,12 @@ TRefListView::TRefListView(const RefListConfig& config, QWidget* parent)
             HeaderClick(column, button);
     });
     connect(header, &QHeaderView::sectionMoved, this, &TRefListView::HeaderDragged);
-    // The row marker moves with the focus.
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid())
-            m_focusColumn = current.column();
-        viewport()->update();
-    });
 }
 
-int TRefListView::focusedRow() const
+void TRefListView::UpdateEnded()
 {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
-int TRefListView::focusColumn() const
-{
-    const QModelIndex current = currentIndex();
-    return current.isValid() && current.column() > 0 ? current.column() : m_focusColumn;
-}
-
-void TRefListView::BeginUpdate()
-{
-    if (m_updateCount++ == 0)
-        setUpdatesEnabled(false);
-}
-
-void TRefListView::EndUpdate()
-{
-    if (--m_updateCount > 0)
-        return;
-    if (m_sortColumn != NoColumn)
+    if (sortColumn() != NoColumn)
         sortRows();
-    setUpdatesEnabled(true);
-}
-
-TRefListView::UpdateScope::UpdateScope(TRefListView* view)
-    : view(view)
-{
-    view->BeginUpdate();
-}
-
-TRefListView::UpdateScope::~UpdateScope()
-{
-    view->EndUpdate();
 }
 
 void TRefListView::Clear()
@@ -171,34 +112,12 @@ void TRefListView::Clear()
 int TRefListView::AppendRow(const TRefListNodeData& data)
 {
     const int row = m_model->appendRow(data);
-    if (m_updateCount > 0 || m_sortColumn == NoColumn)
+    if (updating() || sortColumn() == NoColumn)
         return row;
     // The persistent index follows the row through the sort and tells where it went.
     const QPersistentModelIndex added(m_model->index(row, 0));
     sortRows();
     return added.row();
-}
-
-void TRefListView::SelectRow(int row)
-{
-    selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-void TRefListView::FocusRow(int row)
-{
-    selectionModel()->setCurrentIndex(m_model->index(row, focusColumn()), QItemSelectionModel::NoUpdate);
-}
-
-void TRefListView::ClearSortColumn()
-{
-    m_sortColumn = NoColumn;
-    header()->setSortIndicator(NoColumn, m_sortDirection);
-}
-
-bool TRefListView::FocusChanging(const QModelIndex& to) const
-{
-    // Only a column that exists and is not the fixed "NO."; an empty list clears the focus anyway.
-    return !to.isValid() || to.column() > TRefListModel::ColRowNo;
 }
 
 int TRefListView::CompareNodes(
@@ -218,30 +137,20 @@ int TRefListView::CompareNodes(
 
 void TRefListView::sortRows()
 {
-    const int column = m_sortColumn;
+    const int column = sortColumn();
     QCollator names; // the user's locale, case-sensitive
     names.setCaseSensitivity(Qt::CaseSensitive);
     m_model->sortRows(
         [&](const TRefListNodeData& a, const TRefListNodeData& b) { return CompareNodes(a, b, column, names); },
-        m_sortDirection == Qt::DescendingOrder);
+        sortDirection() == Qt::DescendingOrder);
 }
 
 void TRefListView::HeaderClick(int column, Qt::MouseButton button)
 {
     if (button == Qt::LeftButton && column > TRefListModel::ColRowNo) {
-        if (column == m_sortColumn) {
-            m_sortDirection = m_sortDirection == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        } else {
-            m_sortColumn = column;
-            m_sortDirection = Qt::AscendingOrder;
-        }
-        header()->setSortIndicator(m_sortColumn, m_sortDirection);
+        ChangeSortColumn(column);
         sortRows();
-        if (rowCount() > 0) {
-            scrollTo(m_model->index(0, focusColumn()), QAbstractItemView::EnsureVisible);
-            FocusRow(0);
-            SelectRow(0);
-        }
+        ShowFirstRow();
     }
     // Every header click renumbers, also one that sorted nothing.
     RenumberRefList(this);
@@ -284,14 +193,6 @@ QModelIndex TRefListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
     }
     const QModelIndex next = QTreeView::moveCursor(cursorAction, modifiers);
     return next.isValid() ? next.sibling(next.row(), focusColumn()) : next;
-}
-
-QItemSelectionModel::SelectionFlags TRefListView::selectionCommand(const QModelIndex& index, const QEvent* event) const
-{
-    // Where the focus may not go, the selection does not go either.
-    if (index.isValid() && !FocusChanging(index))
-        return QItemSelectionModel::NoUpdate;
-    return QTreeView::selectionCommand(index, event);
 }
 
 void LoadRefList(TRefListView* list)

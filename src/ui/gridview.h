@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QTreeView>
+
+// A list of rows in fixed columns, as the code lists and the reference lists show them. Column 0
+// numbers the rows and never holds the focus; the selection goes only where the focus may go.
+// Repaints wait for the outermost update to end, and the list keeps a sort column with its
+// direction, which the header shows. A frame in the highlight colour shows the keyboard focus.
+class TGridView : public QTreeView
+{
+    Q_OBJECT
+public:
+    static constexpr int NoColumn = -1;
+
+    // `focusColumn`: where the focus goes in a list that has not had it yet.
+    TGridView(int focusColumn, QWidget* parent = nullptr);
+
+    // The model, with the focus guard between it and every change of the current index.
+    void setGridModel(QAbstractItemModel* model);
+
+    // The focused row, or -1.
+    int focusedRow() const;
+    void SelectRow(int row);
+    // Focuses the row in the column the focus was last in.
+    void FocusRow(int row);
+
+    // Repaints are held back between the outermost BeginUpdate and its EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+    struct UpdateScope
+    {
+        explicit UpdateScope(TGridView* view)
+            : view(view)
+        {
+            view->BeginUpdate();
+        }
+        ~UpdateScope() { view->EndUpdate(); }
+        UpdateScope(const UpdateScope&) = delete;
+        UpdateScope& operator=(const UpdateScope&) = delete;
+        TGridView* view;
+    };
+
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortDirection() const { return m_sortDirection; }
+    void ClearSortColumn();
+
+protected:
+    // Whether the focus may move to `to`; by default anywhere but column 0.
+    virtual bool FocusChanging(const QModelIndex& to) const;
+    // After the outermost update, before the repaints resume.
+    virtual void UpdateEnded() { }
+    bool updating() const { return m_updateCount > 0; }
+    // The focused column, or the one last focused.
+    int focusColumn() const;
+    // A click on a sortable column: the same column again turns the direction round, another one
+    // sorts ascending. The header shows it; the caller sorts.
+    void ChangeSortColumn(int column);
+    // After a sort: the first row in view, focused and selected.
+    void ShowFirstRow();
+
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    friend class TGridFocusGuard;
+    int m_focusColumn;
+    int m_updateCount = 0;
+    int m_sortColumn = NoColumn;
+    Qt::SortOrder m_sortDirection = Qt::AscendingOrder;
+};
