@@ -6,10 +6,12 @@
 #include "settings/reflistview.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -594,6 +596,34 @@ private slots:
         QCOMPARE(edge(), highlight);
         other->setFocus();
         QVERIFY(edge() != highlight);
+    }
+
+    // In a grown window the source line reaches across the panel and the brand stays at its right
+    // end; at the default size both keep their places.
+    void detailsFieldsFollowTheWidth()
+    {
+        Host h;
+        h.window.resize(609, 508);
+        QApplication::processEvents();
+        QLineEdit* origin = h.details->edtOrigin;
+        QLineEdit* brand = h.details->edtBrand;
+        QCOMPARE(origin->width(), 490);
+        QCOMPARE(brand->geometry(), QRect(400, 35, 90, 19));
+
+        h.window.resize(1200, 700);
+        QApplication::processEvents();
+        const int panelRight = h.details->explanation->geometry().right();
+        QCOMPARE(panelRight - origin->geometry().right(), 20);
+        QCOMPARE(brand->geometry().right(), origin->geometry().right());
+        auto* caption = h.details->findChild<QLabel*>(QStringLiteral("lblBrand"));
+        QVERIFY(caption);
+        QVERIFY(caption->geometry().right() < brand->x());
+        QVERIFY(caption->x() > h.details->edtSuffixCode->geometry().right());
+
+        h.window.resize(609, 508);
+        QApplication::processEvents();
+        QCOMPARE(origin->width(), 490);
+        QCOMPARE(brand->x(), 400);
     }
 };
 

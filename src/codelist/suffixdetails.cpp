@@ -4,6 +4,7 @@
 #include "data/qstring.h"
 #include "ui/fonts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,8 +13,14 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+// At the default size the source line is 490 wide and ends this far from the panel's edge.
+constexpr int SourceWidth = 490;
+constexpr int RightMargin = 20;
+constexpr int BrandWidth = 90;
 
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
@@ -109,13 +116,15 @@ void TSuffixDetails::buildFieldPanel()
     pnlRight->setObjectName(m_config.fieldPanelName);
     auto* strip = new QWidget(pnlRight);
     strip->setFixedHeight(113);
+    m_strip = strip;
 
     const QFont text = Fonts::make(Fonts::Tahoma, 13);
-    edtOrigin = addField(strip, QStringLiteral("edtOrigin"), { 0, 11, 490, 19 }, text, m_config.originColor);
+    edtOrigin = addField(strip, QStringLiteral("edtOrigin"), { 0, 11, SourceWidth, 19 }, text, m_config.originColor);
     // Red until the first record tells which position it has.
     edtSuffixCode = addField(strip, QStringLiteral("edtSuffixCode"), { 0, 35, m_config.codeFieldWidth, 19 },
         Fonts::make(Fonts::Tahoma, 15, true), Red);
-    edtBrand = addField(strip, QStringLiteral("edtBrand"), { 400, 35, 90, 19 }, text, Green);
+    edtBrand
+        = addField(strip, QStringLiteral("edtBrand"), { SourceWidth - BrandWidth, 35, BrandWidth, 19 }, text, Green);
     edtProductType
         = addField(strip, QStringLiteral("edtProductType"), { 0, 60, m_config.productTypeWidth, 19 }, text, Green);
     edtCodeType = addField(strip, QStringLiteral("edtCodeType"), { 0, 85, m_config.codeTypeWidth, 19 }, text, Green);
@@ -125,6 +134,8 @@ void TSuffixDetails::buildFieldPanel()
     brandCaption->setFont(Fonts::make(Fonts::Tahoma, 13, true));
     brandCaption->adjustSize();
     brandCaption->move(400 - brandCaption->width() - 2, 36);
+    m_brandCaption = brandCaption;
+    strip->installEventFilter(this);
 
     explanation = new QTextEdit(pnlRight);
     explanation->setObjectName(m_config.explanationName);
@@ -140,6 +151,21 @@ void TSuffixDetails::buildFieldPanel()
     layout->setSpacing(0);
     layout->addWidget(strip);
     layout->addWidget(explanation, 1);
+}
+
+bool TSuffixDetails::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_strip && event->type() == QEvent::Resize)
+        fitFieldsToWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSuffixDetails::fitFieldsToWidth()
+{
+    const int right = std::max(SourceWidth, m_strip->width() - RightMargin);
+    edtOrigin->resize(right, edtOrigin->height());
+    edtBrand->move(right - BrandWidth, edtBrand->y());
+    m_brandCaption->move(edtBrand->x() - m_brandCaption->width() - 2, m_brandCaption->y());
 }
 
 void TSuffixDetails::SetPanelsVisible(bool visible)

@@ -31,12 +31,20 @@ public:
     QLineEdit* edtCodeType = nullptr;
     QTextEdit* explanation = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildLabelPanel();
     void buildFieldPanel();
     QLineEdit* addField(
         QWidget* strip, const QString& name, const QRect& geometry, const QFont& font, const QColor& color);
 
+    // The source line and the brand follow the right edge of a panel wider than the default.
+    void fitFieldsToWidth();
+
     SuffixListConfig m_config;
     QString m_highlight;
+    QWidget* m_strip = nullptr;
+    QLabel* m_brandCaption = nullptr;
 };
