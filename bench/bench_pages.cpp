@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "benchdatabase.h"
 #include "classify/formClassify.h"
+#include "codelist/suffixdetails.h"
 #include "codelist/suffixlistview.h"
 #include "data/apppaths.h"
 #include "data/deployment.h"
@@ -332,8 +333,10 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
         stmt.Step();
         DecryptDescription(stmt.Column_Str16(1));
     });
+    const Timing record = measure(runs, [&] { DecryptDescription(ReadSuffixRecord(id).storedExplanation); });
     lines.push_back({ QStringLiteral("details panel: select a code"), 1, details.ms, floor, details.stall });
     lines.push_back({ QStringLiteral("  of which read and fill, before painting"), 1, read.ms, floor, read.stall });
+    lines.push_back({ QStringLiteral("  of which read and decrypt"), 1, record.ms, floor, record.stall });
 }
 
 // The category with the most codes of a brand, in the given column.

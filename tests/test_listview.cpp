@@ -2,6 +2,7 @@
 #include "codelist/suffixlistview.h"
 #include "data/errors.h"
 #include "data/fromDM.h"
+#include "data/qstring.h"
 #include "fixture.h"
 #include "settings/reflistview.h"
 #include "testmain.h"
@@ -624,6 +625,33 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(origin->width(), 490);
         QCOMPARE(brand->x(), 400);
+    }
+
+    // The details read a code and the names of its ids in one pass; each name is what a lookup by
+    // its id gives: a missing id counts as 0, an id that names nothing gives no name.
+    void detailsRecordCarriesItsNames()
+    {
+        Host h(SuffixListConfig::queryPage(), false);
+        h.fx.exec(QStringLiteral("INSERT INTO t_brands (id_brand, brand) VALUES (0, '无品牌');"));
+        h.fx.exec(QStringLiteral("UPDATE t_suffixs SET id_brand = NULL WHERE suffix_code = 'C3';"));
+
+        const SuffixRecord c3 = ReadSuffixRecord(1);
+        QCOMPARE(c3.code, QStringLiteral("C3"));
+        QCOMPARE(c3.position, Suffix);
+        QCOMPARE(c3.brand, QStringLiteral("无品牌"));
+        QCOMPARE(c3.suffixType, QStringLiteral("游隙"));
+        QCOMPARE(c3.productType, QStringLiteral("深沟球轴承"));
+        QCOMPARE(c3.origin, QStringLiteral("FAG 型录"));
+        QCOMPARE(DecryptDescription(c3.storedExplanation), QStringLiteral("径向游隙大于普通组。"));
+
+        const SuffixRecord unnamed = ReadSuffixRecord(5);
+        QCOMPARE(unnamed.code, QStringLiteral("B"));
+        QCOMPARE(QStringList({ unnamed.brand, unnamed.suffixType, unnamed.productType, unnamed.origin }),
+            QStringList({ QString(), QString(), QString(), QString() }));
+
+        const SuffixRecord gone = ReadSuffixRecord(999);
+        QVERIFY(gone.code.isEmpty() && gone.storedExplanation.isEmpty());
+        QCOMPARE(gone.brand, QStringLiteral("无品牌"));
     }
 };
 

@@ -17,6 +17,17 @@
 
 namespace {
 
+// The record with its names, in one statement: the names read one by one were four more
+// statements on every selection. A missing id reads as 0, as a lookup by id would take it.
+const QString DetailsSql = QStringLiteral(
+    "SELECT s.suffix_code, s.descriptions, b.brand, s.position, t.suffix_type, p.product_type, o.suffix_origin "
+    "FROM t_suffixs AS s "
+    "LEFT JOIN t_brands AS b ON b.id_brand = ifnull(s.id_brand, 0) "
+    "LEFT JOIN t_suffix_type AS t ON t.id_suffix_type = ifnull(s.id_suffix_type, 0) "
+    "LEFT JOIN t_product_type AS p ON p.id_product_type = ifnull(s.id_product_type, 0) "
+    "LEFT JOIN t_suffix_origin AS o ON o.id_suffix_origin = ifnull(s.id_suffix_origin, 0) "
+    "WHERE s.id_suffix = ?");
+
 // At the default size the source line is 490 wide and ends this far from the panel's edge.
 constexpr int SourceWidth = 490;
 constexpr int RightMargin = 20;
@@ -174,18 +185,38 @@ void TSuffixDetails::SetPanelsVisible(bool visible)
     pnlRight->setVisible(visible);
 }
 
+SuffixRecord ReadSuffixRecord(qint64 idSuffix)
+{
+    auto stmt = DM->FDB->Prepare16(DetailsSql);
+    stmt.Bind_Int64(1, idSuffix);
+    SuffixRecord record;
+    if (stmt.Step() != SQLITE3_ROW_AVAILABLE) {
+        // A record that is gone reads as empty, with the names that the id 0 has.
+        record.brand = DM->ReturnSuffixBarnd(0);
+        record.suffixType = DM->ReturnSuffixType(0);
+        record.productType = DM->ReturnProductType(0);
+        record.origin = DM->ReturnSuffixOigin(0);
+        return record;
+    }
+    record.code = stmt.Column_Str16(0);
+    record.storedExplanation = stmt.Column_Str16(1);
+    record.brand = stmt.Column_Str16(2);
+    record.position = stmt.Column_Str16(3);
+    record.suffixType = stmt.Column_Str16(4);
+    record.productType = stmt.Column_Str16(5);
+    record.origin = stmt.Column_Str16(6);
+    return record;
+}
+
 void TSuffixDetails::ShowRecord(qint64 idSuffix)
 {
-    auto stmt = DM->FDB->Prepare16(m_config.detailsSql);
-    stmt.Bind_Int64(1, idSuffix);
-    stmt.Step();
-    edtOrigin->setText(DM->ReturnSuffixOigin(stmt.Column_Int(6)));
-    const QString position = stmt.Column_Str16(3);
-    edtSuffixCode->setText(stmt.Column_Str16(0) + QStringLiteral(" (") + position + QLatin1Char(')'));
-    setTextColor(edtSuffixCode, position == QStringLiteral("后缀") ? Red : Blue);
-    edtBrand->setText(DM->ReturnSuffixBarnd(stmt.Column_Int(2)));
-    edtProductType->setText(DM->ReturnProductType(stmt.Column_Int(5)));
-    edtCodeType->setText(DM->ReturnSuffixType(stmt.Column_Int(4)));
+    const SuffixRecord record = ReadSuffixRecord(idSuffix);
+    edtOrigin->setText(record.origin);
+    edtSuffixCode->setText(record.code + QStringLiteral(" (") + record.position + QLatin1Char(')'));
+    setTextColor(edtSuffixCode, record.position == QStringLiteral("后缀") ? Red : Blue);
+    edtBrand->setText(record.brand);
+    edtProductType->setText(record.productType);
+    edtCodeType->setText(record.suffixType);
 
     explanation->clear();
     explanation->document()->setDocumentMargin(2);
@@ -201,7 +232,7 @@ void TSuffixDetails::ShowRecord(qint64 idSuffix)
         ~ResumeUpdates() { w->setUpdatesEnabled(true); }
     } resume { explanation };
     explanation->setCurrentCharFormat(format);
-    explanation->insertPlainText(DecryptDescription(stmt.Column_Str16(1)));
+    explanation->insertPlainText(DecryptDescription(record.storedExplanation));
     if (!m_highlight.isEmpty())
         markWords(explanation->document(), m_highlight);
 }

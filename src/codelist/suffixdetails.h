@@ -8,6 +8,21 @@ class QLabel;
 class QLineEdit;
 class QTextEdit;
 
+// One code as the details panel shows it; the explanation still protected.
+struct SuffixRecord
+{
+    QString code;
+    QString position;
+    QString brand;
+    QString suffixType;
+    QString productType;
+    QString origin;
+    QString storedExplanation;
+};
+
+// Reads a code with the names of its brand, category, bearing type and source.
+SuffixRecord ReadSuffixRecord(qint64 idSuffix);
+
 // The details panel below a code list: the selected code read afresh from the database, with
 // its explanation opened. A label panel at the left, the fields and the explanation beside it.
 class TSuffixDetails : public QWidget

@@ -2,10 +2,6 @@
 
 namespace {
 
-const QString ClassifyDetailsSql = QStringLiteral(
-    "SELECT suffix_code, descriptions, id_brand, position, id_suffix_type, id_Product_Type, id_suffix_origin, note "
-    "FROM t_suffixs WHERE id_suffix =? ");
-
 // The three classification tabs share their look; only names and the origin colour differ.
 SuffixListConfig classifyTab(const QString& list, const QString& menu, const QList<QString>& items,
     const QList<int>& icons, const QString& suffix, const QString& explanation, const QColor& originColor)
@@ -19,7 +15,6 @@ SuffixListConfig classifyTab(const QString& list, const QString& menu, const QLi
     c.labelPanelName = QStringLiteral("pnlLeft") + suffix;
     c.fieldPanelName = QStringLiteral("pnlRight") + suffix;
     c.explanationName = explanation;
-    c.detailsSql = ClassifyDetailsSql;
     c.originColor = originColor;
     c.codeFieldWidth = 300;
     c.productTypeWidth = 300;
@@ -39,9 +34,6 @@ SuffixListConfig SuffixListConfig::queryPage()
     c.labelPanelName = QStringLiteral("pnlLeft");
     c.fieldPanelName = QStringLiteral("pnlRight");
     c.explanationName = QStringLiteral("redtMain");
-    c.detailsSql = QStringLiteral("SELECT suffix_code, descriptions, id_brand, position, id_suffix_type, "
-                                  "id_product_type, id_suffix_origin, note, image_guid FROM t_suffixs WHERE "
-                                  "id_suffix =? ");
     c.originColor = QColor(0, 128, 0);
     c.alwaysSelectNode = true;
     c.detailsVisibleAtStart = true;

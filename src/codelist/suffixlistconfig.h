@@ -18,7 +18,6 @@ struct SuffixListConfig
     QString labelPanelName;
     QString fieldPanelName;
     QString explanationName;
-    QString detailsSql;
     QColor originColor;
     int codeFieldWidth = 297;
     int productTypeWidth = 297;
