@@ -31,15 +31,7 @@ TSuffixListView::TSuffixListView(const SuffixListConfig& config, QWidget* parent
     setGridModel(m_model);
     setItemDelegate(new TSuffixItemDelegate(this));
 
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setIndentation(0);
-    setUniformRowHeights(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setIconSize(QSize(16, 16));
 
     // The selection looks the same whether or not the list has the keyboard focus.

@@ -26,10 +26,7 @@ TestState& state()
     return s;
 }
 
-} // namespace
-
-namespace Dialogs {
-
+// How wide a window must be for its title bar to show the caption whole.
 int captionWidth(const QString& caption)
 {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
@@ -37,6 +34,10 @@ int captionWidth(const QString& caption)
     // The title bar's own icon, close button and margins come on top of the text.
     return QFontMetrics(font).horizontalAdvance(caption) + 120;
 }
+
+} // namespace
+
+namespace Dialogs {
 
 QMessageBox* createMessageBox(QWidget* parent, const MessageRequest& request)
 {

@@ -24,8 +24,6 @@ struct MessageRequest
 QMessageBox::StandardButton message(QWidget* parent, const MessageRequest& request);
 // The box message() runs, built but not shown; the caller owns it. For checking how it lays out.
 QMessageBox* createMessageBox(QWidget* parent, const MessageRequest& request);
-// How wide a window must be for its title bar to show the caption whole.
-int captionWidth(const QString& caption);
 
 // Modal error box with a single OK, as the application's error handler shows it.
 void error(QWidget* parent, const QString& caption, const QString& text);

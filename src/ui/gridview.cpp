@@ -27,6 +27,15 @@ TGridView::TGridView(int focusColumn, QWidget* parent)
     : QTreeView(parent)
     , m_focusColumn(focusColumn)
 {
+    // A flat table of whole rows, one selected at a time, read-only.
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TGridView::setGridModel(QAbstractItemModel* model)
