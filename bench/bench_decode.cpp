@@ -1,7 +1,7 @@
 // Speed of decoding a list of 1,000 designations against the sample database, the way the batch
 // window does it: one reading of the codes, then one decoding per line.
 //   <build dir>/bench/bench_decode [runs]   runs per figure, 5 by default
-#include "data/fromDM.h"
+#include "data/codedatabase.h"
 #include "decoder/designationdecoder.h"
 #include "samplebuilder.h"
 
@@ -35,13 +35,13 @@ double medianMs(std::vector<double> times)
     return times[times.size() / 2];
 }
 
-double timeRun(TDM& dm, int brandId, const QStringList& lines, int runs, int* unexplained)
+double timeRun(CodeDatabase& dm, int brandId, const QStringList& lines, int runs, int* unexplained)
 {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer clock;
         clock.start();
-        const Decoder::TDesignationDecoder decoder(*dm.FDB, brandId);
+        const Decoder::DesignationDecoder decoder(*dm.FDB, brandId);
         int notExplained = 0;
         for (const QString& line : lines)
             notExplained += decoder.Decode(line).fullyExplained() ? 0 : 1;
@@ -59,13 +59,13 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
     const SampleBuilder::Summary summary = SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), dir.path());
-    TDM dm(dir.path());
+    CodeDatabase dm(dir.path());
     const QStringList lines = designations(1000);
     std::printf("sample database: %d codes of %d brands; %lld designations, median of %d runs\n", summary.codes,
         summary.brands, static_cast<long long>(lines.size()), runs);
     int unexplained = 0;
     const double skf = timeRun(
-        dm, Decoder::TDesignationDecoder::BrandIdByName(*dm.FDB, QStringLiteral("SKF")), lines, runs, &unexplained);
+        dm, Decoder::DesignationDecoder::BrandIdByName(*dm.FDB, QStringLiteral("SKF")), lines, runs, &unexplained);
     std::printf("one brand (SKF):  %8.1f ms  (%d not fully explained)\n", skf, unexplained);
     const double all = timeRun(dm, 0, lines, runs, &unexplained);
     std::printf("all brands:       %8.1f ms  (%d not fully explained)\n", all, unexplained);

@@ -9,18 +9,18 @@
 
 #include "app/startup.h"
 #include "benchdatabase.h"
-#include "classify/formClassify.h"
-#include "codelist/suffixdetails.h"
-#include "codelist/suffixlistview.h"
+#include "classify/classificationpage.h"
+#include "codelist/codedetailspanel.h"
+#include "codelist/codelistview.h"
 #include "data/apppaths.h"
-#include "data/deployment.h"
-#include "data/fromDM.h"
-#include "data/qstring.h"
+#include "data/deploymentsettings.h"
+#include "data/codedatabase.h"
+#include "data/protectedtext.h"
 #include "decoder/designationdecoder.h"
-#include "editor/fromEditSuffix.h"
-#include "lookup/formSuffixQuery.h"
-#include "settings/formSettings.h"
-#include "settings/reflistview.h"
+#include "editor/recordeditor.h"
+#include "lookup/querypage.h"
+#include "settings/settingspage.h"
+#include "settings/referencelistview.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 
@@ -83,7 +83,7 @@ const QString RandomHundredSql = QStringLiteral(
     "WHERE s.id_suffix IN (SELECT id_suffix FROM t_suffixs ORDER BY RANDOM() LIMIT 100) ORDER BY RANDOM()");
 
 // All columns of every row, as texts; what any floor statement reads.
-int readAll(Sqlite3Database& db, const QString& sql, const std::vector<QVariant>& binds = {})
+int readAll(SqliteDatabase& db, const QString& sql, const std::vector<QVariant>& binds = {})
 {
     auto stmt = db.Prepare16(sql);
     for (size_t k = 0; k < binds.size(); ++k) {
@@ -93,7 +93,7 @@ int readAll(Sqlite3Database& db, const QString& sql, const std::vector<QVariant>
             stmt.Bind_Int64(int(k) + 1, binds[k].toLongLong());
     }
     std::vector<QStringList> rows;
-    while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+    while (stmt.Step() == SqliteRowAvailable) {
         QStringList row;
         for (int c = 0; c < stmt.ColumnCount(); ++c)
             row << stmt.Column_Str16(c);
@@ -111,8 +111,8 @@ int readAll(const QString& sql, const std::vector<QVariant>& binds = {})
 int startFloor(const QString& directory)
 {
     Deployment::setSettings(Deployment::load(QDir(directory).filePath(QLatin1String(Deployment::FileName))));
-    Sqlite3Database db;
-    db.setDatabaseName(QDir(directory).filePath(QLatin1String(TDM::DatabaseFileName)));
+    SqliteDatabase db;
+    db.setDatabaseName(QDir(directory).filePath(QLatin1String(CodeDatabase::DatabaseFileName)));
     db.setPassword(QStringEncoder("GBK").encode(UnwrapConstant(Deployment::settings().WrappedDatabasePassword)));
     db.Open();
     readAll(db, RandomHundredSql);
@@ -121,7 +121,7 @@ int startFloor(const QString& directory)
 
 int startProgram(int argc, char** argv, const QString& directory)
 {
-    KelvarionApplication app(argc, argv);
+    Application app(argc, argv);
     AppPaths::setBaseDir(directory);
     Dialogs::setAutomatic(true); // a box at start would wait for nobody
     // The start is over once the query page's list has painted its first rows.
@@ -260,7 +260,7 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
 {
     {
         const Timing first = measure(runs, [] {
-            TfrmSuffixQuery page;
+            QueryPage page;
             page.resize(609, 508);
             page.show();
             QApplication::processEvents();
@@ -268,7 +268,7 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
         lines.push_back({ QStringLiteral("query page: built, first list shown"), 100, first.ms,
             floorMs(runs, [] { readAll(RandomHundredSql); }), first.stall });
     }
-    TfrmSuffixQuery page;
+    QueryPage page;
     page.resize(609, 508);
     page.show();
     QApplication::processEvents();
@@ -300,7 +300,7 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
         const double floor = floorMs(runs, [&] {
             auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT id_suffix, descriptions FROM t_suffixs"));
             int found = 0;
-            while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+            while (stmt.Step() == SqliteRowAvailable)
                 found += DecryptDescription(stmt.Column_Str16(1)).contains(key) ? 1 : 0;
             if (found == 0)
                 std::fprintf(stderr, "no explanation holds the meaning key\n");
@@ -310,7 +310,7 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
     }
 
     // Details of one selected code, alternating between two rows of the last result.
-    TSuffixListView* list = page.VSTSuffixList;
+    CodeListView* list = page.VSTSuffixList;
     int next = 1;
     const Timing details = measure(runs, [&] {
         list->SelectRow(next);
@@ -333,7 +333,7 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
         stmt.Step();
         DecryptDescription(stmt.Column_Str16(1));
     });
-    const Timing record = measure(runs, [&] { DecryptDescription(ReadSuffixRecord(id).storedExplanation); });
+    const Timing record = measure(runs, [&] { DecryptDescription(readCodeDetails(id).storedExplanation); });
     lines.push_back({ QStringLiteral("details panel: select a code"), 1, details.ms, floor, details.stall });
     lines.push_back({ QStringLiteral("  of which read and fill, before painting"), 1, read.ms, floor, read.stall });
     lines.push_back({ QStringLiteral("  of which read and decrypt"), 1, record.ms, floor, record.stall });
@@ -352,7 +352,7 @@ int largestCategory(int brand, const QString& column)
 
 void benchClassify(int runs, std::vector<Line>& lines)
 {
-    TfrmClassify page;
+    ClassificationPage page;
     page.resize(599, 603);
     page.show();
     QApplication::processEvents();
@@ -363,19 +363,19 @@ void benchClassify(int runs, std::vector<Line>& lines)
         const char* caption;
         QComboBox* brandList;
         QComboBox* categoryList;
-        TSuffixListView* list;
-        void (TfrmClassify::*brandPicked)();
-        void (TfrmClassify::*categoryPicked)();
+        CodeListView* list;
+        void (ClassificationPage::*brandPicked)();
+        void (ClassificationPage::*categoryPicked)();
         const char* column;
         const char* nameTable;
         const char* nameColumn;
     } tabs[] = {
-        { "bearing type", page.cbbBrand, page.cbbProductType, page.VST_BearingType, &TfrmClassify::cbbBrandSelect,
-            &TfrmClassify::cbbProductTypeSelect, "id_product_type", "t_product_type", "product_type" },
-        { "code category", page.cbbBrand2, page.cbbSuffixType, page.VST_CodeType, &TfrmClassify::cbbBrand2Select,
-            &TfrmClassify::cbbSuffixTypeSelect, "id_suffix_type", "t_suffix_type", "suffix_type" },
-        { "code source", page.cbbBrand3, page.cbbOrigin, page.VST_CodeOrigin, &TfrmClassify::cbbBrand3Select,
-            &TfrmClassify::cbbOriginSelect, "id_suffix_origin", "t_suffix_origin", "suffix_origin" },
+        { "bearing type", page.cbbBrand, page.cbbProductType, page.VST_BearingType, &ClassificationPage::cbbBrandSelect,
+            &ClassificationPage::cbbProductTypeSelect, "id_product_type", "t_product_type", "product_type" },
+        { "code category", page.cbbBrand2, page.cbbSuffixType, page.VST_CodeType, &ClassificationPage::cbbBrand2Select,
+            &ClassificationPage::cbbSuffixTypeSelect, "id_suffix_type", "t_suffix_type", "suffix_type" },
+        { "code source", page.cbbBrand3, page.cbbOrigin, page.VST_CodeOrigin, &ClassificationPage::cbbBrand3Select,
+            &ClassificationPage::cbbOriginSelect, "id_suffix_origin", "t_suffix_origin", "suffix_origin" },
     };
     int tabIndex = 0;
     for (const auto& tab : tabs) {
@@ -421,13 +421,13 @@ void benchClassify(int runs, std::vector<Line>& lines)
 
 void benchSettings(int runs, std::vector<Line>& lines)
 {
-    TfrmSettings page;
+    SettingsPage page;
     page.resize(599, 420);
     page.show();
     QApplication::processEvents();
     const struct
     {
-        TRefListView* list;
+        ReferenceListView* list;
         QWidget* sheet;
         const char* table;
         const char* id;
@@ -460,7 +460,7 @@ void benchEditor(int runs, std::vector<Line>& lines)
 {
     const QString plain = QStringLiteral("两侧带接触式密封圈，适用于有粉尘的场合。");
     const QString stored = EncryptDescription(plain);
-    const auto fill = [&](TfrmEditSuffix& editor) {
+    const auto fill = [&](RecordEditor& editor) {
         editor.edtSuffix->setText(QStringLiteral("BENCH-2RS"));
         editor.cbbSuffixPosition->setCurrentIndex(1);
         editor.cbbBrand->setCurrentIndex(editor.cbbBrand->count() / 2);
@@ -469,7 +469,7 @@ void benchEditor(int runs, std::vector<Line>& lines)
         editor.cbbOrigin->setCurrentIndex(5);
         editor.mmoSuffixDescription->setPlainText(plain);
     };
-    const auto bindAll = [&](Sqlite3Statement& stmt, TfrmEditSuffix& editor) {
+    const auto bindAll = [&](SqliteStatement& stmt, RecordEditor& editor) {
         stmt.Bind_Str16(1, editor.edtSuffix->text());
         stmt.Bind_Str16(2, stored);
         stmt.Bind_Int(3, editor.cbbBrand->currentData().toInt());
@@ -483,7 +483,7 @@ void benchEditor(int runs, std::vector<Line>& lines)
 
     {
         const Timing open = measure(runs, [] {
-            TfrmEditSuffix editor;
+            RecordEditor editor;
             auto stmt = DM->FDB->Prepare16(QStringLiteral(
                 "SELECT id_suffix, suffix_code, descriptions, id_brand, position, id_suffix_type, id_product_type, "
                 "id_suffix_origin, note, image_guid FROM t_suffixs WHERE id_suffix=?"));
@@ -501,7 +501,7 @@ void benchEditor(int runs, std::vector<Line>& lines)
         lines.push_back({ QStringLiteral("editor: open a code (5 reads floor)"), 1, open.ms, floor, open.stall });
     }
 
-    TfrmEditSuffix inserter;
+    RecordEditor inserter;
     inserter.setFormDataState(DataInsert);
     fill(inserter);
     const Timing insert = measure(runs, [&] { inserter.btnOK->click(); });
@@ -514,7 +514,7 @@ void benchEditor(int runs, std::vector<Line>& lines)
     });
     lines.push_back({ QStringLiteral("editor save: INSERT"), 1, insert.ms, insertFloor, insert.stall });
 
-    TfrmEditSuffix updater;
+    RecordEditor updater;
     updater.setFormDataState(DataEdit);
     updater.setDataRecordNO(2000);
     fill(updater);
@@ -541,7 +541,7 @@ void benchDecoder(int runs, std::vector<Line>& lines)
         auto stmt = DM->FDB->Prepare16(
             QStringLiteral("SELECT suffix_code, position FROM t_suffixs WHERE id_brand = ? ORDER BY id_suffix"));
         stmt.Bind_Int(1, brand);
-        while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+        while (stmt.Step() == SqliteRowAvailable)
             (stmt.Column_Str16(1) == QStringLiteral("前缀") ? prefixes : suffixes) << stmt.Column_Str16(0);
     }
     QStringList designations;
@@ -555,7 +555,7 @@ void benchDecoder(int runs, std::vector<Line>& lines)
     }
     int parts = 0;
     const Timing decode = measure(runs, [&] {
-        Decoder::TDesignationDecoder decoder(*DM->FDB, brand);
+        Decoder::DesignationDecoder decoder(*DM->FDB, brand);
         parts = 0;
         for (const QString& designation : designations) {
             const Decoder::Decoding decoding = decoder.Decode(designation);
@@ -587,14 +587,14 @@ int runBenchmark(int argc, char** argv)
     const QString cached = BenchDatabase::ensure(QStringLiteral(KV_SAMPLE_DATA_DIR));
     // The pages write (editor saves); they work on a copy, so the cache stays as built.
     QTemporaryDir work;
-    for (const char* name : { TDM::DatabaseFileName, Deployment::FileName }) {
+    for (const char* name : { CodeDatabase::DatabaseFileName, Deployment::FileName }) {
         if (!QFile::copy(QDir(cached).filePath(QLatin1String(name)), work.filePath(QLatin1String(name)))) {
             std::fprintf(stderr, "cannot copy %s from %s\n", name, qPrintable(cached));
             return 1;
         }
     }
     std::printf("database: %d codes, %d brands, %.0f MB (%s)\n", BenchDatabase::CodeCount, BenchDatabase::BrandCount,
-        QFileInfo(work.filePath(QLatin1String(TDM::DatabaseFileName))).size() / 1e6, qPrintable(cached));
+        QFileInfo(work.filePath(QLatin1String(CodeDatabase::DatabaseFileName))).size() / 1e6, qPrintable(cached));
     std::printf("median of %d runs; times in milliseconds; stall = longest time the event loop went unserved\n", runs);
 
     std::vector<Line> lines;
@@ -605,7 +605,7 @@ int runBenchmark(int argc, char** argv)
     printLine(lines.back());
 
     AppPaths::setBaseDir(work.path());
-    TDM dm(work.path());
+    CodeDatabase dm(work.path());
     DM = &dm;
     const std::function<void(int, std::vector<Line>&)> parts[]
         = { benchQueryPage, benchClassify, benchSettings, benchEditor, benchDecoder };

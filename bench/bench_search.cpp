@@ -3,11 +3,11 @@
 // file, and against FillRows' former way of looking every name up row by row.
 
 #include "benchdatabase.h"
-#include "codelist/suffixlistview.h"
-#include "data/deployment.h"
-#include "data/fromDM.h"
+#include "codelist/codelistview.h"
+#include "data/deploymentsettings.h"
+#include "data/codedatabase.h"
 #include "databasebuilder.h"
-#include "lookup/formSuffixQuery.h"
+#include "lookup/querypage.h"
 #include "protect.h"
 
 #include <QApplication>
@@ -31,12 +31,12 @@ void buildDatabase(const QString& directory)
     const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
     Deployment::save(QDir(directory).filePath(QLatin1String(Deployment::FileName)), keys.wrap());
     auto db = DatabaseBuilder::createDatabase(
-        QDir(directory).filePath(QLatin1String(TDM::DatabaseFileName)), keys.databasePassword);
+        QDir(directory).filePath(QLatin1String(CodeDatabase::DatabaseFileName)), keys.databasePassword);
     QRandomGenerator random(20240601);
     db->StartTransaction();
     BenchDatabase::insertReferences(*db, BrandCount);
     const QString explanation
-        = Protect::encryptText(QStringLiteral("两侧带接触式密封圈。"), keys.descriptionKey, TQAESKeyType::kt256);
+        = Protect::encryptText(QStringLiteral("两侧带接触式密封圈。"), keys.descriptionKey, AesKeyType::kt256);
     for (int n = 1; n <= CodeCount; ++n) {
         DatabaseBuilder::insertCode(*db, BenchDatabase::rowFor(n, random, BrandCount, explanation));
     }
@@ -57,13 +57,13 @@ double medianMs(int runs, const std::function<void()>& work)
 }
 
 // Reads the rows of a search into row records; `name` turns column 2, 4 or 5 into its name.
-int readRows(const QString& sql, const QString& pattern, const std::function<QString(Sqlite3Statement&, int)>& name)
+int readRows(const QString& sql, const QString& pattern, const std::function<QString(SqliteStatement&, int)>& name)
 {
     auto stmt = DM->FDB->Prepare16(sql);
     stmt.Bind_Str16(1, pattern);
-    std::vector<TSuffixNodeData> rows;
-    while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
-        TSuffixNodeData node;
+    std::vector<CodeListRow> rows;
+    while (stmt.Step() == SqliteRowAvailable) {
+        CodeListRow node;
         node.IDSuffix = int(stmt.Column_Int64(0));
         node.SuffixCode = stmt.Column_Str16(1);
         node.Brand = name(stmt, 2);
@@ -85,7 +85,7 @@ int readWithJoin(const QString& pattern)
                                    "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
                                    "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type "
                                    "WHERE s.suffix_code LIKE ? ORDER BY s.suffix_code"),
-        pattern, [](Sqlite3Statement& stmt, int column) { return stmt.Column_Str16(column); });
+        pattern, [](SqliteStatement& stmt, int column) { return stmt.Column_Str16(column); });
 }
 
 // Three data-module lookups for every row, each preparing its own statement.
@@ -94,7 +94,7 @@ int readLookingUpEveryRow(const QString& pattern)
     return readRows(
         QStringLiteral(
             R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?  ORDER By suffix_code)"),
-        pattern, [](Sqlite3Statement& stmt, int column) {
+        pattern, [](SqliteStatement& stmt, int column) {
             const int id = stmt.Column_Int(column);
             return column == 2 ? DM->ReturnSuffixBarnd(id)
                 : column == 4  ? DM->ReturnSuffixType(id)
@@ -121,10 +121,10 @@ int main(int argc, char** argv)
         BrandCount + BenchDatabase::ProductTypeCount + BenchDatabase::SuffixTypeCount + BenchDatabase::OriginCount,
         buildTimer.elapsed() / 1000.0);
 
-    TDM dm(directory.path());
+    CodeDatabase dm(directory.path());
     DM = &dm;
     {
-        TfrmSuffixQuery page;
+        QueryPage page;
         page.resize(609, 508);
         page.show();
         QApplication::processEvents();

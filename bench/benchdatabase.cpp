@@ -1,9 +1,9 @@
 #include "benchdatabase.h"
 #include "samplebuilder.h"
 
-#include "data/deployment.h"
+#include "data/deploymentsettings.h"
 #include "data/errors.h"
-#include "data/fromDM.h"
+#include "data/codedatabase.h"
 #include "databasebuilder.h"
 #include "protect.h"
 
@@ -58,13 +58,13 @@ namespace {
         const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
         Deployment::save(QDir(directory).filePath(QLatin1String(Deployment::FileName)), keys.wrap());
         auto db = DatabaseBuilder::createDatabase(
-            QDir(directory).filePath(QLatin1String(TDM::DatabaseFileName)), keys.databasePassword);
+            QDir(directory).filePath(QLatin1String(CodeDatabase::DatabaseFileName)), keys.databasePassword);
 
         // Each sample text is protected once; the codes take them at random, which keeps the
         // sample's distribution of lengths.
         QStringList explanations;
         for (const QString& plain : sampleExplanations(sampleDir))
-            explanations << Protect::encryptText(plain, keys.descriptionKey, TQAESKeyType::kt256);
+            explanations << Protect::encryptText(plain, keys.descriptionKey, AesKeyType::kt256);
 
         QRandomGenerator random(20240601);
         db->StartTransaction();
@@ -107,7 +107,7 @@ DatabaseBuilder::CodeRow rowFor(int n, QRandomGenerator& random, int brands, con
     return row;
 }
 
-void insertReferences(Sqlite3Database& db, int brands)
+void insertReferences(SqliteDatabase& db, int brands)
 {
     const struct
     {
@@ -126,7 +126,7 @@ void insertReferences(Sqlite3Database& db, int brands)
 QString ensure(const QString& sampleDir)
 {
     const QString folder = QDir(QDir::tempPath()).filePath(QLatin1String(Version));
-    if (QFile::exists(QDir(folder).filePath(QLatin1String(TDM::DatabaseFileName))))
+    if (QFile::exists(QDir(folder).filePath(QLatin1String(CodeDatabase::DatabaseFileName))))
         return folder;
     // Built aside and renamed when complete, so an interrupted build is never taken for the cache.
     const QString part = folder + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());

@@ -28,7 +28,7 @@ inline constexpr const char* LargeKey = "RS";
 DatabaseBuilder::CodeRow rowFor(int n, QRandomGenerator& random, int brands, const QString& descriptions);
 
 // The four reference lists, named 品牌1, 品牌2 ... and alike; ids from 1.
-void insertReferences(Sqlite3Database& db, int brands);
+void insertReferences(SqliteDatabase& db, int brands);
 
 // The folder holding Kelvarion.db and deployment.ini, built first when it is not there yet.
 // `sampleDir` holds codes.tsv, whose explanations the codes take in turn.

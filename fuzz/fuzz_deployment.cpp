@@ -1,9 +1,9 @@
 // The deployment-file reader: whatever lies in deployment.ini, loading it either gives the
 // three values or an error with a message, and unwrapping what it gave never does worse.
 
-#include "data/deployment.h"
+#include "data/deploymentsettings.h"
 #include "data/errors.h"
-#include "data/qstring.h"
+#include "data/protectedtext.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

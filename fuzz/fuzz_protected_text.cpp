@@ -8,10 +8,10 @@
 //   else the rest is the ciphertext bytes, of any length.
 // The raw rest also goes straight into the text decoder.
 
-#include "data/deployment.h"
+#include "data/deploymentsettings.h"
 #include "data/errors.h"
-#include "data/qaes.h"
-#include "data/qstring.h"
+#include "data/aescipher.h"
+#include "data/protectedtext.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,11 +28,11 @@ const QString DescriptionKey = QStringLiteral("kelvarion-fuzz-description-key");
 QByteArray encryptWithoutPadding(QByteArray plain)
 {
     plain.append(QByteArray((16 - plain.size() % 16) % 16, '\0'));
-    const QByteArray key = QAESKeyBytes(DescriptionKey, true, TQAESKeyType::kt256);
+    const QByteArray key = aesKeyBytes(DescriptionKey, true, AesKeyType::kt256);
     QByteArray out(plain.size(), '\0');
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int produced = 0;
-    EVP_EncryptInit_ex(ctx, QAESCipher(TQAESKeyType::kt256, TQAESEncryptMode::emECB), nullptr,
+    EVP_EncryptInit_ex(ctx, aesCipher(AesKeyType::kt256, AesMode::emECB), nullptr,
         reinterpret_cast<const unsigned char*>(key.constData()), nullptr);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &produced,
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     DeploymentSettings settings;
     settings.MasterKeyText = MasterKey;
-    settings.WrappedDescriptionKey = EncryptProtectedText(DescriptionKey, MasterKey, TQAESKeyType::kt192);
+    settings.WrappedDescriptionKey = EncryptProtectedText(DescriptionKey, MasterKey, AesKeyType::kt192);
     settings.WrappedDatabasePassword = settings.WrappedDescriptionKey;
     Deployment::setSettings(settings);
     return 0;
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     expectingOnlyAppErrors([&] { DecryptDescription(stored); });
     expectingOnlyAppErrors([&] { OpenDescriptionForEdit(stored); });
-    expectingOnlyAppErrors([&] { DecryptProtectedText(stored, MasterKey, TQAESKeyType::kt192); });
+    expectingOnlyAppErrors([&] { DecryptProtectedText(stored, MasterKey, AesKeyType::kt192); });
     expectingOnlyAppErrors([&] { DecodeTextBytes(rest); });
     HexTextToBytes(stored);
     return 0;

@@ -21,6 +21,6 @@ int main(int argc, char** argv)
         QTextStream in(stdin), out(stdout), err(stderr);
         return CommandLine::RunDecode(app.arguments().mid(1), AppPaths::baseDir(), in, out, err);
     }
-    KelvarionApplication app(argc, argv);
+    Application app(argc, argv);
     return runKelvarion(app);
 }

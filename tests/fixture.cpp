@@ -1,7 +1,7 @@
 #include "fixture.h"
 
 #include "data/apppaths.h"
-#include "data/deployment.h"
+#include "data/deploymentsettings.h"
 
 #include <QDir>
 
@@ -77,7 +77,7 @@ int Fixture::origin(const QString& name)
 
 QString Fixture::protect(const QString& plain) const
 {
-    return Protect::encryptText(plain, keys.descriptionKey, TQAESKeyType::kt256);
+    return Protect::encryptText(plain, keys.descriptionKey, AesKeyType::kt256);
 }
 
 int Fixture::code(const QString& code, const QString& explanation, int brand, const QString& position, int suffixType,
@@ -132,10 +132,10 @@ void Fixture::close()
     m_db.reset();
 }
 
-TDM& Fixture::open()
+CodeDatabase& Fixture::open()
 {
     close();
-    m_dm = std::make_unique<TDM>(m_dir.path());
+    m_dm = std::make_unique<CodeDatabase>(m_dir.path());
     DM = m_dm.get();
     return *m_dm;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/fromDM.h"
+#include "data/codedatabase.h"
 #include "databasebuilder.h"
 #include "protect.h"
 
@@ -21,7 +21,7 @@ public:
     // Creates Kelvarion.db, deployment.ini and images/; settings rows, one company, version and
     // tip row unless told otherwise. The database stays open for inserts until open() or close().
     void create(bool withRows = true);
-    Sqlite3Database& db() { return *m_db; }
+    SqliteDatabase& db() { return *m_db; }
     void exec(const QString& sql);
 
     int brand(const QString& name);
@@ -41,13 +41,13 @@ public:
     void close();
     // Closes the builder's connection and opens the program's data module on the fixture;
     // the global DM points at it until the fixture goes.
-    TDM& open();
-    TDM& dm() { return *m_dm; }
+    CodeDatabase& open();
+    CodeDatabase& dm() { return *m_dm; }
 
     Protect::KeyMaterial keys;
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<Sqlite3Database> m_db;
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<SqliteDatabase> m_db;
+    std::unique_ptr<CodeDatabase> m_dm;
 };

@@ -1,6 +1,6 @@
 #include "fixture.h"
-#include "info/formAbout.h"
-#include "info/linkLabel.h"
+#include "info/aboutpage.h"
+#include "info/linklabel.h"
 #include "testmain.h"
 #include "urlrecorder.h"
 
@@ -9,13 +9,13 @@
 
 namespace {
 
-QString textOf(TfrmAbout& page, const char* name)
+QString textOf(AboutPage& page, const char* name)
 {
     auto* label = page.findChild<QLabel*>(QLatin1String(name));
     return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
 }
 
-void click(TfrmAbout& page, const char* name)
+void click(AboutPage& page, const char* name)
 {
     auto* label = page.findChild<QLabel*>(QLatin1String(name));
     QVERIFY(label && !label->size().isEmpty());
@@ -38,8 +38,8 @@ private slots:
         fx.populateSample();
         fx.exec(QStringLiteral("UPDATE t_version SET release_date='2023-06-06';"));
         fx.exec(QStringLiteral("UPDATE t_suffixs SET update_time='2024-01-02 03:04:05' WHERE id_suffix=2;"));
-        TDM& dm = fx.open();
-        TfrmAbout page;
+        CodeDatabase& dm = fx.open();
+        AboutPage page;
         page.show();
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QCOMPARE(page.objectName(), QStringLiteral("frmAbout"));
@@ -94,7 +94,7 @@ private slots:
         if (!row.isEmpty())
             fx.exec(QStringLiteral("INSERT INTO t_company VALUES (%1);").arg(row));
         fx.open();
-        TfrmAbout page;
+        AboutPage page;
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QCOMPARE(textOf(page, "lblCompanyName"), expected[0]);
         QCOMPARE(textOf(page, "lblTel"), expected[1]);
@@ -111,7 +111,7 @@ private slots:
         fx.create();
         fx.exec(QStringLiteral("DELETE FROM t_tips;"));
         fx.open();
-        TfrmAbout page;
+        AboutPage page;
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QCOMPARE(textOf(page, "lblTips"), QString());
         QCOMPARE(textOf(page, "lblOrigin"), QString());
@@ -124,7 +124,7 @@ private slots:
         Fixture fx;
         fx.create();
         fx.open();
-        TfrmAbout page;
+        AboutPage page;
         page.show();
         fx.exec(QStringLiteral("UPDATE t_tips SET tips='知己知彼，百战不殆', tips_origin='《孙子·谋攻》';"));
         click(page, "lblOrigin");
@@ -142,7 +142,7 @@ private slots:
         Fixture fx;
         fx.create();
         fx.open();
-        TfrmAbout page;
+        AboutPage page;
         page.show();
         fx.exec(QStringLiteral("DROP TABLE t_tips;"));
         click(page, "lblTips");
@@ -162,7 +162,7 @@ private slots:
         fx.open();
         fx.exec(QStringLiteral("DROP TABLE t_company; CREATE TABLE t_company (company_name TEXT, tel TEXT);"
                                "INSERT INTO t_company VALUES ('Tarnwick', '0571-88000000');"));
-        TfrmAbout page;
+        AboutPage page;
         const auto messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].caption, QStringLiteral("Kelvarion"));
@@ -197,7 +197,7 @@ private slots:
         fx.exec(QStringLiteral("UPDATE t_company SET email='%1';").arg(stored));
         fx.open();
         UrlRecorder recorder;
-        TfrmAbout page;
+        AboutPage page;
         page.show();
         QCOMPARE(textOf(page, "lblEmail"), stored);
         click(page, "lblEmail");
@@ -218,7 +218,7 @@ private slots:
         fx.exec(QStringLiteral("UPDATE t_company SET web='file:///etc/passwd';"));
         fx.open();
         UrlRecorder recorder;
-        TfrmAbout page;
+        AboutPage page;
         page.show();
         click(page, "lblWeb");
         QCOMPARE(recorder.opened, QList<QUrl> { QUrl(QStringLiteral("https://www.tarnwick.example")) });

@@ -1,13 +1,13 @@
-#include "data/deployment.h"
+#include "data/deploymentsettings.h"
 #include "data/errors.h"
-#include "data/qaes.h"
-#include "data/qstring.h"
+#include "data/aescipher.h"
+#include "data/protectedtext.h"
 #include "protect.h"
 
 #include <QTest>
 #include <openssl/evp.h>
 
-Q_DECLARE_METATYPE(TQAESKeyType)
+Q_DECLARE_METATYPE(AesKeyType)
 
 namespace {
 
@@ -52,24 +52,24 @@ class TestCipher : public QObject
 private slots:
     void fips197_data()
     {
-        QTest::addColumn<TQAESKeyType>("keyType");
+        QTest::addColumn<AesKeyType>("keyType");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("cipher");
-        QTest::newRow("AES-128") << TQAESKeyType::kt128 << hex("000102030405060708090a0b0c0d0e0f")
+        QTest::newRow("AES-128") << AesKeyType::kt128 << hex("000102030405060708090a0b0c0d0e0f")
                                  << hex("69c4e0d86a7b0430d8cdb78070b4c55a");
-        QTest::newRow("AES-192") << TQAESKeyType::kt192 << hex("000102030405060708090a0b0c0d0e0f1011121314151617")
+        QTest::newRow("AES-192") << AesKeyType::kt192 << hex("000102030405060708090a0b0c0d0e0f1011121314151617")
                                  << hex("dda97ca4864cdfe06eaf70a0ec0d7191");
-        QTest::newRow("AES-256") << TQAESKeyType::kt256
+        QTest::newRow("AES-256") << AesKeyType::kt256
                                  << hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f")
                                  << hex("8ea2b7ca516745bfeafc49904b496089");
     }
 
     void fips197()
     {
-        QFETCH(TQAESKeyType, keyType);
+        QFETCH(AesKeyType, keyType);
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, cipher);
-        TQAES aes;
+        AesCipher aes;
         aes.AsECB(QString(), keyType);
         aes.FKeyIsString = false; // raw UTF-16LE key bytes reach every byte value
         aes.FKey = utf16KeyText(key);
@@ -80,45 +80,45 @@ private slots:
 
     void asEcbOverwritesEveryField()
     {
-        TQAES aes;
+        AesCipher aes;
         aes.FKeyIsString = false;
-        aes.FMode = TQAESEncryptMode::emCBC;
+        aes.FMode = AesMode::emCBC;
         aes.FInitVector.fill(7);
-        aes.FPaddingMode = TQAESPaddingMode::pmZero;
+        aes.FPaddingMode = AesPadding::pmZero;
         aes.FOnProgress = [](std::int64_t, std::int64_t) {};
-        QCOMPARE(aes.AsECB(QStringLiteral("k"), TQAESKeyType::kt256), &aes);
+        QCOMPARE(aes.AsECB(QStringLiteral("k"), AesKeyType::kt256), &aes);
         QVERIFY(aes.FKeyIsString);
         QCOMPARE(aes.FKey, QStringLiteral("k"));
-        QCOMPARE(aes.FMode, TQAESEncryptMode::emECB);
-        QCOMPARE(aes.FKeyType, TQAESKeyType::kt256);
-        QCOMPARE(aes.FInitVector, TQAESBuffer {});
-        QCOMPARE(aes.FPaddingMode, TQAESPaddingMode::pmPKCS5);
+        QCOMPARE(aes.FMode, AesMode::emECB);
+        QCOMPARE(aes.FKeyType, AesKeyType::kt256);
+        QCOMPARE(aes.FInitVector, AesBlock {});
+        QCOMPARE(aes.FPaddingMode, AesPadding::pmPKCS5);
         QVERIFY(!aes.FOnProgress);
     }
 
     void keyBytes_data()
     {
         QTest::addColumn<QString>("keyText");
-        QTest::addColumn<TQAESKeyType>("keyType");
+        QTest::addColumn<AesKeyType>("keyType");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("20 chars extended by zeros") << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << TQAESKeyType::kt192
+        QTest::newRow("20 chars extended by zeros") << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << AesKeyType::kt192
                                                     << QByteArray("ABCDEFGHIJKLMNOPQRST\0\0\0\0", 24);
         QTest::newRow("longer text is cut")
-            << QStringLiteral("0123456789abcdefXYZ") << TQAESKeyType::kt128 << QByteArray("0123456789abcdef");
-        QTest::newRow("Chinese counts three bytes") << QStringLiteral("轴承") << TQAESKeyType::kt128
+            << QStringLiteral("0123456789abcdefXYZ") << AesKeyType::kt128 << QByteArray("0123456789abcdef");
+        QTest::newRow("Chinese counts three bytes") << QStringLiteral("轴承") << AesKeyType::kt128
                                                     << (QStringLiteral("轴承").toUtf8() + QByteArray(10, '\0'));
         QTest::newRow("cut inside a character")
-            << QStringLiteral("ABCDEFGHIJKLMNO轴") << TQAESKeyType::kt128
+            << QStringLiteral("ABCDEFGHIJKLMNO轴") << AesKeyType::kt128
             << QByteArray("ABCDEFGHIJKLMNO") + QStringLiteral("轴").toUtf8().left(1);
-        QTest::newRow("empty key") << QString() << TQAESKeyType::kt256 << QByteArray(32, '\0');
+        QTest::newRow("empty key") << QString() << AesKeyType::kt256 << QByteArray(32, '\0');
     }
 
     void keyBytes()
     {
         QFETCH(QString, keyText);
-        QFETCH(TQAESKeyType, keyType);
+        QFETCH(AesKeyType, keyType);
         QFETCH(QByteArray, expected);
-        TQAES aes;
+        AesCipher aes;
         aes.AsECB(keyText, keyType);
         QCOMPARE(aes.KeyBytes(), expected);
     }
@@ -144,15 +144,15 @@ private slots:
         QFETCH(QByteArray, plain);
         QFETCH(QByteArray, expected);
         const QString keyText = QStringLiteral("0123456789abcdef0123456789abcdef");
-        TQAES aes;
-        aes.AsECB(keyText, TQAESKeyType::kt256);
+        AesCipher aes;
+        aes.AsECB(keyText, AesKeyType::kt256);
         QCOMPARE(aes.DecryptBytes(encryptBlocks(plain, keyText.toUtf8())), expected);
     }
 
     void partialBlockStaysInsideTheData()
     {
-        TQAES aes;
-        aes.AsECB(QStringLiteral("key"), TQAESKeyType::kt128);
+        AesCipher aes;
+        aes.AsECB(QStringLiteral("key"), AesKeyType::kt128);
         for (int length : { 1, 15, 17, 31 }) {
             const QByteArray bytes = aes.DecryptBytes(QByteArray(length, '\x5a'));
             QVERIFY(bytes.size() <= length);
@@ -250,7 +250,7 @@ private slots:
         Deployment::setSettings(wrapped);
         QCOMPARE(UnwrapConstant(wrapped.WrappedDatabasePassword), keys.databasePassword);
         const QString plain = QStringLiteral("两侧带丁腈橡胶接触式密封圈，内部填充润滑脂。");
-        const QString stored = Protect::encryptText(plain, keys.descriptionKey, TQAESKeyType::kt256);
+        const QString stored = Protect::encryptText(plain, keys.descriptionKey, AesKeyType::kt256);
         QCOMPARE(DecryptDescription(stored), plain);
         QCOMPARE(DecryptDescription(stored.toLower()), plain);
         // Plain words typed into the editor are no protected text: no explanation.
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(DecryptDescription(QString()), QString());
         // The empty text protected is one block of sixteen 16s.
         QCOMPARE(
-            DecryptDescription(Protect::encryptText(QString(), keys.descriptionKey, TQAESKeyType::kt256)), QString());
+            DecryptDescription(Protect::encryptText(QString(), keys.descriptionKey, AesKeyType::kt256)), QString());
     }
 
     // One reader opens many texts with one prepared key; nothing of one text may carry into the
@@ -268,7 +268,7 @@ private slots:
         const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
         Deployment::setSettings(keys.wrap());
         const auto protect = [&](const QString& plain) {
-            return Protect::encryptText(plain, keys.descriptionKey, TQAESKeyType::kt256);
+            return Protect::encryptText(plain, keys.descriptionKey, AesKeyType::kt256);
         };
         const QStringList stored { protect(QStringLiteral("圆锥内孔，锥度 1:12，用紧定套或退卸套安装在轴上。")),
             protect(QStringLiteral("C3")), QStringLiteral("两侧密封"), QString(), protect(QString()),

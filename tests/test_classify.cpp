@@ -1,7 +1,7 @@
-#include "classify/formClassify.h"
-#include "codelist/suffixdetails.h"
-#include "codelist/suffixlistview.h"
-#include "data/fromDM.h"
+#include "classify/classificationpage.h"
+#include "codelist/codedetailspanel.h"
+#include "codelist/codelistview.h"
+#include "data/codedatabase.h"
 #include "fixture.h"
 #include "testmain.h"
 
@@ -49,7 +49,7 @@ struct Page
     explicit Page(Fixture& fx)
     {
         fx.open();
-        page = std::make_unique<TfrmClassify>();
+        page = std::make_unique<ClassificationPage>();
         page->resize(609, 508);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -62,7 +62,7 @@ struct Page
     {
         QComboBox* brand;
         QComboBox* category;
-        TSuffixListView* list;
+        CodeListView* list;
         QWidget* labels;
         QTextEdit* explanation;
         QLineEdit* code;
@@ -76,7 +76,7 @@ struct Page
         };
         const auto* n = names[k];
         Tab t { page->findChild<QComboBox*>(QLatin1String(n[0])), page->findChild<QComboBox*>(QLatin1String(n[1])),
-            page->findChild<TSuffixListView*>(QLatin1String(n[2])), page->findChild<QWidget*>(QLatin1String(n[3])),
+            page->findChild<CodeListView*>(QLatin1String(n[2])), page->findChild<QWidget*>(QLatin1String(n[3])),
             page->findChild<QTextEdit*>(QLatin1String(n[4])), page->findChild<QLineEdit*>(QLatin1String(n[5])) };
         Q_ASSERT(t.brand && t.category && t.list && t.labels && t.explanation && t.code);
         return t;
@@ -104,7 +104,7 @@ struct Page
             texts << box->itemText(i);
         return texts;
     }
-    static QStringList column(const TSuffixListView* list, int c)
+    static QStringList column(const CodeListView* list, int c)
     {
         QStringList texts;
         for (int r = 0; r < list->rowCount(); ++r)
@@ -112,7 +112,7 @@ struct Page
         return texts;
     }
 
-    std::unique_ptr<TfrmClassify> page;
+    std::unique_ptr<ClassificationPage> page;
     QTabWidget* tabs = nullptr;
 };
 
@@ -209,8 +209,8 @@ private slots:
         Page p(fx);
         p.show(tab, QStringLiteral("SKF"), category);
         const Page::Tab t = p.tab(tab);
-        QCOMPARE(Page::column(t.list, TSuffixListModel::ColCode), codes);
-        QCOMPARE(Page::column(t.list, TSuffixListModel::ColRowNo).first(), QStringLiteral(" 1"));
+        QCOMPARE(Page::column(t.list, CodeListModel::ColCode), codes);
+        QCOMPARE(Page::column(t.list, CodeListModel::ColRowNo).first(), QStringLiteral(" 1"));
         QCOMPARE(t.list->focusedRow(), 0);
         QVERIFY(!t.labels->isHidden());
         QVERIFY(t.code->text().startsWith(codes.first() + QStringLiteral(" (")));
@@ -326,9 +326,9 @@ private slots:
         p.show(0, QStringLiteral("SKF"), SkfBall);
         p.show(2, QStringLiteral("FAG"), QStringLiteral("FAG 型录"));
         p.tabs->setCurrentIndex(0);
-        QCOMPARE(Page::column(p.tab(0).list, TSuffixListModel::ColCode), QStringList({ "2RS1", "2Z", "C3" }));
+        QCOMPARE(Page::column(p.tab(0).list, CodeListModel::ColCode), QStringList({ "2RS1", "2Z", "C3" }));
         QCOMPARE(p.tab(0).brand->currentText(), QStringLiteral("SKF"));
-        QCOMPARE(Page::column(p.tab(2).list, TSuffixListModel::ColCode), QStringList({ "2RSR" }));
+        QCOMPARE(Page::column(p.tab(2).list, CodeListModel::ColCode), QStringList({ "2RSR" }));
         QCOMPARE(p.tab(1).list->rowCount(), 0);
     }
 
@@ -339,16 +339,16 @@ private slots:
         Page p(fx);
         p.show(1, QStringLiteral("SKF"), QStringLiteral("密封"));
         const Page::Tab t = p.tab(1);
-        t.list->HeaderClick(TSuffixListModel::ColCode, Qt::LeftButton);
-        t.list->HeaderClick(TSuffixListModel::ColCode, Qt::LeftButton);
-        QCOMPARE(Page::column(t.list, TSuffixListModel::ColCode), QStringList({ "2Z", "2RS1" }));
-        QCOMPARE(t.list->header()->sortIndicatorSection(), int(TSuffixListModel::ColCode));
+        t.list->HeaderClick(CodeListModel::ColCode, Qt::LeftButton);
+        t.list->HeaderClick(CodeListModel::ColCode, Qt::LeftButton);
+        QCOMPARE(Page::column(t.list, CodeListModel::ColCode), QStringList({ "2Z", "2RS1" }));
+        QCOMPARE(t.list->header()->sortIndicatorSection(), int(CodeListModel::ColCode));
 
         Page::pick(t.category, QStringLiteral("design 内部设计"));
-        QCOMPARE(Page::column(t.list, TSuffixListModel::ColCode), QStringList({ "E", "W" }));
-        QCOMPARE(t.list->sortColumn(), int(TSuffixListView::NoColumn));
+        QCOMPARE(Page::column(t.list, CodeListModel::ColCode), QStringList({ "E", "W" }));
+        QCOMPARE(t.list->sortColumn(), int(CodeListView::NoColumn));
         QVERIFY(t.list->header()->sortIndicatorSection() < 0
-            || t.list->header()->sortIndicatorSection() >= TSuffixListModel::ColumnCount);
+            || t.list->header()->sortIndicatorSection() >= CodeListModel::ColumnCount);
     }
 
     void databaseErrorIsReportedAndTheListRepaintsAgain()

@@ -1,5 +1,5 @@
 #include "data/errors.h"
-#include "data/fromDM.h"
+#include "data/codedatabase.h"
 #include "data/sqlite3_api.h"
 #include "fixture.h"
 #include "testmain.h"
@@ -36,9 +36,9 @@ private slots:
         Fixture fx;
         fx.create();
         fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), stored);
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
         if (fails) {
-            QVERIFY_THROWS_EXCEPTION(EConvertError, dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")));
+            QVERIFY_THROWS_EXCEPTION(ConversionError, dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")));
         } else {
             QCOMPARE(dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")), expected);
         }
@@ -48,15 +48,15 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        TDM& dm = fx.open();
-        QVERIFY_THROWS_EXCEPTION(EConvertError, dm.ReadGeneralSetings(QStringLiteral("NO_SUCH_KEY")));
+        CodeDatabase& dm = fx.open();
+        QVERIFY_THROWS_EXCEPTION(ConversionError, dm.ReadGeneralSetings(QStringLiteral("NO_SUCH_KEY")));
     }
 
     void updateSetting()
     {
         Fixture fx;
         fx.create();
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
         dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
         QVERIFY(dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")));
         dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("0"));
@@ -75,15 +75,15 @@ private slots:
         fx.create();
         fx.code(
             QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, QStringLiteral("X"));
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
         dm.FDB->Execute(QStringLiteral("CREATE TRIGGER no_updates BEFORE UPDATE ON t_suffixs "
                                        "BEGIN SELECT RAISE(ABORT, 'read only'); END;"
                                        "CREATE TRIGGER no_setting_updates BEFORE UPDATE ON t_settings "
                                        "BEGIN SELECT RAISE(ABORT, 'read only'); END;"));
-        QVERIFY_THROWS_EXCEPTION(ESQLite3, dm.DelImageGuid(1));
+        QVERIFY_THROWS_EXCEPTION(SqliteError, dm.DelImageGuid(1));
         QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
         QVERIFY_THROWS_EXCEPTION(
-            ESQLite3, dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1")));
+            SqliteError, dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1")));
         QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
         // Later writes still commit.
         dm.FDB->Execute(QStringLiteral("DROP TRIGGER no_updates;"));
@@ -101,7 +101,7 @@ private slots:
         const int cat = fx.origin(QStringLiteral("SKF 型录"));
         fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), skf, QStringLiteral("后缀"), seal, ball, cat);
         fx.code(QStringLiteral("2RS1"), QStringLiteral("密封圈"), skf, QStringLiteral("后缀"), seal, ball, cat);
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
         QCOMPARE(dm.ReturnSuffixBarnd(skf), QStringLiteral("SKF"));
         QCOMPARE(dm.ReturnProductType(ball), QStringLiteral("深沟球轴承"));
         QCOMPARE(dm.ReturnSuffixType(seal), QStringLiteral("密封与防尘"));
@@ -123,7 +123,7 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
         QCOMPARE(dm.ReturnCompanyName(), QStringLiteral("Tarnwick 轴承技术资料"));
         QCOMPARE(dm.ReturnTel(), QStringLiteral("0571-88000000"));
         QCOMPARE(dm.ReturnQQNo(), QStringLiteral("800012345"));
@@ -142,7 +142,7 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
         QCOMPARE(dm.ReturnDBVer2(), QString());
         for (int k = 0; k < 3; ++k)
             fx.rawCode({ QStringLiteral("C%1").arg(k), QString(), 1, QStringLiteral("后缀"), 1, 1, 1, {}, {} });
@@ -160,11 +160,11 @@ private slots:
         Fixture fx;
         fx.create();
         const int id = fx.code(
-            QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, TDM::GenerateGuid());
-        TDM& dm = fx.open();
+            QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, CodeDatabase::GenerateGuid());
+        CodeDatabase& dm = fx.open();
         dm.DelImageGuid(id);
         auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT image_guid IS NULL, image_guid FROM t_suffixs;"));
-        QCOMPARE(stmt.Step(), SQLITE3_ROW_AVAILABLE);
+        QCOMPARE(stmt.Step(), SqliteRowAvailable);
         QCOMPARE(stmt.Column_Int(0), 0);
         QCOMPARE(stmt.Column_Str16(1), QString());
     }
@@ -174,20 +174,20 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        const QString guid = TDM::GenerateGuid();
+        const QString guid = CodeDatabase::GenerateGuid();
         fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
         const qint64 far = (qint64(1) << 32) + 1;
         fx.exec(QStringLiteral("INSERT INTO t_suffixs (id_suffix, suffix_code, image_guid) VALUES (%1, 'ZZ', '%2');")
                     .arg(far)
                     .arg(guid));
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
         dm.DelImageGuid(far);
         auto stmt
             = dm.FDB->Prepare16(QStringLiteral("SELECT id_suffix, image_guid FROM t_suffixs ORDER BY id_suffix;"));
-        QCOMPARE(stmt.Step(), SQLITE3_ROW_AVAILABLE);
+        QCOMPARE(stmt.Step(), SqliteRowAvailable);
         QCOMPARE(stmt.Column_Int64(0), qint64(1));
         QCOMPARE(stmt.Column_Str16(1), guid);
-        QCOMPARE(stmt.Step(), SQLITE3_ROW_AVAILABLE);
+        QCOMPARE(stmt.Step(), SqliteRowAvailable);
         QCOMPARE(stmt.Column_Int64(0), far);
         QCOMPARE(stmt.Column_Str16(1), QString());
     }
@@ -224,9 +224,9 @@ private slots:
             stmt.Step();
             codePage = stmt.Column_Int64(0);
         }
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
         const QString db = fx.path(QStringLiteral("Kelvarion.db"));
-        Sqlite3Database other;
+        SqliteDatabase other;
         std::function<void()> use = [&] { dm.ReturnDBVer(); };
         if (fault == QLatin1String("locked")) {
             other.setDatabaseName(db);
@@ -254,7 +254,7 @@ private slots:
         try {
             use();
             QFAIL("no failure");
-        } catch (const ESQLite3& error) {
+        } catch (const SqliteError& error) {
             message = error.message();
         }
         if (cause.isEmpty()) {
@@ -289,15 +289,15 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QDate, expected);
         if (expected.isValid())
-            QCOMPARE(TDM::ConvertDate(text), expected);
+            QCOMPARE(CodeDatabase::ConvertDate(text), expected);
         else
-            QVERIFY_THROWS_EXCEPTION(EConvertError, TDM::ConvertDate(text));
+            QVERIFY_THROWS_EXCEPTION(ConversionError, CodeDatabase::ConvertDate(text));
     }
 
     void generateGuid()
     {
-        const QString a = TDM::GenerateGuid();
-        const QString b = TDM::GenerateGuid();
+        const QString a = CodeDatabase::GenerateGuid();
+        const QString b = CodeDatabase::GenerateGuid();
         QCOMPARE(a.size(), 36);
         for (int pos : { 8, 13, 18, 23 })
             QCOMPARE(a.at(pos), QLatin1Char('-'));
@@ -310,13 +310,13 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
         auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT brand, id_brand FROM t_brands WHERE id_brand = 1;"));
         QCOMPARE(stmt.Column_Str16(0), QString());
         QCOMPARE(stmt.Step(), 101);
         QCOMPARE(stmt.Column_Str16(0), QString());
         QCOMPARE(stmt.Column_Int64(1), 0);
-        QVERIFY_THROWS_EXCEPTION(ESQLite3, dm.FDB->Prepare16(QStringLiteral("SELECT nothing FROM nowhere;")));
+        QVERIFY_THROWS_EXCEPTION(SqliteError, dm.FDB->Prepare16(QStringLiteral("SELECT nothing FROM nowhere;")));
     }
 
     void lastInsertRowId()
@@ -327,7 +327,7 @@ private slots:
         const int b = fx.brand(QStringLiteral("FAG"));
         QCOMPARE(b, a + 1);
         // Names are unique per reference table.
-        QVERIFY_THROWS_EXCEPTION(ESQLite3, fx.brand(QStringLiteral("SKF")));
+        QVERIFY_THROWS_EXCEPTION(SqliteError, fx.brand(QStringLiteral("SKF")));
     }
 };
 

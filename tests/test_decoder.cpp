@@ -1,13 +1,13 @@
 #include "app/commandline.h"
-#include "batch/formBatchDecode.h"
+#include "batch/batchdecodewindow.h"
 #include "codelist/recordcommands.h"
-#include "codelist/suffixdetails.h"
-#include "codelist/suffixlistview.h"
-#include "data/fromDM.h"
+#include "codelist/codedetailspanel.h"
+#include "codelist/codelistview.h"
+#include "data/codedatabase.h"
 #include "decoder/decodetable.h"
 #include "decoder/designationdecoder.h"
 #include "fixture.h"
-#include "lookup/formSuffixQuery.h"
+#include "lookup/querypage.h"
 #include "testmain.h"
 
 #include <QComboBox>
@@ -80,7 +80,7 @@ QString rowsText(const Decoding& d)
 
 int brandId(const QString& name)
 {
-    return name.isEmpty() ? 0 : TDesignationDecoder::BrandIdByName(*DM->FDB, name);
+    return name.isEmpty() ? 0 : DesignationDecoder::BrandIdByName(*DM->FDB, name);
 }
 
 struct CommandRun
@@ -170,7 +170,7 @@ private slots:
         QFETCH(QString, brand);
         QFETCH(QString, designation);
         QFETCH(QString, rows);
-        const TDesignationDecoder decoder(*DM->FDB, brandId(brand));
+        const DesignationDecoder decoder(*DM->FDB, brandId(brand));
         const Decoding d = decoder.Decode(designation);
         QCOMPARE(rowsText(d), rows);
         QCOMPARE(d.brand, brand);
@@ -179,7 +179,7 @@ private slots:
 
     void explanationsAndNotes()
     {
-        const TDesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
+        const DesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
         Decoding d = decoder.Decode(QStringLiteral("6205-2RSH/C3"));
         QCOMPARE(decoder.Explanation(d.parts[1]), QStringLiteral("两侧改进型接触式密封圈。"));
         QVERIFY(decoder.Explanation(d.parts[0]).contains(QStringLiteral("内径 25 mm")));
@@ -220,7 +220,7 @@ private slots:
         QFETCH(QString, designation);
         QFETCH(QString, brand);
         QFETCH(QStringList, others);
-        const TDesignationDecoder decoder(*DM->FDB);
+        const DesignationDecoder decoder(*DM->FDB);
         const Decoding d = decoder.Decode(designation);
         QCOMPARE(d.brand, brand);
         QCOMPARE(d.otherBrands, others);
@@ -228,7 +228,7 @@ private slots:
 
     void codesAreReadOncePerRun()
     {
-        const TDesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
+        const DesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
         DM->FDB->Execute(QStringLiteral("DELETE FROM t_suffixs"));
         const Decoding d = decoder.Decode(QStringLiteral("6205-2RSH/C3"));
         QVERIFY(d.fullyExplained());
@@ -290,7 +290,7 @@ private slots:
 
     void csvReadsBack()
     {
-        const TDesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
+        const DesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
         const QList<Decoding> list
             = { decoder.Decode(QStringLiteral("6205-2RSH/C3")), decoder.Decode(QStringLiteral("62,05 \"Q\"")) };
         const QByteArray bytes = ExportCsv(list, decoder);
@@ -330,14 +330,14 @@ private slots:
 
     void queryPageDecodeMode()
     {
-        TfrmSuffixQuery page;
+        QueryPage page;
         page.resize(700, 508);
         page.show();
         QVERIFY(page.rbReverse->isVisibleTo(&page));
         page.cbbBrand->setCurrentIndex(page.cbbBrand->findText(QStringLiteral("SKF")));
         page.edtSearchKey->setText(QStringLiteral("W 6205-2RSH/XX"));
         page.rbReverse->click();
-        TSuffixListView* list = page.VSTSuffixList;
+        CodeListView* list = page.VSTSuffixList;
         QStringList codes, positions;
         for (int r = 0; r < list->rowCount(); ++r) {
             codes << list->node(r).SuffixCode;
@@ -381,13 +381,13 @@ private slots:
         QStringList lines;
         for (int i = 0; i < 120; ++i)
             lines << (i % 2 ? QStringLiteral("6205-2RSH/C3") : QStringLiteral("6205-2Z/QQ"));
-        TfrmBatchDecode form(brandId(QStringLiteral("SKF")));
+        BatchDecodeWindow form(brandId(QStringLiteral("SKF")));
         form.memInput->setPlainText(lines.join(u'\n'));
         form.btnDecodeClick();
         QCOMPARE(form.results().size(), 120);
         QCOMPARE(form.tblResult->rowCount(), 120);
-        QCOMPARE(form.tblResult->item(0, TfrmBatchDecode::ColUnknown)->text(), QStringLiteral("QQ"));
-        QCOMPARE(form.tblResult->item(1, TfrmBatchDecode::ColCodes)->text(), QStringLiteral("6205 2RSH C3"));
+        QCOMPARE(form.tblResult->item(0, BatchDecodeWindow::ColUnknown)->text(), QStringLiteral("QQ"));
+        QCOMPARE(form.tblResult->item(1, BatchDecodeWindow::ColCodes)->text(), QStringLiteral("6205 2RSH C3"));
         QVERIFY(form.btnExport->isEnabled());
 
         QTemporaryDir dir;
@@ -398,10 +398,10 @@ private slots:
         QCOMPARE(ReadDesignations(csv.readAll(), true), lines);
 
         // Cancel takes effect between chunks.
-        connect(&form, &TfrmBatchDecode::progressed, &form, [&form] { form.btnCancel->click(); });
+        connect(&form, &BatchDecodeWindow::progressed, &form, [&form] { form.btnCancel->click(); });
         form.btnDecodeClick();
         QVERIFY(form.wasCancelled());
-        QCOMPARE(form.results().size(), TfrmBatchDecode::Chunk);
+        QCOMPARE(form.results().size(), BatchDecodeWindow::Chunk);
         QVERIFY(form.btnDecode->isEnabled());
         QVERIFY(!form.btnCancel->isEnabled());
 
@@ -424,10 +424,10 @@ private slots:
         if (out.isEmpty() || data.isEmpty())
             QSKIP("KV_DECODER_SCREENSHOT and KV_DECODER_DATA not set");
         m_fx.reset();
-        TDM dm(data);
+        CodeDatabase dm(data);
         DM = &dm;
         {
-            TfrmSuffixQuery page;
+            QueryPage page;
             page.resize(609, 560);
             page.show();
             QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -438,7 +438,7 @@ private slots:
             page.VSTSuffixList->SelectRow(1);
             QTest::qWait(50);
             QVERIFY(page.grab().save(out + QStringLiteral("/decoder-page.png")));
-            TfrmBatchDecode form(TDesignationDecoder::BrandIdByName(*dm.FDB, QStringLiteral("SKF")));
+            BatchDecodeWindow form(DesignationDecoder::BrandIdByName(*dm.FDB, QStringLiteral("SKF")));
             form.memInput->setPlainText(QStringLiteral("6205-2RSH/C3\nW 6004-2Z\n7310 BECBM\nNU 2210 ECP/C3\n"
                                                        "22220 E/C3\n6205-2Z/XQ9"));
             form.show();

@@ -1,8 +1,8 @@
-#include "codelist/suffixdetails.h"
-#include "codelist/suffixlistconfig.h"
-#include "data/fromDM.h"
-#include "data/qstring.h"
-#include "editor/fromEditSuffix.h"
+#include "codelist/codedetailspanel.h"
+#include "codelist/codelistconfig.h"
+#include "data/codedatabase.h"
+#include "data/protectedtext.h"
+#include "editor/recordeditor.h"
 #include "fixture.h"
 #include "testmain.h"
 
@@ -55,9 +55,9 @@ struct Host
     }
 
     // The way the record commands open an existing record.
-    std::unique_ptr<TfrmEditSuffix> editor(qint64 id)
+    std::unique_ptr<RecordEditor> editor(qint64 id)
     {
-        auto dialog = std::make_unique<TfrmEditSuffix>();
+        auto dialog = std::make_unique<RecordEditor>();
         dialog->setFormDataState(DataEdit);
         dialog->setDataRecordNO(id);
         auto stmt = DM->FDB->Prepare16(RecordSql);
@@ -68,22 +68,22 @@ struct Host
         return dialog;
     }
 
-    std::unique_ptr<TfrmEditSuffix> newRecordEditor()
+    std::unique_ptr<RecordEditor> newRecordEditor()
     {
-        auto dialog = std::make_unique<TfrmEditSuffix>();
+        auto dialog = std::make_unique<RecordEditor>();
         dialog->setFormDataState(DataInsert);
         dialog->btnGenerate->setEnabled(true);
         show(*dialog);
         return dialog;
     }
 
-    static void show(TfrmEditSuffix& dialog)
+    static void show(RecordEditor& dialog)
     {
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     }
 
-    void fillAll(TfrmEditSuffix& dialog) const
+    void fillAll(RecordEditor& dialog) const
     {
         dialog.edtSuffix->setText(QStringLiteral("C3"));
         dialog.cbbSuffixPosition->setCurrentIndex(dialog.cbbSuffixPosition->findText(Suffix));
@@ -115,7 +115,7 @@ struct Host
     int record = 0;
 };
 
-void clickOK(TfrmEditSuffix& dialog)
+void clickOK(RecordEditor& dialog)
 {
     QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
 }
@@ -178,7 +178,7 @@ private slots:
         for (const char* name : { "b", "C", "a" })
             host.fx.exec(QStringLiteral("INSERT INTO t_brands (brand) VALUES ('%1')").arg(QLatin1String(name)));
         host.fx.exec(QStringLiteral("DELETE FROM t_suffix_origin"));
-        TfrmEditSuffix dialog;
+        RecordEditor dialog;
         QStringList names;
         for (int i = 0; i < dialog.cbbBrand->count(); ++i) {
             names << dialog.cbbBrand->itemText(i);
@@ -284,7 +284,7 @@ private slots:
             QStringLiteral("SELECT id_suffix, suffix_code, descriptions, id_brand, position, id_suffix_type, "
                            "id_product_type, id_suffix_origin, note, image_guid, update_time FROM t_suffixs "
                            "ORDER BY id_suffix DESC LIMIT 1"));
-        QCOMPARE(stmt.Step(), SQLITE3_ROW_AVAILABLE);
+        QCOMPARE(stmt.Step(), SqliteRowAvailable);
         QCOMPARE(stmt.Column_Int64(0), insert ? qint64(host.record + 1) : qint64(host.record));
         QCOMPARE(stmt.Column_Str16(1), QStringLiteral("7020 C3"));
         QCOMPARE(DecryptDescription(stmt.Column_Str16(2)), QStringLiteral("第一行\r\n第二行"));
@@ -366,7 +366,7 @@ private slots:
                     .match(host.stored(host.record, QStringLiteral("descriptions")))
                     .hasMatch());
 
-        TSuffixDetails details(SuffixListConfig::queryPage());
+        CodeDetailsPanel details(CodeListConfig::queryPage());
         details.ShowRecord(host.record);
         QCOMPARE(details.explanation->toPlainText(), typed);
     }

@@ -19,7 +19,7 @@ protected:
     {
         killTimer(event->timerId());
         ++fired;
-        throw ESQLite3(11, QStringLiteral("database disk image is malformed"));
+        throw SqliteError(11, QStringLiteral("database disk image is malformed"));
     }
 };
 
@@ -38,7 +38,7 @@ public:
     {
         ++clicks;
         if (m_kind == 0)
-            throw EConvertError(QStringLiteral("“yes”不是有效的布尔值"));
+            throw ConversionError(QStringLiteral("“yes”不是有效的布尔值"));
         if (m_kind == 1)
             throw std::out_of_range("out of range");
         if (m_kind == 2)

@@ -1,6 +1,6 @@
-#include "data/fromDM.h"
+#include "data/codedatabase.h"
 #include "fixture.h"
-#include "info/fromOpenImage.h"
+#include "info/pictureviewer.h"
 #include "testmain.h"
 #include "ui/dialogs.h"
 
@@ -20,7 +20,7 @@ class TestImageViewer : public QObject
     Q_OBJECT
 
 private:
-    QString guidOf(TDM& dm, int id)
+    QString guidOf(CodeDatabase& dm, int id)
     {
         auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT image_guid FROM t_suffixs WHERE id_suffix=?;"));
         stmt.Bind_Int64(1, id);
@@ -35,13 +35,13 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        const QString guid = TDM::GenerateGuid();
+        const QString guid = CodeDatabase::GenerateGuid();
         QImage picture(200, 100, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         QVERIFY(picture.save(fx.path(QStringLiteral("images/%1.png").arg(guid)), "PNG"));
         const int id
             = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
 
         QSize outer;
         QSize shown;
@@ -69,7 +69,7 @@ private slots:
         QTest::addColumn<QString>("setup"); // what to put where the picture would be
         QTest::addColumn<bool>("cleared");
         QTest::addColumn<QString>("cause"); // part of the message when the link stays
-        QTest::newRow("missing file") << TDM::GenerateGuid() << "" << true << "";
+        QTest::newRow("missing file") << CodeDatabase::GenerateGuid() << "" << true << "";
         QTest::newRow("not a png") << "NOTPNG"
                                    << "text" << false << "不是有效的PNG图片";
         QTest::newRow("empty file") << "EMPTY"
@@ -139,7 +139,7 @@ private slots:
         }
         const int id
             = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
 
         QCOMPARE(OpenAttachment(nullptr, id, guid), !cleared);
         QCOMPARE(Dialogs::takeModalCount(), 0);
@@ -164,11 +164,11 @@ private slots:
         fx.create();
         const int id = fx.code(
             QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, QStringLiteral("GONE"));
-        TDM& dm = fx.open();
+        CodeDatabase& dm = fx.open();
         dm.FDB->Execute(QStringLiteral("CREATE TRIGGER no_updates BEFORE UPDATE ON t_suffixs "
                                        "BEGIN SELECT RAISE(ABORT, 'read only'); END;"));
         // The caller's row keeps its GUID: the error goes on to the application's handler.
-        QVERIFY_THROWS_EXCEPTION(ESQLite3, OpenAttachment(nullptr, id, QStringLiteral("GONE")));
+        QVERIFY_THROWS_EXCEPTION(SqliteError, OpenAttachment(nullptr, id, QStringLiteral("GONE")));
         QCOMPARE(guidOf(dm, id), QStringLiteral("GONE"));
     }
 };

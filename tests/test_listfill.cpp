@@ -1,7 +1,7 @@
-#include "codelist/suffixlistview.h"
-#include "data/fromDM.h"
+#include "codelist/codelistview.h"
+#include "data/codedatabase.h"
 #include "fixture.h"
-#include "lookup/formSuffixQuery.h"
+#include "lookup/querypage.h"
 #include "testmain.h"
 #include "ui/dialogs.h"
 
@@ -30,7 +30,7 @@ QSet<qint64> fillCodes(Fixture& fx, int count)
 
 QList<qint64> firstList()
 {
-    TfrmSuffixQuery page;
+    QueryPage page;
     QList<qint64> ids;
     for (int r = 0; r < page.VSTSuffixList->rowCount(); ++r)
         ids << page.VSTSuffixList->node(r).IDSuffix;
@@ -91,13 +91,13 @@ private slots:
     {
         Fixture fx;
         fillCodes(fx, 300);
-        TSuffixListView list(SuffixListConfig::queryPage());
+        CodeListView list(CodeListConfig::queryPage());
         SetFillRowsServeInterval(0);
         int rowsWhenServed = -1;
         bool filled = false;
         QTimer::singleShot(0, &list, [&] { rowsWhenServed = filled ? -2 : list.rowCount(); });
         {
-            TSuffixListView::UpdateScope update(&list);
+            CodeListView::UpdateScope update(&list);
             auto stmt = DM->FDB->Prepare16(QStringLiteral(
                 "SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_product_type, image_guid "
                 "FROM t_suffixs ORDER BY id_suffix"));

@@ -1,10 +1,10 @@
-#include "codelist/suffixdetails.h"
-#include "codelist/suffixlistview.h"
+#include "codelist/codedetailspanel.h"
+#include "codelist/codelistview.h"
 #include "data/errors.h"
-#include "data/fromDM.h"
-#include "data/qstring.h"
+#include "data/codedatabase.h"
+#include "data/protectedtext.h"
 #include "fixture.h"
-#include "settings/reflistview.h"
+#include "settings/referencelistview.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -58,13 +58,13 @@ const QString AllRowsSql = QStringLiteral("SELECT id_suffix, suffix_code, id_bra
 // A list with its details panel, the way a page puts them together, filled from the fixture.
 struct Host
 {
-    explicit Host(const SuffixListConfig& config = SuffixListConfig::queryPage(), bool filled = true)
+    explicit Host(const CodeListConfig& config = CodeListConfig::queryPage(), bool filled = true)
     {
         fx.create();
         populate(fx);
         fx.open();
-        list = new TSuffixListView(config, &window);
-        details = new TSuffixDetails(config, &window);
+        list = new CodeListView(config, &window);
+        details = new CodeDetailsPanel(config, &window);
         list->setDetails(details);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(list);
@@ -78,7 +78,7 @@ struct Host
 
     void fill(const QString& sql = AllRowsSql)
     {
-        TSuffixListView::UpdateScope update(list);
+        CodeListView::UpdateScope update(list);
         list->Clear();
         auto stmt = DM->FDB->Prepare16(sql);
         FillRows(list, stmt);
@@ -107,8 +107,8 @@ struct Host
 
     Fixture fx;
     QWidget window;
-    TSuffixListView* list = nullptr;
-    TSuffixDetails* details = nullptr;
+    CodeListView* list = nullptr;
+    CodeDetailsPanel* details = nullptr;
 };
 
 QString storedGuid(qint64 idSuffix)
@@ -176,7 +176,7 @@ private slots:
             = QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_product_type, "
                              "CASE WHEN id_suffix = 3 THEN abs(-9223372036854775807 - 1) ELSE image_guid END "
                              "FROM t_suffixs ORDER BY id_suffix");
-        QVERIFY_THROWS_EXCEPTION(ESQLite3, h.fill(sql));
+        QVERIFY_THROWS_EXCEPTION(SqliteError, h.fill(sql));
         QCOMPARE(h.column(1), QStringList({ "C3", "2Z" }));
     }
 
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(h.selectedRow(), 4);
 
         h.clickHeader(column);
-        QCOMPARE(h.list->sortColumn(), int(TSuffixListView::NoColumn));
+        QCOMPARE(h.list->sortColumn(), int(CodeListView::NoColumn));
         QCOMPARE(h.list->header()->sortIndicatorSection(), -1);
         QCOMPARE(h.column(1), sorted);
         QCOMPARE(h.list->focusedRow(), 0);
@@ -260,7 +260,7 @@ private slots:
         Host h;
         h.clickHeader(1, Qt::RightButton);
         h.clickHeader(1, Qt::MiddleButton);
-        QCOMPARE(h.list->sortColumn(), int(TSuffixListView::NoColumn));
+        QCOMPARE(h.list->sortColumn(), int(CodeListView::NoColumn));
         QCOMPARE(h.column(1).first(), QStringLiteral("C3"));
     }
 
@@ -302,7 +302,7 @@ private slots:
             const bool prefix = h.list->node(r).Position == Prefix;
             QCOMPARE(h.cell(r, 0).data(Qt::ForegroundRole).value<QColor>(), windowText);
             QVERIFY(h.cell(r, 0).data(Qt::FontRole).value<QFont>().bold());
-            for (int c = 1; c < TSuffixListModel::ColumnCount; ++c) {
+            for (int c = 1; c < CodeListModel::ColumnCount; ++c) {
                 QCOMPARE(h.cell(r, c).data(Qt::ForegroundRole).value<QColor>(), prefix ? blue : windowText);
                 QVERIFY(!h.cell(r, c).data(Qt::FontRole).isValid());
             }
@@ -435,8 +435,8 @@ private slots:
         QFETCH(int, codeWidth);
         QFETCH(QColor, originColor);
         QFETCH(bool, keepsSelection);
-        const SuffixListConfig configs[] = { SuffixListConfig::queryPage(), SuffixListConfig::bearingTypeTab(),
-            SuffixListConfig::codeTypeTab(), SuffixListConfig::codeOriginTab() };
+        const CodeListConfig configs[] = { CodeListConfig::queryPage(), CodeListConfig::bearingTypeTab(),
+            CodeListConfig::codeTypeTab(), CodeListConfig::codeOriginTab() };
         Host h(configs[which], false);
         for (const QString& name : names)
             QVERIFY2(h.window.findChild<QObject*>(name), qPrintable(name));
@@ -579,8 +579,8 @@ private slots:
         QFETCH(bool, codes);
         QWidget host;
         auto* layout = new QVBoxLayout(&host);
-        TGridView* list = codes ? static_cast<TGridView*>(new TSuffixListView(SuffixListConfig::queryPage()))
-                                : new TRefListView(RefListConfig::brands());
+        GridView* list = codes ? static_cast<GridView*>(new CodeListView(CodeListConfig::queryPage()))
+                                : new ReferenceListView(ReferenceListConfig::brands());
         auto* other = new QLineEdit;
         layout->addWidget(list);
         layout->addWidget(other);
@@ -631,11 +631,11 @@ private slots:
     // its id gives: a missing id counts as 0, an id that names nothing gives no name.
     void detailsRecordCarriesItsNames()
     {
-        Host h(SuffixListConfig::queryPage(), false);
+        Host h(CodeListConfig::queryPage(), false);
         h.fx.exec(QStringLiteral("INSERT INTO t_brands (id_brand, brand) VALUES (0, '无品牌');"));
         h.fx.exec(QStringLiteral("UPDATE t_suffixs SET id_brand = NULL WHERE suffix_code = 'C3';"));
 
-        const SuffixRecord c3 = ReadSuffixRecord(1);
+        const CodeDetails c3 = readCodeDetails(1);
         QCOMPARE(c3.code, QStringLiteral("C3"));
         QCOMPARE(c3.position, Suffix);
         QCOMPARE(c3.brand, QStringLiteral("无品牌"));
@@ -644,12 +644,12 @@ private slots:
         QCOMPARE(c3.origin, QStringLiteral("FAG 型录"));
         QCOMPARE(DecryptDescription(c3.storedExplanation), QStringLiteral("径向游隙大于普通组。"));
 
-        const SuffixRecord unnamed = ReadSuffixRecord(5);
+        const CodeDetails unnamed = readCodeDetails(5);
         QCOMPARE(unnamed.code, QStringLiteral("B"));
         QCOMPARE(QStringList({ unnamed.brand, unnamed.suffixType, unnamed.productType, unnamed.origin }),
             QStringList({ QString(), QString(), QString(), QString() }));
 
-        const SuffixRecord gone = ReadSuffixRecord(999);
+        const CodeDetails gone = readCodeDetails(999);
         QVERIFY(gone.code.isEmpty() && gone.storedExplanation.isEmpty());
         QCOMPARE(gone.brand, QStringLiteral("无品牌"));
     }

@@ -1,10 +1,10 @@
-#include "app/formMain.h"
-#include "codelist/suffixlistview.h"
+#include "app/mainwindow.h"
+#include "codelist/codelistview.h"
 #include "data/apppaths.h"
 #include "data/errors.h"
 #include "fixture.h"
-#include "info/formAbout.h"
-#include "info/formUpdate.h"
+#include "info/aboutpage.h"
+#include "info/updatereminder.h"
 #include "testmain.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -45,18 +45,18 @@ template <class T> T* child(QWidget& window, const char* name)
     return widget;
 }
 
-QWidget* pageOf(TfrmKelvarionMain& window)
+QWidget* pageOf(MainWindow& window)
 {
     return child<QScrollArea>(window, "ScrollBox1")->widget();
 }
 
-QString pane2(TfrmKelvarionMain& window)
+QString pane2(MainWindow& window)
 {
     return child<QLabel>(window, "RzStatusPane2")->text();
 }
 
 // The pages living in the content area; there is never more than one.
-int pageCount(TfrmKelvarionMain& window)
+int pageCount(MainWindow& window)
 {
     QWidget* viewport = child<QScrollArea>(window, "ScrollBox1")->viewport();
     return viewport->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size();
@@ -106,21 +106,21 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), queryFirst);
-        TfrmKelvarionMain window;
+        MainWindow window;
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QVERIFY(pageOf(window));
         QCOMPARE(pageOf(window)->objectName(), page);
         QCOMPARE(pageCount(window), 1);
         QCOMPARE(pane2(window), hint);
         QCOMPARE(window.windowTitle(), QStringLiteral("Kelvarion - Tarnwick 进口轴承前后缀代码意义查询软件 - 公共版"));
-        QCOMPARE(child<QLabel>(window, "RzStatusPane1")->text(), QString::fromUtf8(TfrmKelvarionMain::RightsNotice));
+        QCOMPARE(child<QLabel>(window, "RzStatusPane1")->text(), QString::fromUtf8(MainWindow::RightsNotice));
     }
 
     void toolbarAndStatusBar()
     {
         Fixture fx;
         openFixture(fx);
-        TfrmKelvarionMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -188,7 +188,7 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), QStringLiteral("0"));
-        TfrmKelvarionMain window;
+        MainWindow window;
         window.show();
 
         struct Step
@@ -233,7 +233,7 @@ private slots:
     {
         Fixture fx;
         openFixture(fx);
-        TfrmKelvarionMain window;
+        MainWindow window;
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -279,12 +279,12 @@ private slots:
         openFixture(fx);
         if (!config.isEmpty())
             writeConfig(config);
-        TfrmKelvarionMain window;
+        MainWindow window;
         QList<QRect> available;
         for (const QScreen* screen : QGuiApplication::screens())
             available << screen->availableGeometry();
-        const QSize frame(TfrmKelvarionMain::FrameAllowanceWidth, TfrmKelvarionMain::FrameAllowanceHeight);
-        const QRect placed = TfrmKelvarionMain::PlaceOnScreen(QRect(asked.topLeft(), asked.size() + frame), available);
+        const QSize frame(MainWindow::FrameAllowanceWidth, MainWindow::FrameAllowanceHeight);
+        const QRect placed = MainWindow::PlaceOnScreen(QRect(asked.topLeft(), asked.size() + frame), available);
         QCOMPARE(window.pos(), placed.topLeft());
         QCOMPARE(window.size(), (placed.size() - frame).expandedTo(QSize(609, 618)));
         QVERIFY(Dialogs::takeMessages().isEmpty());
@@ -321,7 +321,7 @@ private slots:
         QFETCH(QList<QRect>, screens);
         QFETCH(QRect, wanted);
         QFETCH(QRect, placed);
-        QCOMPARE(TfrmKelvarionMain::PlaceOnScreen(wanted, screens), placed);
+        QCOMPARE(MainWindow::PlaceOnScreen(wanted, screens), placed);
     }
 
     void positionAndSizeRoundTrip()
@@ -330,7 +330,7 @@ private slots:
         openFixture(fx);
         QPoint at;
         {
-            TfrmKelvarionMain window;
+            MainWindow window;
             window.show();
             QVERIFY(!QFile::exists(configPath()));
             window.resize(640, 630);
@@ -346,10 +346,10 @@ private slots:
         QList<QRect> available;
         for (const QScreen* screen : QGuiApplication::screens())
             available << screen->availableGeometry();
-        const QSize frame(TfrmKelvarionMain::FrameAllowanceWidth, TfrmKelvarionMain::FrameAllowanceHeight);
-        TfrmKelvarionMain reopened;
+        const QSize frame(MainWindow::FrameAllowanceWidth, MainWindow::FrameAllowanceHeight);
+        MainWindow reopened;
         QCOMPARE(
-            reopened.pos(), TfrmKelvarionMain::PlaceOnScreen(QRect(at, QSize(640, 630) + frame), available).topLeft());
+            reopened.pos(), MainWindow::PlaceOnScreen(QRect(at, QSize(640, 630) + frame), available).topLeft());
         QCOMPARE(reopened.width(), 640);
     }
 
@@ -374,14 +374,14 @@ private slots:
         fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
         QList<Dialogs::MessageRequest> requests;
         {
-            TfrmKelvarionMain window;
+            MainWindow window;
             window.show();
             Dialogs::queueAnswer(QMessageBox::Cancel);
             QVERIFY(!window.close());
             requests += Dialogs::takeMessages();
         }
-        KelvarionApplication::showUnknownError();
-        KelvarionApplication::showError(AppError(QStringLiteral("无法打开数据库")));
+        Application::showUnknownError();
+        Application::showError(AppError(QStringLiteral("无法打开数据库")));
         requests += Dialogs::takeMessages();
         QCOMPARE(requests.size(), 3);
         // A caption far longer than its text.
@@ -413,7 +413,7 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), prompt);
-        TfrmKelvarionMain window;
+        MainWindow window;
         window.show();
         window.move(333, 222);
         if (answer != QMessageBox::NoButton)
@@ -442,7 +442,7 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("maybe"));
-        TfrmKelvarionMain window;
+        MainWindow window;
         window.show();
         QVERIFY(window.close());
         const auto messages = Dialogs::takeMessages();
@@ -480,17 +480,17 @@ private slots:
         bool mainVisible = true;
         bool pageBefore = true;
         Dialogs::setModalHandler([&](QDialog* dialog) {
-            sawReminder = qobject_cast<TfrmUpdate*>(dialog) != nullptr;
+            sawReminder = qobject_cast<UpdateReminder*>(dialog) != nullptr;
             mainVisible = false;
             for (QWidget* widget : QApplication::topLevelWidgets())
-                mainVisible = mainVisible || (qobject_cast<TfrmKelvarionMain*>(widget) && widget->isVisible());
+                mainVisible = mainVisible || (qobject_cast<MainWindow*>(widget) && widget->isVisible());
             pageBefore = false;
             for (QWidget* widget : QApplication::allWidgets())
                 pageBefore = pageBefore || widget->objectName() == QLatin1String("frmSuffixQuery");
             dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
             return dialog->result();
         });
-        TfrmKelvarionMain window;
+        MainWindow window;
         QCOMPARE(Dialogs::takeModalCount(), shown ? 1 : 0);
         QCOMPARE(sawReminder, shown);
         if (shown) {
@@ -501,7 +501,7 @@ private slots:
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QCOMPARE(pageOf(window)->objectName(), QStringLiteral("frmSuffixQuery"));
         for (QWidget* widget : QApplication::topLevelWidgets())
-            QVERIFY(!qobject_cast<TfrmUpdate*>(widget)); // freed once closed
+            QVERIFY(!qobject_cast<UpdateReminder*>(widget)); // freed once closed
     }
 
     void startStepFails_data()
@@ -531,7 +531,7 @@ private slots:
         openFixture(fx);
         fx.exec(sql);
         writeConfig("[MAIN_FORM_POSITION]\nTOP=11\nLeft=22\n");
-        TfrmKelvarionMain window;
+        MainWindow window;
         const auto messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].icon, QMessageBox::Critical);
@@ -555,7 +555,7 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), QStringLiteral("0"));
-        TfrmKelvarionMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(pageOf(window)->objectName(), QStringLiteral("frmAbout"));
@@ -580,7 +580,7 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), QStringLiteral("0"));
-        TfrmKelvarionMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         fx.exec(QStringLiteral("ALTER TABLE t_brands RENAME TO t_gone;"));
@@ -606,7 +606,7 @@ private slots:
         QVERIFY(Dialogs::takeMessages().isEmpty());
         // The status bar counts what was found; an empty result says so in the list.
         QCOMPARE(pane2(window), QStringLiteral("找到 2 个代码"));
-        auto* codes = static_cast<TSuffixListView*>(list);
+        auto* codes = static_cast<CodeListView*>(list);
         QCOMPARE(codes->emptyText(), QString());
         key->setText(QStringLiteral("QQQ"));
         QTest::keyClick(key, Qt::Key_Return);
@@ -619,7 +619,7 @@ private slots:
     {
         Fixture fx;
         openFixture(fx);
-        TfrmKelvarionMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         int checked = 0;

@@ -1,8 +1,8 @@
-#include "codelist/suffixdetails.h"
-#include "codelist/suffixlistview.h"
-#include "data/fromDM.h"
+#include "codelist/codedetailspanel.h"
+#include "codelist/codelistview.h"
+#include "data/codedatabase.h"
 #include "fixture.h"
-#include "lookup/formSuffixQuery.h"
+#include "lookup/querypage.h"
 #include "testmain.h"
 
 #include <QComboBox>
@@ -25,12 +25,12 @@ struct Page
     explicit Page(Fixture& fx)
     {
         fx.open();
-        page = std::make_unique<TfrmSuffixQuery>();
+        page = std::make_unique<QueryPage>();
         page->resize(609, 508);
         page->show();
         page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        list = page->findChild<TSuffixListView*>(QStringLiteral("VSTSuffixList"));
+        list = page->findChild<CodeListView*>(QStringLiteral("VSTSuffixList"));
         key = page->findChild<QLineEdit*>(QStringLiteral("edtSearchKey"));
         brand = page->findChild<QComboBox*>(QStringLiteral("cbbBrand"));
         search = page->findChild<QToolButton*>(QStringLiteral("btnSearch"));
@@ -67,8 +67,8 @@ struct Page
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 8, 10));
     }
 
-    std::unique_ptr<TfrmSuffixQuery> page;
-    TSuffixListView* list = nullptr;
+    std::unique_ptr<QueryPage> page;
+    CodeListView* list = nullptr;
     QLineEdit* key = nullptr;
     QComboBox* brand = nullptr;
     QToolButton* search = nullptr;
@@ -282,7 +282,7 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(bool, offered);
-        QCOMPARE(TfrmSuffixQuery::LooksLikeDesignation(key), offered);
+        QCOMPARE(QueryPage::LooksLikeDesignation(key), offered);
         Fixture fx;
         fx.create();
         fx.populateSample();
@@ -337,7 +337,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, only);
-        QCOMPARE(TfrmSuffixQuery::IsOnlyWildcards(text), only);
+        QCOMPARE(QueryPage::IsOnlyWildcards(text), only);
     }
 
     void enterRunsTheSearch()
@@ -410,7 +410,7 @@ private slots:
         p.clickHeader(1);
         QCOMPARE(p.column(1), QStringList({ "2Z", "2RSR", "2RS1" }));
         p.run(QStringLiteral("2"));
-        QCOMPARE(p.list->sortColumn(), int(TSuffixListView::NoColumn));
+        QCOMPARE(p.list->sortColumn(), int(CodeListView::NoColumn));
         QCOMPARE(p.list->header()->sortIndicatorSection(), -1);
         QCOMPARE(p.column(1), QStringList({ "2RS1", "2RSR", "2Z" }));
     }

@@ -1,11 +1,11 @@
-#include "classify/formClassify.h"
-#include "codelist/suffixdetails.h"
-#include "codelist/suffixlistview.h"
-#include "data/fromDM.h"
-#include "data/qstring.h"
-#include "editor/fromEditSuffix.h"
+#include "classify/classificationpage.h"
+#include "codelist/codedetailspanel.h"
+#include "codelist/codelistview.h"
+#include "data/codedatabase.h"
+#include "data/protectedtext.h"
+#include "editor/recordeditor.h"
 #include "fixture.h"
-#include "lookup/formSuffixQuery.h"
+#include "lookup/querypage.h"
 #include "testmain.h"
 
 #include <QClipboard>
@@ -62,12 +62,12 @@ struct Host
             { "VST_CodeOrigin", "MenuItem6", "MenuItem8", "MenuItem10", "Guid3" },
         };
         if (which == 0) {
-            auto* query = new TfrmSuffixQuery;
+            auto* query = new QueryPage;
             page.reset(query);
             query->findChild<QLineEdit*>(QStringLiteral("edtSearchKey"))->setText(QStringLiteral("X"));
             query->btnSearchClick();
         } else {
-            auto* classify = new TfrmClassify;
+            auto* classify = new ClassificationPage;
             page.reset(classify);
             const int tab = which - 1;
             QComboBox* brands[] = { classify->cbbBrand, classify->cbbBrand2, classify->cbbBrand3 };
@@ -80,7 +80,7 @@ struct Host
         }
         page->resize(609, 508);
         page->show();
-        list = page->findChild<TSuffixListView*>(QLatin1String(names[which][0]));
+        list = page->findChild<CodeListView*>(QLatin1String(names[which][0]));
         Q_ASSERT(list);
         for (int k = 0; k < 4; ++k) {
             // The first tab's names repeat on the query page only; look in the list's own menu.
@@ -106,7 +106,7 @@ struct Host
     {
         QStringList texts;
         for (int r = 0; r < list->rowCount(); ++r)
-            texts << list->model()->index(r, TSuffixListModel::ColRowNo).data().toString();
+            texts << list->model()->index(r, CodeListModel::ColRowNo).data().toString();
         return texts;
     }
     void focus(int row)
@@ -120,7 +120,7 @@ struct Host
     QAction* guid() const { return actions[3]; }
 
     std::unique_ptr<QWidget> page;
-    TSuffixListView* list = nullptr;
+    CodeListView* list = nullptr;
     QAction* actions[4] = {};
 };
 
@@ -182,7 +182,7 @@ private slots:
         const QStringList before = h.codes();
         bool seen = false;
         Dialogs::setModalHandler([&](QDialog* dialog) {
-            auto* editor = qobject_cast<TfrmEditSuffix*>(dialog);
+            auto* editor = qobject_cast<RecordEditor*>(dialog);
             seen = editor != nullptr;
             if (!editor)
                 return int(QDialog::Rejected);
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(codeCount(fx), 5);
         QCOMPARE(h.codes(), before);
         QVERIFY(Dialogs::takeMessages().isEmpty());
-        QVERIFY(h.page->findChildren<TfrmEditSuffix*>().isEmpty());
+        QVERIFY(h.page->findChildren<RecordEditor*>().isEmpty());
     }
 
     void editShowsTheRecordInWords_data() { addLists(); }
@@ -222,7 +222,7 @@ private slots:
         h.focus(1);
         bool seen = false;
         Dialogs::setModalHandler([&](QDialog* dialog) {
-            auto* editor = qobject_cast<TfrmEditSuffix*>(dialog);
+            auto* editor = qobject_cast<RecordEditor*>(dialog);
             seen = editor != nullptr;
             if (!editor)
                 return int(QDialog::Rejected);
@@ -268,9 +268,9 @@ private slots:
         Data d(fx);
         Host h(fx, which);
         h.focus(2);
-        const TSuffixNodeData before = h.list->node(2);
+        const CodeListRow before = h.list->node(2);
         Dialogs::setModalHandler([&](QDialog* dialog) {
-            auto* editor = qobject_cast<TfrmEditSuffix*>(dialog);
+            auto* editor = qobject_cast<RecordEditor*>(dialog);
             editor->edtSuffix->setText(QStringLiteral("  X3A "));
             editor->cbbSuffixPosition->setCurrentIndex(editor->cbbSuffixPosition->findText(QStringLiteral("前缀")));
             editor->cbbBrand->setCurrentIndex(editor->cbbBrand->findData(d.fag));
@@ -284,7 +284,7 @@ private slots:
         h.edit()->trigger();
         QVERIFY(Dialogs::takeMessages().isEmpty());
 
-        const TSuffixNodeData& row = h.list->node(2);
+        const CodeListRow& row = h.list->node(2);
         const qint64 id = d.ids[2];
         if (save) {
             QCOMPARE(row.SuffixCode, QStringLiteral("X3A"));
@@ -359,7 +359,7 @@ private slots:
         Host h(fx, 0);
         auto* key = h.page->findChild<QLineEdit*>(QStringLiteral("edtSearchKey"));
         key->setText(QStringLiteral("X4"));
-        static_cast<TfrmSuffixQuery*>(h.page.get())->btnSearchClick();
+        static_cast<QueryPage*>(h.page.get())->btnSearchClick();
         QCOMPARE(h.codes(), QStringList({ "X4" }));
         Dialogs::queueAnswer(QMessageBox::Ok);
         h.remove()->trigger();
@@ -396,7 +396,7 @@ private slots:
         Fixture fx;
         Data d(fx);
         Host h(fx, 1);
-        Host::pick(static_cast<TfrmClassify*>(h.page.get())->cbbBrand, QStringLiteral("FAG"));
+        Host::pick(static_cast<ClassificationPage*>(h.page.get())->cbbBrand, QStringLiteral("FAG"));
         QCOMPARE(h.list->rowCount(), 0);
         h.edit()->trigger();
         h.remove()->trigger();
@@ -444,7 +444,7 @@ private slots:
         QVERIFY(messages.last().text.contains(QStringLiteral("t_suffixs")));
         QCOMPARE(Dialogs::takeModalCount(), 0);
         QCOMPARE(h.codes(), QStringList({ "X1", "X2", "X3", "X4" }));
-        QVERIFY(h.list->window()->findChildren<TfrmEditSuffix*>().isEmpty());
+        QVERIFY(h.list->window()->findChildren<RecordEditor*>().isEmpty());
     }
 
     // An id beyond 32 bits must lead back to its own record in every command, never to the
@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(h.list->details()->explanation->toPlainText(), QStringLiteral("大编号的代码。"));
 
         // The missing picture clears its own link.
-        h.list->NodeDblClick(h.list->model()->index(row, TSuffixListModel::ColAttachment));
+        h.list->NodeDblClick(h.list->model()->index(row, CodeListModel::ColAttachment));
         QCOMPARE(stored(fx, QStringLiteral("image_guid"), big), QString());
         QCOMPARE(stored(fx, QStringLiteral("image_guid"), d.ids[0]), QString());
         QCOMPARE(
@@ -479,7 +479,7 @@ private slots:
 
         Dialogs::takeMessages();
         Dialogs::setModalHandler([&](QDialog* dialog) {
-            auto* editor = qobject_cast<TfrmEditSuffix*>(dialog);
+            auto* editor = qobject_cast<RecordEditor*>(dialog);
             [&] {
                 QCOMPARE(editor->DataRecordNO(), big);
                 QCOMPARE(editor->edtSuffix->text(), QStringLiteral("X9"));

@@ -1,9 +1,9 @@
-#include "classify/formClassify.h"
-#include "codelist/suffixlistview.h"
+#include "classify/classificationpage.h"
+#include "codelist/codelistview.h"
 #include "data/apppaths.h"
-#include "data/fromDM.h"
-#include "data/qstring.h"
-#include "lookup/formSuffixQuery.h"
+#include "data/codedatabase.h"
+#include "data/protectedtext.h"
+#include "lookup/querypage.h"
 #include "samplebuilder.h"
 #include "testmain.h"
 
@@ -26,12 +26,12 @@ class TestSampleData : public QObject
     Q_OBJECT
 
     // The query page on the shipped data, for a look at how long explanations and their symbols show.
-    static void saveQueryPage(TDM& dm, const QString& directory, const QString& file)
+    static void saveQueryPage(CodeDatabase& dm, const QString& directory, const QString& file)
     {
         AppPaths::setBaseDir(directory);
         DM = &dm;
         {
-            TfrmSuffixQuery page;
+            QueryPage page;
             page.resize(900, 560);
             page.show();
             auto* key = page.findChild<QLineEdit*>(QStringLiteral("edtSearchKey"));
@@ -46,7 +46,7 @@ class TestSampleData : public QObject
 
     // Every brand name of the shipped data shows whole in the brand lists of the query and
     // classification pages and in the brand column of the code list, at the default sizes.
-    static void brandsFit(TDM& dm, const QString& directory)
+    static void brandsFit(CodeDatabase& dm, const QString& directory)
     {
         AppPaths::setBaseDir(directory);
         DM = &dm;
@@ -62,21 +62,21 @@ class TestSampleData : public QObject
                     qPrintable(brands->objectName() + QLatin1Char(' ') + brands->itemText(k)));
         };
         {
-            TfrmSuffixQuery page;
+            QueryPage page;
             page.resize(609, 508);
             page.show();
             auto* brands = page.findChild<QComboBox*>(QStringLiteral("cbbBrand"));
             fitsIn(brands);
-            auto* list = page.findChild<TSuffixListView*>(QStringLiteral("VSTSuffixList"));
+            auto* list = page.findChild<CodeListView*>(QStringLiteral("VSTSuffixList"));
             QVERIFY(list);
-            const int column = list->header()->sectionSize(TSuffixListModel::ColBrand);
+            const int column = list->header()->sectionSize(CodeListModel::ColBrand);
             // The cell keeps a few pixels of margin on each side.
             for (int k = 1; k < brands->count(); ++k)
                 QVERIFY2(list->fontMetrics().horizontalAdvance(brands->itemText(k)) + 6 <= column,
                     qPrintable(brands->itemText(k)));
         }
         {
-            TfrmClassify page;
+            ClassificationPage page;
             page.resize(599, 603);
             page.show();
             for (const char* name : { "cbbBrand", "cbbBrand2", "cbbBrand3" })
@@ -96,11 +96,11 @@ private slots:
         QVERIFY(summary.tips >= 20);
         QVERIFY(summary.pictures >= 1);
 
-        TDM dm(out.path());
+        CodeDatabase dm(out.path());
         QVERIFY(dm.ReadGeneralSetings(QStringLiteral("OPEN_QUERY_FORM_FIRST")));
         dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"));
         dm.ReadGeneralSetings(QStringLiteral("PROMPT_UPDATE_DATABASE"));
-        QVERIFY(TDM::ConvertDate(dm.ReturnDBVer()).isValid());
+        QVERIFY(CodeDatabase::ConvertDate(dm.ReturnDBVer()).isValid());
         QCOMPARE(dm.ReturnCompanyName().contains(QStringLiteral("Tarnwick")), true);
 
         static const QRegularExpression han(QStringLiteral("\\p{Han}"));
@@ -111,7 +111,7 @@ private slots:
         int pictures = 0;
         QSet<QString> brandCodes;
         QHash<QString, QString> explained; // explanation -> the brand and code that first used it
-        while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+        while (stmt.Step() == SqliteRowAvailable) {
             ++rows;
             const QString code = stmt.Column_Str16(0);
             const QString brandCode = dm.ReturnSuffixBarnd(stmt.Column_Int(3)) + QLatin1Char(' ') + code;

@@ -1,7 +1,7 @@
-#include "data/fromDM.h"
+#include "data/codedatabase.h"
 #include "fixture.h"
-#include "settings/formSettings.h"
-#include "settings/reflistview.h"
+#include "settings/settingspage.h"
+#include "settings/referencelistview.h"
 #include "testmain.h"
 #include "ui/inputquery.h"
 
@@ -93,7 +93,7 @@ struct Host
         if (populated)
             id = populate(fx);
         fx.open();
-        page = new TfrmSettings;
+        page = new SettingsPage;
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);
@@ -107,11 +107,11 @@ struct Host
     }
 
     QCheckBox* box(int k) const { return page->findChild<QCheckBox*>(QLatin1String(BoxNames[k])); }
-    TRefListView* list(const QString& name) const { return page->findChild<TRefListView*>(name); }
+    ReferenceListView* list(const QString& name) const { return page->findChild<ReferenceListView*>(name); }
     // Shows the tab that holds the list and gives the list.
-    TRefListView* showList(const QString& name)
+    ReferenceListView* showList(const QString& name)
     {
-        TRefListView* l = list(name);
+        ReferenceListView* l = list(name);
         page->RzPageControl1->setCurrentWidget(page->findChild<QWidget*>(l->config().sheetName));
         return l;
     }
@@ -131,33 +131,33 @@ struct Host
             values << stored(key);
         return values;
     }
-    QStringList column(const TRefListView* l, int c) const
+    QStringList column(const ReferenceListView* l, int c) const
     {
         QStringList texts;
         for (int r = 0; r < l->rowCount(); ++r)
             texts << l->model()->index(r, c).data().toString();
         return texts;
     }
-    QStringList names(const TRefListView* l) const { return column(l, TRefListModel::ColName); }
+    QStringList names(const ReferenceListView* l) const { return column(l, ReferenceListModel::ColName); }
     QStringList brandsInDatabase() const
     {
         QStringList names;
         auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT brand FROM t_brands ORDER BY id_brand"));
-        while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+        while (stmt.Step() == SqliteRowAvailable)
             names << stmt.Column_Str16(0);
         return names;
     }
-    void clickHeader(TRefListView* l, int c, Qt::MouseButton button = Qt::LeftButton) const
+    void clickHeader(ReferenceListView* l, int c, Qt::MouseButton button = Qt::LeftButton) const
     {
         QHeaderView* h = l->header();
         QTest::mouseClick(h->viewport(), button, {}, QPoint(h->sectionViewportPosition(c) + 8, 10));
     }
-    QPoint at(const TRefListView* l, int row, int c) const { return l->visualRect(l->model()->index(row, c)).center(); }
+    QPoint at(const ReferenceListView* l, int row, int c) const { return l->visualRect(l->model()->index(row, c)).center(); }
 
     Fixture fx;
     Ids id {};
     QWidget window;
-    TfrmSettings* page = nullptr;
+    SettingsPage* page = nullptr;
 };
 
 QStringList numbers(int count)
@@ -217,7 +217,7 @@ private slots:
 
         // The settings keys ride on the boxes without ever showing.
         for (int k = 0; k < 3; ++k) {
-            QCOMPARE(h.box(k)->property(TfrmSettings::SettingsKey).toString(), FlagKeys[k]);
+            QCOMPARE(h.box(k)->property(SettingsPage::SettingsKey).toString(), FlagKeys[k]);
             QVERIFY(h.box(k)->toolTip().isEmpty());
             QVERIFY(!h.box(k)->text().contains(FlagKeys[k]));
         }
@@ -230,11 +230,11 @@ private slots:
         QVERIFY(h.page->lbl2->geometry().left() >= h.box(2)->geometry().right());
 
         for (const char* name : { "VSTBrand", "VSTProductType", "VSTSuffixType", "VSTOrigin" }) {
-            TRefListView* l = h.list(QLatin1String(name));
-            QVERIFY(l->isColumnHidden(TRefListModel::ColKey));
-            QCOMPARE(l->columnWidth(TRefListModel::ColName), 445);
-            QCOMPARE(l->columnWidth(TRefListModel::ColRowNo), 55);
-            QCOMPARE(l->columnWidth(TRefListModel::ColCount), 80);
+            ReferenceListView* l = h.list(QLatin1String(name));
+            QVERIFY(l->isColumnHidden(ReferenceListModel::ColKey));
+            QCOMPARE(l->columnWidth(ReferenceListModel::ColName), 445);
+            QCOMPARE(l->columnWidth(ReferenceListModel::ColRowNo), 55);
+            QCOMPARE(l->columnWidth(ReferenceListModel::ColCount), 80);
             // Nothing is read before the tab shows.
             QCOMPARE(l->rowCount(), 0);
         }
@@ -351,25 +351,25 @@ private slots:
         QFETCH(QStringList, counts);
         Host h;
         h.show();
-        TRefListView* l = h.showList(list);
+        ReferenceListView* l = h.showList(list);
         QCOMPARE(h.names(l), names);
-        QCOMPARE(h.column(l, TRefListModel::ColCount), counts);
-        QCOMPARE(h.column(l, TRefListModel::ColRowNo), numbers(names.size()));
+        QCOMPARE(h.column(l, ReferenceListModel::ColCount), counts);
+        QCOMPARE(h.column(l, ReferenceListModel::ColRowNo), numbers(names.size()));
         QCOMPARE(l->focusedRow(), 0);
         QCOMPARE(l->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(l->selectionModel()->selectedRows().first().row(), 0);
         QCOMPARE(
-            l->model()->index(0, TRefListModel::ColKey).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
-        QVERIFY(l->model()->index(0, TRefListModel::ColRowNo).data(Qt::FontRole).value<QFont>().bold());
+            l->model()->index(0, ReferenceListModel::ColKey).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
+        QVERIFY(l->model()->index(0, ReferenceListModel::ColRowNo).data(Qt::FontRole).value<QFont>().bold());
     }
 
     void showingAgainReloads()
     {
         Host h;
         h.show();
-        TRefListView* l = h.showList(QStringLiteral("VSTBrand"));
-        h.clickHeader(l, TRefListModel::ColName);
-        h.clickHeader(l, TRefListModel::ColName);
+        ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
+        h.clickHeader(l, ReferenceListModel::ColName);
+        h.clickHeader(l, ReferenceListModel::ColName);
         QCOMPARE(h.names(l).first(), QStringLiteral("Timken"));
         h.fx.exec(QStringLiteral("INSERT INTO t_brands (brand) VALUES ('ZWZ')"));
         h.fx.exec(QStringLiteral("UPDATE t_suffixs SET id_brand=%1 WHERE suffix_code='2Z'").arg(h.id.timken));
@@ -377,11 +377,11 @@ private slots:
         h.page->RzPageControl1->setCurrentIndex(0);
         h.showList(QStringLiteral("VSTBrand"));
         QCOMPARE(h.names(l), QStringList({ "FAG", "NSK", "SKF", "Timken", "ZWZ", "nachi" }));
-        QCOMPARE(h.column(l, TRefListModel::ColKey),
+        QCOMPARE(h.column(l, ReferenceListModel::ColKey),
             QStringList({ QString::number(h.id.fag), QString::number(h.id.nsk), QString::number(h.id.skf),
                 QString::number(h.id.timken), QString::number(h.id.timken + 1), QString::number(h.id.nachi) }));
-        QCOMPARE(h.column(l, TRefListModel::ColCount), QStringList({ "2", "1,234", "2", "1", "0", "0" }));
-        QCOMPARE(l->sortColumn(), int(TRefListView::NoColumn));
+        QCOMPARE(h.column(l, ReferenceListModel::ColCount), QStringList({ "2", "1,234", "2", "1", "0", "0" }));
+        QCOMPARE(l->sortColumn(), int(ReferenceListView::NoColumn));
         QCOMPARE(l->header()->sortIndicatorSection(), -1);
         QCOMPARE(l->focusedRow(), 0);
     }
@@ -392,7 +392,7 @@ private slots:
         h.show();
         // No count can be read: the first row is in when the failure reaches the error box.
         h.fx.exec(QStringLiteral("ALTER TABLE t_suffixs RENAME TO t_codes"));
-        TRefListView* l = h.showList(QStringLiteral("VSTBrand"));
+        ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
         const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().icon, QMessageBox::Critical);
@@ -406,7 +406,7 @@ private slots:
     {
         Host h(false);
         h.show();
-        TRefListView* l = h.showList(QStringLiteral("VSTOrigin"));
+        ReferenceListView* l = h.showList(QStringLiteral("VSTOrigin"));
         QCOMPARE(l->rowCount(), 0);
         QCOMPARE(l->focusedRow(), -1);
         // With no row, Edit and Delete do nothing at all.
@@ -424,7 +424,7 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<int>("indicator");
         QTest::addColumn<Qt::SortOrder>("order");
-        const int name = TRefListModel::ColName, count = TRefListModel::ColCount;
+        const int name = ReferenceListModel::ColName, count = ReferenceListModel::ColCount;
         // Names by the user's locale, not by code point.
         QTest::newRow("name ascending") << QList<int> { name } << QStringList { "FAG", "nachi", "NSK", "SKF", "Timken" }
                                         << name << Qt::AscendingOrder;
@@ -443,7 +443,7 @@ private slots:
                                          << Qt::AscendingOrder;
         // "NO." does not sort, nor does another button; the sort in force stays.
         QTest::newRow("NO. keeps the order")
-            << QList<int> { name, TRefListModel::ColRowNo } << QStringList { "FAG", "nachi", "NSK", "SKF", "Timken" }
+            << QList<int> { name, ReferenceListModel::ColRowNo } << QStringList { "FAG", "nachi", "NSK", "SKF", "Timken" }
             << name << Qt::AscendingOrder;
     }
 
@@ -455,18 +455,18 @@ private slots:
         QFETCH(Qt::SortOrder, order);
         Host h;
         h.show();
-        TRefListView* l = h.showList(QStringLiteral("VSTBrand"));
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, h.at(l, 3, TRefListModel::ColCount));
+        ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, h.at(l, 3, ReferenceListModel::ColCount));
         QCOMPARE(l->focusedRow(), 3);
         for (const int c : clicks)
             h.clickHeader(l, c);
-        h.clickHeader(l, TRefListModel::ColName, Qt::RightButton);
+        h.clickHeader(l, ReferenceListModel::ColName, Qt::RightButton);
 
         QCOMPARE(h.names(l), names);
-        QCOMPARE(h.column(l, TRefListModel::ColRowNo), numbers(5));
+        QCOMPARE(h.column(l, ReferenceListModel::ColRowNo), numbers(5));
         QCOMPARE(l->header()->sortIndicatorSection(), indicator);
         QCOMPARE(l->header()->sortIndicatorOrder(), order);
-        QCOMPARE(l->currentIndex(), l->model()->index(0, TRefListModel::ColCount));
+        QCOMPARE(l->currentIndex(), l->model()->index(0, ReferenceListModel::ColCount));
         QCOMPARE(l->selectionModel()->selectedRows().first().row(), 0);
         // The stripes follow the display order.
         QCOMPARE(l->model()->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(238, 238, 255));
@@ -477,18 +477,18 @@ private slots:
     {
         Host h;
         h.show();
-        TRefListView* l = h.showList(QStringLiteral("VSTBrand"));
+        ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
         QHeaderView* header = l->header();
         // A drop at the first position is undone; elsewhere the move stands.
-        header->moveSection(header->visualIndex(TRefListModel::ColCount), 0);
-        QCOMPARE(header->logicalIndex(0), int(TRefListModel::ColRowNo));
-        QCOMPARE(header->visualIndex(TRefListModel::ColCount), 3);
-        header->moveSection(header->visualIndex(TRefListModel::ColCount), 2);
-        QCOMPARE(header->logicalIndex(0), int(TRefListModel::ColRowNo));
-        QCOMPARE(header->logicalIndex(2), int(TRefListModel::ColCount));
-        QCOMPARE(header->logicalIndex(3), int(TRefListModel::ColName));
+        header->moveSection(header->visualIndex(ReferenceListModel::ColCount), 0);
+        QCOMPARE(header->logicalIndex(0), int(ReferenceListModel::ColRowNo));
+        QCOMPARE(header->visualIndex(ReferenceListModel::ColCount), 3);
+        header->moveSection(header->visualIndex(ReferenceListModel::ColCount), 2);
+        QCOMPARE(header->logicalIndex(0), int(ReferenceListModel::ColRowNo));
+        QCOMPARE(header->logicalIndex(2), int(ReferenceListModel::ColCount));
+        QCOMPARE(header->logicalIndex(3), int(ReferenceListModel::ColName));
         // Header clicks go on working on the moved column.
-        h.clickHeader(l, TRefListModel::ColCount);
+        h.clickHeader(l, ReferenceListModel::ColCount);
         QCOMPARE(h.names(l).last(), QStringLiteral("NSK"));
     }
 
@@ -496,18 +496,18 @@ private slots:
     {
         Host h;
         h.show();
-        TRefListView* l = h.showList(QStringLiteral("VSTBrand"));
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, h.at(l, 2, TRefListModel::ColRowNo));
-        QCOMPARE(l->currentIndex(), l->model()->index(0, TRefListModel::ColName));
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, h.at(l, 2, TRefListModel::ColCount));
-        QCOMPARE(l->currentIndex(), l->model()->index(2, TRefListModel::ColCount));
+        ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, h.at(l, 2, ReferenceListModel::ColRowNo));
+        QCOMPARE(l->currentIndex(), l->model()->index(0, ReferenceListModel::ColName));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, h.at(l, 2, ReferenceListModel::ColCount));
+        QCOMPARE(l->currentIndex(), l->model()->index(2, ReferenceListModel::ColCount));
         // Leftwards the focus passes the hidden key and stops before "NO.".
         QTest::keyClick(l, Qt::Key_Left);
-        QCOMPARE(l->currentIndex(), l->model()->index(2, TRefListModel::ColName));
+        QCOMPARE(l->currentIndex(), l->model()->index(2, ReferenceListModel::ColName));
         QTest::keyClick(l, Qt::Key_Left);
-        QCOMPARE(l->currentIndex(), l->model()->index(2, TRefListModel::ColName));
+        QCOMPARE(l->currentIndex(), l->model()->index(2, ReferenceListModel::ColName));
         QTest::keyClick(l, Qt::Key_Down);
-        QCOMPARE(l->currentIndex(), l->model()->index(3, TRefListModel::ColName));
+        QCOMPARE(l->currentIndex(), l->model()->index(3, ReferenceListModel::ColName));
     }
 
     // One round of the three commands on each list: its own texts and its own table.
@@ -539,13 +539,13 @@ private slots:
         QFETCH(QStringList, prompts);
         Host h;
         h.show();
-        TRefListView* l = h.showList(list);
+        ReferenceListView* l = h.showList(list);
         const QString prefix = l->config().buttonPrefix;
         const int before = l->rowCount();
         auto namesInTable = [&] {
             QStringList names;
             auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
-            while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+            while (stmt.Step() == SqliteRowAvailable)
                 names << stmt.Column_Str16(1);
             return names;
         };
@@ -557,7 +557,7 @@ private slots:
         h.command(prefix + QStringLiteral("New"));
         QCOMPARE(namesInTable(), original + QStringList { "新条目" });
         QCOMPARE(l->rowCount(), before + 1);
-        const TRefListNodeData added = l->node(before);
+        const ReferenceListRow added = l->node(before);
         QCOMPARE(added.Name, QStringLiteral("新条目"));
         QCOMPARE(added.RecordCount, 0);
         QVERIFY(added.KeyID > 0);
@@ -585,7 +585,7 @@ private slots:
     {
         Host h;
         h.show();
-        TRefListView* l = h.showList(QStringLiteral("VSTBrand"));
+        ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
         const QStringList original = h.brandsInDatabase();
 
         // A blank name is refused and the box comes back empty; Cancel then ends the command.
@@ -624,25 +624,25 @@ private slots:
     {
         Host h;
         h.show();
-        TRefListView* l = h.showList(QStringLiteral("VSTBrand"));
-        h.clickHeader(l, TRefListModel::ColName);
+        ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
+        h.clickHeader(l, ReferenceListModel::ColName);
         InputAnswers input;
         input.answers = { QStringLiteral("ZWZ") };
         input.install();
         h.command(QStringLiteral("btnBrandNew"));
         // Placed while its name was still empty, so first; neither focused nor selected.
         QCOMPARE(h.names(l), QStringList({ "ZWZ", "FAG", "nachi", "NSK", "SKF", "Timken" }));
-        QCOMPARE(h.column(l, TRefListModel::ColRowNo), numbers(6));
+        QCOMPARE(h.column(l, ReferenceListModel::ColRowNo), numbers(6));
         QCOMPARE(l->focusedRow(), 1);
         QCOMPARE(l->selectionModel()->selectedRows().first().row(), 1);
-        QCOMPARE(h.column(l, TRefListModel::ColCount).first(), QStringLiteral("0"));
+        QCOMPARE(h.column(l, ReferenceListModel::ColCount).first(), QStringLiteral("0"));
     }
 
     void editRefusesBlankAndDuplicateNames()
     {
         Host h;
         h.show();
-        TRefListView* l = h.showList(QStringLiteral("VSTBrand"));
+        ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
         l->FocusRow(3); // Timken
         const QStringList original = h.brandsInDatabase();
 
@@ -691,7 +691,7 @@ private slots:
         QFETCH(bool, codeAddedAfterLoad);
         Host h;
         h.show();
-        TRefListView* l = h.showList(QStringLiteral("VSTBrand"));
+        ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
         const QString name = l->node(row).Name;
         if (codeAddedAfterLoad)
             h.fx.code(QStringLiteral("J"), QStringLiteral("说明"), int(l->node(row).KeyID), QStringLiteral("后缀"),
@@ -712,7 +712,7 @@ private slots:
     {
         Host h;
         h.show();
-        TRefListView* l = h.showList(QStringLiteral("VSTBrand"));
+        ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
         l->FocusRow(4); // nachi
         h.command(QStringLiteral("btnBrandDel"));
         QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
@@ -737,7 +737,7 @@ private slots:
         Dialogs::queueAnswer(QMessageBox::Ok);
         h.command(QStringLiteral("btnBrandDel"));
         QCOMPARE(h.names(l), QStringList({ "FAG", "NSK", "SKF", "nachi" }));
-        QCOMPARE(h.column(l, TRefListModel::ColRowNo), numbers(4));
+        QCOMPARE(h.column(l, ReferenceListModel::ColRowNo), numbers(4));
         QCOMPARE(h.brandsInDatabase(), QStringList({ "SKF", "FAG", "NSK", "nachi" }));
     }
 

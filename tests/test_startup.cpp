@@ -1,6 +1,6 @@
 #include "app/startup.h"
 #include "data/apppaths.h"
-#include "data/fromDM.h"
+#include "data/codedatabase.h"
 #include "data/sqlite3_api.h"
 #include "fixture.h"
 #include "testmain.h"
@@ -58,14 +58,14 @@ QMap<QString, QString> snapshot(const QString& dir)
 }
 
 // Reads every row of every table, the way the pages will; gives the first failure's message.
-QString readEverything(TDM& dm)
+QString readEverything(CodeDatabase& dm)
 {
     try {
-        for (const QString& table : TDM::RequiredTables()) {
+        for (const QString& table : CodeDatabase::RequiredTables()) {
             auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT * FROM %1;").arg(table));
             while (stmt.Step() == SQLITE_ROW) { }
         }
-    } catch (const ESQLite3& error) {
+    } catch (const SqliteError& error) {
         return error.message();
     }
     return QString();
@@ -77,9 +77,9 @@ bool permissionsApply(const QString& path)
     return ::access(QFile::encodeName(path).constData(), W_OK) != 0;
 }
 
-std::unique_ptr<Sqlite3Database> secondConnection(const Fixture& fx)
+std::unique_ptr<SqliteDatabase> secondConnection(const Fixture& fx)
 {
-    auto db = std::make_unique<Sqlite3Database>();
+    auto db = std::make_unique<SqliteDatabase>();
     db->setDatabaseName(fx.path(QStringLiteral("Kelvarion.db")));
     db->setPassword(QStringEncoder("GBK").encode(fx.keys.databasePassword));
     db->Open();
@@ -206,7 +206,7 @@ private slots:
         const QString ini = fx.path(QStringLiteral("deployment.ini"));
         const qint64 size = QFileInfo(db).size();
         const qint64 pageSize = 1024; // the cipher's 3.x page format
-        std::unique_ptr<Sqlite3Database> other;
+        std::unique_ptr<SqliteDatabase> other;
         struct RestorePermissions
         {
             QString dir, db;
@@ -278,7 +278,7 @@ private slots:
         }
 
         const auto before = snapshot(fx.dir());
-        std::unique_ptr<TDM> dm;
+        std::unique_ptr<CodeDatabase> dm;
         if (goesOn) {
             dm = openDataModule(fx.dir());
             QVERIFY(dm);
@@ -311,7 +311,7 @@ private slots:
             try {
                 dm->UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
                 QFAIL("the write went through");
-            } catch (const ESQLite3& error) {
+            } catch (const SqliteError& error) {
                 QVERIFY2(
                     error.message().contains(writeCause) && error.message().contains(db), qPrintable(error.message()));
             }

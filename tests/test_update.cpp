@@ -1,5 +1,5 @@
-#include "info/formUpdate.h"
-#include "info/linkLabel.h"
+#include "info/updatereminder.h"
+#include "info/linklabel.h"
 #include "testmain.h"
 #include "urlrecorder.h"
 
@@ -16,7 +16,7 @@ private slots:
 
     void reminderWindow()
     {
-        TfrmUpdate reminder;
+        UpdateReminder reminder;
         QCOMPARE(reminder.windowTitle(), QStringLiteral("数据库更新提示"));
         QCOMPARE(reminder.size(), QSize(370, 188));
         QCOMPARE(reminder.minimumSize(), reminder.maximumSize());
@@ -62,7 +62,7 @@ private slots:
     void closesWithOkOrCloseBox()
     {
         QFETCH(bool, useOk);
-        TfrmUpdate reminder;
+        UpdateReminder reminder;
         bool wasVisible = false;
         bool closedByUser = false;
         Dialogs::setModalHandler([&](QDialog* dialog) {
@@ -87,9 +87,9 @@ private slots:
     void linkOpensPublisherSite()
     {
         UrlRecorder recorder;
-        TfrmUpdate reminder;
+        UpdateReminder reminder;
         reminder.show();
-        auto* link = reminder.findChild<TUrlLabel*>(QStringLiteral("RzURLLabel1"));
+        auto* link = reminder.findChild<LinkLabel*>(QStringLiteral("RzURLLabel1"));
         QVERIFY(link->fontMetrics().horizontalAdvance(link->text()) <= link->width());
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(recorder.opened, QList<QUrl> { QUrl(QStringLiteral("https://www.tarnwick.example")) });
@@ -111,7 +111,7 @@ private slots:
         QFETCH(int, days);
         QFETCH(bool, due);
         for (const QDate today : { QDate(2024, 3, 1), QDate(2027, 1, 2) })
-            QCOMPARE(TfrmUpdate::IsDue(today, today.addDays(days)), due);
+            QCOMPARE(UpdateReminder::IsDue(today, today.addDays(days)), due);
     }
 };
 

@@ -11,7 +11,7 @@
 #define KELVARION_TEST_MAIN(TestClass)                                                                                 \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
-        KelvarionApplication app(argc, argv);                                                                          \
+        Application app(argc, argv);                                                                          \
         prepareApplication(app);                                                                                       \
         Dialogs::setAutomatic(true);                                                                                   \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \

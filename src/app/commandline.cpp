@@ -1,7 +1,7 @@
 #include "commandline.h"
 
 #include "data/errors.h"
-#include "data/fromDM.h"
+#include "data/codedatabase.h"
 #include "decoder/designationdecoder.h"
 
 #include <QTextStream>
@@ -66,19 +66,19 @@ bool IsDecodeCommand(const QStringList& arguments)
 int RunDecode(
     const QStringList& arguments, const QString& directory, QTextStream& in, QTextStream& out, QTextStream& err)
 {
-    std::unique_ptr<TDM> dataModule;
-    std::unique_ptr<Decoder::TDesignationDecoder> decoder;
+    std::unique_ptr<CodeDatabase> dataModule;
+    std::unique_ptr<Decoder::DesignationDecoder> decoder;
     Request request;
     try {
         request = parse(arguments);
-        dataModule = std::make_unique<TDM>(directory);
+        dataModule = std::make_unique<CodeDatabase>(directory);
         int brandId = 0;
         if (!request.brand.trimmed().isEmpty()) {
-            brandId = Decoder::TDesignationDecoder::BrandIdByName(*dataModule->FDB, request.brand);
+            brandId = Decoder::DesignationDecoder::BrandIdByName(*dataModule->FDB, request.brand);
             if (brandId < 0)
                 throw AppError(QStringLiteral("没有名为“%1”的品牌").arg(request.brand));
         }
-        decoder = std::make_unique<Decoder::TDesignationDecoder>(*dataModule->FDB, brandId);
+        decoder = std::make_unique<Decoder::DesignationDecoder>(*dataModule->FDB, brandId);
     } catch (const std::exception& error) {
         const AppError* app = dynamic_cast<const AppError*>(&error);
         QString message = app ? app->message() : QString::fromLocal8Bit(error.what());

@@ -2,9 +2,9 @@
 
 #include "data/apppaths.h"
 #include "data/errors.h"
-#include "data/fromDM.h"
+#include "data/codedatabase.h"
 #include "data/resources.h"
-#include "formMain.h"
+#include "mainwindow.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
@@ -14,11 +14,11 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-std::unique_ptr<TDM> openDataModule(const QString& directory)
+std::unique_ptr<CodeDatabase> openDataModule(const QString& directory)
 {
     QString cause;
     try {
-        return std::make_unique<TDM>(directory);
+        return std::make_unique<CodeDatabase>(directory);
     } catch (const AppError& error) {
         cause = error.message();
     } catch (const std::exception& error) {
@@ -30,7 +30,7 @@ std::unique_ptr<TDM> openDataModule(const QString& directory)
     if (!cause.isEmpty())
         text += QChar(u'\r') + cause;
     Dialogs::message(nullptr,
-        { QMessageBox::Critical, QLatin1String(KelvarionApplication::Title), text, QMessageBox::Ok, QMessageBox::Ok });
+        { QMessageBox::Critical, QLatin1String(Application::Title), text, QMessageBox::Ok, QMessageBox::Ok });
     return nullptr;
 }
 
@@ -49,13 +49,13 @@ void prepareApplication(QApplication& app)
 int runKelvarion(QApplication& app)
 {
     prepareApplication(app);
-    std::unique_ptr<TDM> dataModule = openDataModule(AppPaths::baseDir());
+    std::unique_ptr<CodeDatabase> dataModule = openDataModule(AppPaths::baseDir());
     if (!dataModule)
         return 1;
     DM = dataModule.get();
     int result = 0;
     {
-        TfrmKelvarionMain mainWindow;
+        MainWindow mainWindow;
         mainWindow.show();
         result = app.exec();
     }

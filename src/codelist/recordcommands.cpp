@@ -1,10 +1,10 @@
 #include "recordcommands.h"
 
-#include "data/fromDM.h"
-#include "data/qstring.h"
-#include "editor/fromEditSuffix.h"
-#include "suffixdetails.h"
-#include "suffixlistview.h"
+#include "data/codedatabase.h"
+#include "data/protectedtext.h"
+#include "editor/recordeditor.h"
+#include "codedetailspanel.h"
+#include "codelistview.h"
 #include "ui/dialogs.h"
 
 #include <QClipboard>
@@ -21,9 +21,9 @@ const QString EditRecordSql
 const QString DeleteRecordSql = QStringLiteral("DELETE FROM t_suffixs WHERE id_suffix=?");
 
 // The row's texts as the editor stored them.
-TSuffixNodeData storedTexts(const TfrmEditSuffix& editor)
+CodeListRow storedTexts(const RecordEditor& editor)
 {
-    TSuffixNodeData texts;
+    CodeListRow texts;
     texts.SuffixCode = TrimControls(editor.edtSuffix->text());
     texts.Brand = editor.cbbBrand->currentText();
     texts.Position = editor.cbbSuffixPosition->currentText();
@@ -39,21 +39,21 @@ namespace RecordCommands {
 
 void NewRecord(QWidget* parent)
 {
-    auto editor = std::make_unique<TfrmEditSuffix>(parent ? parent->window() : nullptr);
+    auto editor = std::make_unique<RecordEditor>(parent ? parent->window() : nullptr);
     editor->setWindowTitle(QStringLiteral("  新增代码"));
     editor->setFormDataState(DataInsert);
     editor->btnGenerate->setEnabled(true);
     Dialogs::execModal(editor.get());
 }
 
-void EditRecord(TSuffixListView* list)
+void EditRecord(CodeListView* list)
 {
     const int row = list->focusedRow();
     // A decoded basic designation or unknown text has no record to edit or delete.
     if (row < 0 || list->node(row).IDSuffix == 0)
         return;
     const qint64 id = list->node(row).IDSuffix;
-    auto editor = std::make_unique<TfrmEditSuffix>(list->window());
+    auto editor = std::make_unique<RecordEditor>(list->window());
     editor->setWindowTitle(QStringLiteral("  编辑代码"));
     editor->setFormDataState(DataEdit);
     editor->setDataRecordNO(id);
@@ -72,7 +72,7 @@ void EditRecord(TSuffixListView* list)
         list->details()->ShowRecord(id);
 }
 
-void DeleteRecord(TSuffixListView* list)
+void DeleteRecord(CodeListView* list)
 {
     const int row = list->focusedRow();
     // A decoded basic designation or unknown text has no record to edit or delete.
@@ -99,7 +99,7 @@ void DeleteRecord(TSuffixListView* list)
 
 void CopyNewGuid()
 {
-    QGuiApplication::clipboard()->setText(TDM::GenerateGuid());
+    QGuiApplication::clipboard()->setText(CodeDatabase::GenerateGuid());
 }
 
 } // namespace RecordCommands

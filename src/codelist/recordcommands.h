@@ -1,7 +1,7 @@
 #pragma once
 
 class QWidget;
-class TSuffixListView;
+class CodeListView;
 
 // The record commands of every code list's menu. Each acts on its own list's focused row.
 namespace RecordCommands {
@@ -9,9 +9,9 @@ namespace RecordCommands {
 // Opens the editor for a new code. The list is not touched: the code shows at the next fill.
 void NewRecord(QWidget* parent);
 // Opens the editor on the focused row's record; after OK the row shows what was stored.
-void EditRecord(TSuffixListView* list);
+void EditRecord(CodeListView* list);
 // Asks, deletes the focused row's record, and moves to the row above (below for the first).
-void DeleteRecord(TSuffixListView* list);
+void DeleteRecord(CodeListView* list);
 // A fresh GUID on the clipboard, the form in which attachment pictures are named.
 void CopyNewGuid();
 

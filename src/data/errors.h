@@ -15,17 +15,17 @@ public:
 };
 
 // A text that does not read as the value asked for (a Boolean setting, a date).
-class EConvertError : public AppError
+class ConversionError : public AppError
 {
 public:
     using AppError::AppError;
 };
 
 // Any failure of the database layer, with SQLite's result code.
-class ESQLite3 : public AppError
+class SqliteError : public AppError
 {
 public:
-    ESQLite3(int code, const QString& message)
+    SqliteError(int code, const QString& message)
         : AppError(message)
         , m_code(code)
     {

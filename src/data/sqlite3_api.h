@@ -5,3 +5,8 @@
 #define SQLITE_HAS_CODEC 1
 #endif
 #include <sqlite3.h>
+
+#include <QString>
+
+// The message of the connection's last failure with rc, the cause line above the library's text.
+QString sqliteErrorText(sqlite3* db, int rc);

@@ -1,6 +1,6 @@
 #include "decodetable.h"
 
-#include "data/qstring.h"
+#include "data/protectedtext.h"
 
 namespace Decoder {
 
@@ -39,7 +39,7 @@ QString UnknownText(const Decoding& decoding)
     return unknown.join(u' ');
 }
 
-QString ExplanationsText(const Decoding& decoding, const TDesignationDecoder& decoder)
+QString ExplanationsText(const Decoding& decoding, const DesignationDecoder& decoder)
 {
     QStringList lines;
     for (const DecodedPart& part : decoding.parts)
@@ -49,7 +49,7 @@ QString ExplanationsText(const Decoding& decoding, const TDesignationDecoder& de
     return lines.join(u'\n');
 }
 
-QByteArray ExportCsv(const QList<Decoding>& decodings, const TDesignationDecoder& decoder)
+QByteArray ExportCsv(const QList<Decoding>& decodings, const DesignationDecoder& decoder)
 {
     QString text = QStringLiteral("型号,品牌,代码,未识别,说明\r\n");
     for (const Decoding& d : decodings) {

@@ -16,11 +16,11 @@ QString CodesText(const Decoding& decoding);
 // The parts no code explains.
 QString UnknownText(const Decoding& decoding);
 // One line per part, "code：explanation".
-QString ExplanationsText(const Decoding& decoding, const TDesignationDecoder& decoder);
+QString ExplanationsText(const Decoding& decoding, const DesignationDecoder& decoder);
 
 // UTF-8 with a byte order mark, so spreadsheet programs show the Chinese text; one row per
 // designation: designation, brand, codes, unknown parts, explanations.
-QByteArray ExportCsv(const QList<Decoding>& decodings, const TDesignationDecoder& decoder);
+QByteArray ExportCsv(const QList<Decoding>& decodings, const DesignationDecoder& decoder);
 
 // Rows and fields of a CSV text (quoted fields may hold commas, quotes and line breaks).
 QList<QStringList> ParseCsv(const QString& text);

@@ -1,8 +1,8 @@
 #include "designationdecoder.h"
 
 #include "basicdesignation.h"
-#include "data/qstring.h"
-#include "data/sqlite3db.h"
+#include "data/protectedtext.h"
+#include "data/sqlitedatabase.h"
 
 #include <algorithm>
 
@@ -104,7 +104,7 @@ struct CodeRecord
     int templateDigits = 0;
 };
 
-struct TDesignationDecoder::BrandCodes
+struct DesignationDecoder::BrandCodes
 {
     int id = 0;
     QString name;
@@ -135,16 +135,16 @@ bool Decoding::fullyExplained() const
 
 namespace {
 
-    QHash<int, QString> readNames(Sqlite3Database& db, const QString& sql)
+    QHash<int, QString> readNames(SqliteDatabase& db, const QString& sql)
     {
         QHash<int, QString> names;
         auto stmt = db.Prepare16(sql);
-        while (stmt.Step() == SQLITE3_ROW_AVAILABLE)
+        while (stmt.Step() == SqliteRowAvailable)
             names.insert(stmt.Column_Int(0), stmt.Column_Str16(1));
         return names;
     }
 
-    CodeRecord readRecord(const Sqlite3Statement& stmt)
+    CodeRecord readRecord(const SqliteStatement& stmt)
     {
         CodeRecord r;
         r.id = stmt.Column_Int64(0);
@@ -176,7 +176,7 @@ namespace {
 
 } // namespace
 
-TDesignationDecoder::TDesignationDecoder(Sqlite3Database& db, int brandId)
+DesignationDecoder::DesignationDecoder(SqliteDatabase& db, int brandId)
 {
     m_brandNames = readNames(db, QStringLiteral("SELECT id_brand, brand FROM t_brands"));
     m_categories = readNames(db, QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"));
@@ -185,7 +185,7 @@ TDesignationDecoder::TDesignationDecoder(Sqlite3Database& db, int brandId)
         auto stmt = db.Prepare16(brandId > 0 ? BrandCodesSql : CodesSql);
         if (brandId > 0)
             stmt.Bind_Int(1, brandId);
-        while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+        while (stmt.Step() == SqliteRowAvailable) {
             CodeRecord r = readRecord(stmt);
             if (!r.key.isEmpty())
                 m_codes.push_back(std::move(r));
@@ -224,13 +224,13 @@ TDesignationDecoder::TDesignationDecoder(Sqlite3Database& db, int brandId)
     }
 }
 
-TDesignationDecoder::~TDesignationDecoder() = default;
+DesignationDecoder::~DesignationDecoder() = default;
 
-int TDesignationDecoder::BrandIdByName(Sqlite3Database& db, const QString& name)
+int DesignationDecoder::BrandIdByName(SqliteDatabase& db, const QString& name)
 {
     const QString wanted = name.trimmed();
     auto stmt = db.Prepare16(QStringLiteral("SELECT id_brand, brand FROM t_brands"));
-    while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+    while (stmt.Step() == SqliteRowAvailable) {
         if (stmt.Column_Str16(1).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
             return stmt.Column_Int(0);
     }
@@ -351,7 +351,7 @@ namespace {
 
 } // namespace
 
-Decoding TDesignationDecoder::decodeWith(const BrandCodes& brand, const QString& designation) const
+Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& designation) const
 {
     const CompactText text(designation);
     Reader reader(text, m_codes, m_bearingTypes);
@@ -503,7 +503,7 @@ Decoding TDesignationDecoder::decodeWith(const BrandCodes& brand, const QString&
     return out;
 }
 
-Decoding TDesignationDecoder::Decode(const QString& designation) const
+Decoding DesignationDecoder::Decode(const QString& designation) const
 {
     if (m_brands.empty())
         return decodeWith(BrandCodes {}, designation);
@@ -554,7 +554,7 @@ Decoding TDesignationDecoder::Decode(const QString& designation) const
     return out;
 }
 
-QString TDesignationDecoder::Explanation(const DecodedPart& part) const
+QString DesignationDecoder::Explanation(const DecodedPart& part) const
 {
     if (part.id == 0)
         return part.explanation;
@@ -570,7 +570,7 @@ QString TDesignationDecoder::Explanation(const DecodedPart& part) const
 
 } // namespace Decoder
 
-int Decoder::TDesignationDecoder::codeCount() const
+int Decoder::DesignationDecoder::codeCount() const
 {
     return int(m_codes.size());
 }

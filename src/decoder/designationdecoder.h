@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class Sqlite3Database;
+class SqliteDatabase;
 
 // Cuts a whole bearing designation into its prefix codes, basic designation and suffix codes,
 // using the codes of the database. Free of widgets: the query page, the batch window and the
@@ -46,18 +46,18 @@ struct Decoding
 
 struct CodeRecord;
 
-class TDesignationDecoder
+class DesignationDecoder
 {
 public:
     // Reads the codes of one brand (every brand for brandId 0) with one query, and the names of
     // brands, categories and bearing types.
-    TDesignationDecoder(Sqlite3Database& db, int brandId = 0);
-    ~TDesignationDecoder();
-    TDesignationDecoder(const TDesignationDecoder&) = delete;
-    TDesignationDecoder& operator=(const TDesignationDecoder&) = delete;
+    DesignationDecoder(SqliteDatabase& db, int brandId = 0);
+    ~DesignationDecoder();
+    DesignationDecoder(const DesignationDecoder&) = delete;
+    DesignationDecoder& operator=(const DesignationDecoder&) = delete;
 
     // The brand of that name (letter case ignored), or -1.
-    static int BrandIdByName(Sqlite3Database& db, const QString& name);
+    static int BrandIdByName(SqliteDatabase& db, const QString& name);
 
     Decoding Decode(const QString& designation) const;
     // The part's explanation: the code's stored text opened once per run, or the text made

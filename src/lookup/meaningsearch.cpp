@@ -1,8 +1,8 @@
 #include "meaningsearch.h"
 
 #include "data/errors.h"
-#include "data/fromDM.h"
-#include "data/qstring.h"
+#include "data/codedatabase.h"
+#include "data/protectedtext.h"
 
 #include <QSet>
 
@@ -13,7 +13,7 @@ QSet<int> namesContaining(const QString& sql, const QString& key)
 {
     QSet<int> ids;
     auto stmt = DM->FDB->Prepare16(sql);
-    while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+    while (stmt.Step() == SqliteRowAvailable) {
         if (stmt.Column_Str16(1).contains(key, Qt::CaseInsensitive))
             ids.insert(stmt.Column_Int(0));
     }
@@ -55,7 +55,7 @@ std::vector<qint64> Find(const QString& key, int brand, const std::function<bool
         stmt.Bind_Int(1, brand);
     std::vector<qint64> hits;
     int seen = 0;
-    while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+    while (stmt.Step() == SqliteRowAvailable) {
         if (progress && ++seen % ProgressEvery == 0 && !progress())
             break;
         if (suffixTypes.contains(stmt.Column_Int(2)) || productTypes.contains(stmt.Column_Int(3))

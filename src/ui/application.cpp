@@ -3,7 +3,7 @@
 #include "data/errors.h"
 #include "dialogs.h"
 
-KelvarionApplication::KelvarionApplication(int& argc, char** argv)
+Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QLatin1String(Title));
@@ -12,19 +12,19 @@ KelvarionApplication::KelvarionApplication(int& argc, char** argv)
     setOrganizationName(QStringLiteral("Tarnwick"));
 }
 
-void KelvarionApplication::showError(const std::exception& error)
+void Application::showError(const std::exception& error)
 {
     const auto* appError = dynamic_cast<const AppError*>(&error);
     const QString text = appError ? appError->message() : QString::fromLocal8Bit(error.what());
     Dialogs::error(activeWindow(), QLatin1String(Title), text);
 }
 
-void KelvarionApplication::showUnknownError()
+void Application::showUnknownError()
 {
     Dialogs::error(activeWindow(), QLatin1String(Title), QStringLiteral("未知错误"));
 }
 
-bool KelvarionApplication::notify(QObject* receiver, QEvent* event)
+bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);

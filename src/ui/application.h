@@ -4,11 +4,11 @@
 
 // The application object. Its notify() is the one place where an error that leaves an event
 // handler is caught: the message is shown in a box and the program goes on.
-class KelvarionApplication : public QApplication
+class Application : public QApplication
 {
     Q_OBJECT
 public:
-    KelvarionApplication(int& argc, char** argv);
+    Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
     static constexpr const char* Title = "Kelvarion";

@@ -4,10 +4,10 @@
 #include <QPainter>
 
 // Every change of the current index passes here first, whoever asks for it.
-class TGridFocusGuard : public QItemSelectionModel
+class GridFocusGuard : public QItemSelectionModel
 {
 public:
-    TGridFocusGuard(QAbstractItemModel* model, TGridView* view)
+    GridFocusGuard(QAbstractItemModel* model, GridView* view)
         : QItemSelectionModel(model, view)
         , m_view(view)
     {
@@ -20,10 +20,10 @@ public:
     }
 
 private:
-    TGridView* m_view;
+    GridView* m_view;
 };
 
-TGridView::TGridView(int focusColumn, QWidget* parent)
+GridView::GridView(int focusColumn, QWidget* parent)
     : QTreeView(parent)
     , m_focusColumn(focusColumn)
 {
@@ -38,10 +38,10 @@ TGridView::TGridView(int focusColumn, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void TGridView::setGridModel(QAbstractItemModel* model)
+void GridView::setGridModel(QAbstractItemModel* model)
 {
     setModel(model);
-    setSelectionModel(new TGridFocusGuard(model, this));
+    setSelectionModel(new GridFocusGuard(model, this));
     // The row marker moves with the focus.
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid())
@@ -50,35 +50,35 @@ void TGridView::setGridModel(QAbstractItemModel* model)
     });
 }
 
-int TGridView::focusedRow() const
+int GridView::focusedRow() const
 {
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
-int TGridView::focusColumn() const
+int GridView::focusColumn() const
 {
     const QModelIndex current = currentIndex();
     return current.isValid() && current.column() > 0 ? current.column() : m_focusColumn;
 }
 
-void TGridView::SelectRow(int row)
+void GridView::SelectRow(int row)
 {
     selectionModel()->select(model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void TGridView::FocusRow(int row)
+void GridView::FocusRow(int row)
 {
     selectionModel()->setCurrentIndex(model()->index(row, focusColumn()), QItemSelectionModel::NoUpdate);
 }
 
-void TGridView::BeginUpdate()
+void GridView::BeginUpdate()
 {
     if (m_updateCount++ == 0)
         setUpdatesEnabled(false);
 }
 
-void TGridView::EndUpdate()
+void GridView::EndUpdate()
 {
     if (--m_updateCount > 0)
         return;
@@ -86,13 +86,13 @@ void TGridView::EndUpdate()
     setUpdatesEnabled(true);
 }
 
-void TGridView::ClearSortColumn()
+void GridView::ClearSortColumn()
 {
     m_sortColumn = NoColumn;
     header()->setSortIndicator(NoColumn, m_sortDirection);
 }
 
-void TGridView::ChangeSortColumn(int column)
+void GridView::ChangeSortColumn(int column)
 {
     if (column == m_sortColumn) {
         m_sortDirection = m_sortDirection == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -103,7 +103,7 @@ void TGridView::ChangeSortColumn(int column)
     header()->setSortIndicator(m_sortColumn, m_sortDirection);
 }
 
-void TGridView::ShowFirstRow()
+void GridView::ShowFirstRow()
 {
     if (model()->rowCount() == 0)
         return;
@@ -112,13 +112,13 @@ void TGridView::ShowFirstRow()
     SelectRow(0);
 }
 
-bool TGridView::FocusChanging(const QModelIndex& to) const
+bool GridView::FocusChanging(const QModelIndex& to) const
 {
     // The row-number column never holds the focus; an empty list has nothing to focus anyway.
     return !to.isValid() || to.column() > 0;
 }
 
-QItemSelectionModel::SelectionFlags TGridView::selectionCommand(const QModelIndex& index, const QEvent* event) const
+QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex& index, const QEvent* event) const
 {
     // Where the focus may not go, the selection does not go either.
     if (index.isValid() && !FocusChanging(index))
@@ -126,7 +126,7 @@ QItemSelectionModel::SelectionFlags TGridView::selectionCommand(const QModelInde
     return QTreeView::selectionCommand(index, event);
 }
 
-void TGridView::paintEvent(QPaintEvent* event)
+void GridView::paintEvent(QPaintEvent* event)
 {
     QTreeView::paintEvent(event);
     // The rows hide the focus rectangle; a frame in the highlight colour shows where typing goes.
@@ -137,13 +137,13 @@ void TGridView::paintEvent(QPaintEvent* event)
     painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
 }
 
-void TGridView::focusInEvent(QFocusEvent* event)
+void GridView::focusInEvent(QFocusEvent* event)
 {
     QTreeView::focusInEvent(event);
     viewport()->update();
 }
 
-void TGridView::focusOutEvent(QFocusEvent* event)
+void GridView::focusOutEvent(QFocusEvent* event)
 {
     QTreeView::focusOutEvent(event);
     viewport()->update();

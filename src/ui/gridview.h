@@ -6,14 +6,14 @@
 // numbers the rows and never holds the focus; the selection goes only where the focus may go.
 // Repaints wait for the outermost update to end, and the list keeps a sort column with its
 // direction, which the header shows. A frame in the highlight colour shows the keyboard focus.
-class TGridView : public QTreeView
+class GridView : public QTreeView
 {
     Q_OBJECT
 public:
     static constexpr int NoColumn = -1;
 
     // `focusColumn`: where the focus goes in a list that has not had it yet.
-    TGridView(int focusColumn, QWidget* parent = nullptr);
+    GridView(int focusColumn, QWidget* parent = nullptr);
 
     // The model, with the focus guard between it and every change of the current index.
     void setGridModel(QAbstractItemModel* model);
@@ -29,7 +29,7 @@ public:
     void EndUpdate();
     struct UpdateScope
     {
-        explicit UpdateScope(TGridView* view)
+        explicit UpdateScope(GridView* view)
             : view(view)
         {
             view->BeginUpdate();
@@ -37,7 +37,7 @@ public:
         ~UpdateScope() { view->EndUpdate(); }
         UpdateScope(const UpdateScope&) = delete;
         UpdateScope& operator=(const UpdateScope&) = delete;
-        TGridView* view;
+        GridView* view;
     };
 
     int sortColumn() const { return m_sortColumn; }
@@ -65,7 +65,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    friend class TGridFocusGuard;
+    friend class GridFocusGuard;
     int m_focusColumn;
     int m_updateCount = 0;
     int m_sortColumn = NoColumn;

@@ -13,9 +13,9 @@ template <class Body> void runGuarded(Body&& body)
     try {
         std::forward<Body>(body)();
     } catch (const std::exception& error) {
-        KelvarionApplication::showError(error);
+        Application::showError(error);
     } catch (...) {
-        KelvarionApplication::showUnknownError();
+        Application::showUnknownError();
     }
 }
 

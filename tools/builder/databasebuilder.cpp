@@ -40,9 +40,9 @@ QByteArray passwordBytes(const QString& password)
     return gbk.encode(password);
 }
 
-std::unique_ptr<Sqlite3Database> createDatabase(const QString& path, const QString& password)
+std::unique_ptr<SqliteDatabase> createDatabase(const QString& path, const QString& password)
 {
-    auto db = std::make_unique<Sqlite3Database>();
+    auto db = std::make_unique<SqliteDatabase>();
     db->setDatabaseName(path);
     db->setPassword(passwordBytes(password));
     db->Create();
@@ -50,7 +50,7 @@ std::unique_ptr<Sqlite3Database> createDatabase(const QString& path, const QStri
     return db;
 }
 
-int insertReference(Sqlite3Database& db, const QString& table, const QString& name)
+int insertReference(SqliteDatabase& db, const QString& table, const QString& name)
 {
     static const QHash<QString, QString> nameColumn {
         {QStringLiteral("t_brands"), QStringLiteral("brand")},
@@ -67,7 +67,7 @@ int insertReference(Sqlite3Database& db, const QString& table, const QString& na
     return int(db.LastInsertRowID());
 }
 
-int insertCode(Sqlite3Database& db, const CodeRow& row)
+int insertCode(SqliteDatabase& db, const CodeRow& row)
 {
     auto stmt = db.Prepare16(QStringLiteral(
         "INSERT INTO t_suffixs (suffix_code, descriptions, id_brand, position, id_suffix_type, id_product_type, "
@@ -85,7 +85,7 @@ int insertCode(Sqlite3Database& db, const CodeRow& row)
     return int(db.LastInsertRowID());
 }
 
-void insertSetting(Sqlite3Database& db, const QString& key, const QString& value)
+void insertSetting(SqliteDatabase& db, const QString& key, const QString& value)
 {
     auto stmt = db.Prepare16(QStringLiteral("INSERT INTO t_settings (settings, value) VALUES (?, ?);"));
     stmt.Bind_Str16(1, key);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/sqlite3db.h"
+#include "data/sqlitedatabase.h"
 #include "protect.h"
 
 #include <QString>
@@ -16,10 +16,10 @@ extern const char* const SchemaSql;
 QByteArray passwordBytes(const QString& password);
 
 // A new encrypted file with all tables; given back open. Fails if the file exists.
-std::unique_ptr<Sqlite3Database> createDatabase(const QString& path, const QString& password);
+std::unique_ptr<SqliteDatabase> createDatabase(const QString& path, const QString& password);
 
 // Inserts a reference name (table is one of the four reference tables) and gives its key.
-int insertReference(Sqlite3Database& db, const QString& table, const QString& name);
+int insertReference(SqliteDatabase& db, const QString& table, const QString& name);
 
 struct CodeRow
 {
@@ -33,8 +33,8 @@ struct CodeRow
     QString note;
     QString imageGuid;
 };
-int insertCode(Sqlite3Database& db, const CodeRow& row);
+int insertCode(SqliteDatabase& db, const CodeRow& row);
 
-void insertSetting(Sqlite3Database& db, const QString& key, const QString& value);
+void insertSetting(SqliteDatabase& db, const QString& key, const QString& value);
 
 } // namespace DatabaseBuilder

@@ -1,13 +1,13 @@
 #include "protect.h"
 
 #include "data/errors.h"
-#include "data/qstring.h"
+#include "data/protectedtext.h"
 
 #include <openssl/rand.h>
 
 namespace Protect {
 
-QString encryptText(const QString& plain, const QString& keyText, TQAESKeyType keyType)
+QString encryptText(const QString& plain, const QString& keyText, AesKeyType keyType)
 {
     return EncryptProtectedText(plain, keyText, keyType);
 }
@@ -43,8 +43,8 @@ DeploymentSettings KeyMaterial::wrap() const
 {
     DeploymentSettings values;
     values.MasterKeyText = masterKeyText;
-    values.WrappedDatabasePassword = encryptText(databasePassword, masterKeyText, TQAESKeyType::kt192);
-    values.WrappedDescriptionKey = encryptText(descriptionKey, masterKeyText, TQAESKeyType::kt192);
+    values.WrappedDatabasePassword = encryptText(databasePassword, masterKeyText, AesKeyType::kt192);
+    values.WrappedDescriptionKey = encryptText(descriptionKey, masterKeyText, AesKeyType::kt192);
     return values;
 }
 

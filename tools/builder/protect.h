@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/deployment.h"
-#include "data/qaes.h"
+#include "data/deploymentsettings.h"
+#include "data/aescipher.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@
 namespace Protect {
 
 // EncryptProtectedText of the data layer, which the record editor shares.
-QString encryptText(const QString& plain, const QString& keyText, TQAESKeyType keyType);
+QString encryptText(const QString& plain, const QString& keyText, AesKeyType keyType);
 
 // Fresh random key material for one database.
 struct KeyMaterial

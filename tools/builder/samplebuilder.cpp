@@ -1,9 +1,9 @@
 #include "samplebuilder.h"
 
 #include "attachment_art.h"
-#include "data/deployment.h"
+#include "data/deploymentsettings.h"
 #include "data/errors.h"
-#include "data/qstring.h"
+#include "data/protectedtext.h"
 #include "databasebuilder.h"
 #include "protect.h"
 
@@ -188,7 +188,7 @@ void checkCodes(const Table& codes, Faults& faults)
 
 // Inserts the distinct values of one column, in collation order, and gives name -> key.
 QHash<QString, int> insertReferences(
-    Sqlite3Database& db, const QString& table, const Table& codes, const QString& column)
+    SqliteDatabase& db, const QString& table, const Table& codes, const QString& column)
 {
     const int index = codes.column(column);
     QStringList names;
@@ -277,7 +277,7 @@ Summary build(const QString& sourceDir, const QString& outputDir)
     QSet<QString> pictureFiles;
     {
         auto db = DatabaseBuilder::createDatabase(newDb, keys.databasePassword);
-        Sqlite3Transaction transaction(*db);
+        SqliteTransaction transaction(*db);
         const auto brands = insertReferences(*db, QStringLiteral("t_brands"), codes, QStringLiteral("brand"));
         const auto categories
             = insertReferences(*db, QStringLiteral("t_suffix_type"), codes, QStringLiteral("category"));
@@ -297,7 +297,7 @@ Summary build(const QString& sourceDir, const QString& outputDir)
         for (const QStringList& row : codes.rows) {
             DatabaseBuilder::CodeRow code;
             code.code = row.at(cCode);
-            code.descriptions = Protect::encryptText(row.at(cExplanation), keys.descriptionKey, TQAESKeyType::kt256);
+            code.descriptions = Protect::encryptText(row.at(cExplanation), keys.descriptionKey, AesKeyType::kt256);
             code.brand = brands.value(row.at(cBrand));
             code.position = row.at(cPosition);
             code.suffixType = categories.value(row.at(cCategory));
@@ -347,13 +347,13 @@ Summary build(const QString& sourceDir, const QString& outputDir)
     {
         const DeploymentSettings loaded = Deployment::load(newIni);
         Deployment::setSettings(loaded);
-        Sqlite3Database check;
+        SqliteDatabase check;
         check.setDatabaseName(newDb);
         check.setPassword(DatabaseBuilder::passwordBytes(UnwrapConstant(loaded.WrappedDatabasePassword)));
         check.Open();
         auto stmt = check.Prepare16(QStringLiteral("SELECT descriptions FROM t_suffixs;"));
         int checked = 0;
-        while (stmt.Step() == SQLITE3_ROW_AVAILABLE) {
+        while (stmt.Step() == SqliteRowAvailable) {
             if (DecryptDescription(stmt.Column_Str16(0)).isEmpty())
                 throw AppError(QStringLiteral("an explanation does not decrypt"));
             ++checked;

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross build under Wine: CTest's emulator for the test
+# executables (see cmake/mingw-w64-x86_64.cmake) and a handy way to start build-win64/bin/*.exe.
+#
+# - a private Wine prefix (KELVARION_WINEPREFIX, default in the cache), made once;
+# - the cache's Qt, libcrypto and SQLCipher DLLs and MinGW's runtime on WINEPATH;
+# - QT_* variables handed over as WINEQT_*: Wine drops QT_* on the way in, and gives a WINE-
+#   prefixed variable to the program without its prefix.
+set -euo pipefail
+
+cache=${KELVARION_WIN64_CACHE:-$HOME/.cache/kelvarion-win64}
+export WINEPREFIX=${KELVARION_WINEPREFIX:-$cache/wineprefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko download prompts in a prefix nobody looks at.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
+
+to_windows() {  # /a/b -> Z:\a\b (Wine maps / to Z:)
+    local p=${1//\//\\}
+    printf 'Z:%s' "$p"
+}
+
+dirs=()
+if [ -f "$cache/toolchain.env" ]; then
+    # shellcheck disable=SC1091
+    . "$cache/toolchain.env"
+    dirs+=("$KELVARION_QT_PREFIX/bin" "$KELVARION_OPENSSL_PREFIX/bin" "$KELVARION_SQLCIPHER_PREFIX/bin")
+fi
+gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+dirs+=("$gcc_dir" /usr/x86_64-w64-mingw32/lib)
+winepath=
+for d in "${dirs[@]}"; do
+    winepath+="${winepath:+;}$(to_windows "$d")"
+done
+export WINEPATH="$winepath${WINEPATH:+;$WINEPATH}"
+# Qt looks for platform plugins beside the program or in its own prefix; point it at the cache.
+if [ -n "${KELVARION_QT_PREFIX:-}" ] && [ -z "${QT_PLUGIN_PATH:-}" ]; then
+    export QT_PLUGIN_PATH="$(to_windows "$KELVARION_QT_PREFIX/plugins")"
+fi
+
+while IFS='=' read -r name _; do
+    [[ $name == QT_* ]] && export "WINE$name=${!name}"
+done < <(env)
+
+# Making a prefix takes a while and must not happen twice at once (CTest runs tests in parallel).
+if [ ! -f "$WINEPREFIX/.kelvarion-ready" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    (
+        flock 9
+        if [ ! -f "$WINEPREFIX/.kelvarion-ready" ]; then
+            "$wine" wineboot -i >/dev/null 2>&1 || true
+            wineserver -w 2>/dev/null || true
+            touch "$WINEPREFIX/.kelvarion-ready"
+        fi
+    ) 9>"$WINEPREFIX.lock"
+fi
+
+exec "$wine" "$@"

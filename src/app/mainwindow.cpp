@@ -1,0 +1,330 @@
+#include "mainwindow.h"
+
+#include "classify/classificationpage.h"
+#include "data/apppaths.h"
+#include "data/codedatabase.h"
+#include "info/aboutpage.h"
+#include "info/updatereminder.h"
+#include "lookup/querypage.h"
+#include "settings/settingspage.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
+#include "ui/guard.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <type_traits>
+
+namespace {
+
+const QString TopKey = QStringLiteral("MAIN_FORM_POSITION/TOP");
+const QString LeftKey = QStringLiteral("MAIN_FORM_POSITION/Left");
+const QString WidthKey = QStringLiteral("MAIN_FORM_POSITION/Width");
+const QString HeightKey = QStringLiteral("MAIN_FORM_POSITION/Height");
+// Sizes beyond any screen are no size a user chose.
+constexpr int MaxExtent = 20000;
+const QColor PanelColour(243, 243, 243);
+
+QToolButton* makeButton(const char* name, const QIcon& icon, const QString& caption, const QString& hint, int width)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(icon);
+    button->setIconSize(QSize(32, 32));
+    button->setText(caption); // the "&" gives the Alt accelerator
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFixedSize(width, 58);
+    return button;
+}
+
+QFrame* makeGroove(const char* name)
+{
+    auto* groove = new QFrame;
+    groove->setObjectName(QLatin1String(name));
+    groove->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    groove->setFixedSize(8, 50);
+    return groove;
+}
+
+QWidget* makeSpace(const char* name, int width)
+{
+    auto* space = new QWidget;
+    space->setObjectName(QLatin1String(name));
+    space->setFixedSize(width, 1);
+    return space;
+}
+
+QLabel* makePane(const char* name, int width, int fontSize)
+{
+    auto* pane = new QLabel;
+    pane->setObjectName(QLatin1String(name));
+    pane->setFont(Fonts::make(Fonts::SegoeUI, fontSize));
+    pane->setAlignment(Qt::AlignCenter);
+    if (width > 0)
+        pane->setFixedWidth(width);
+    return pane;
+}
+
+int readInteger(const QSettings& ini, const QString& key, int fallback)
+{
+    bool ok = false;
+    const int value = ini.value(key).toString().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmKelvarionMain"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(Fonts::make(Fonts::SongTi, 13));
+    for (int i = 0; i < 6; ++i)
+        ImageList1 << QIcon(QStringLiteral(":/toolbar/%1.png").arg(i));
+
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    createToolbar();
+    column->addWidget(tlbrMain);
+    ScrollBox1 = new QScrollArea;
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setWidgetResizable(true);
+    column->addWidget(ScrollBox1, 1);
+    setCentralWidget(client);
+    createStatusBar();
+    // The original layout's size is the smallest; the lists grow with the window.
+    setMinimumSize(DefaultWidth, DefaultHeight);
+    resize(DefaultWidth, DefaultHeight);
+
+    // As with any window being made, an error in the start is shown, the remaining steps are
+    // skipped and the window opens as far as it got.
+    try {
+        FormCreate();
+    } catch (const std::exception& error) {
+        Application::showError(error);
+    }
+}
+
+void MainWindow::createToolbar()
+{
+    tlbrMain = new QFrame;
+    tlbrMain->setObjectName(QStringLiteral("tlbrMain"));
+    tlbrMain->setFixedHeight(85);
+    tlbrMain->setStyleSheet(QStringLiteral("#tlbrMain { border: none; border-top: 2px groove #c8c8c8;"
+                                           " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                           " stop:0 #fdfdfd, stop:1 rgb(243, 243, 243)); }"));
+    btnSearch = makeButton(
+        "btnSearch", ImageList1[0], QStringLiteral("查询（&F）"), QStringLiteral("通过 关键字 查询代码意义"), 74);
+    rzspcr1 = makeGroove("rzspcr1");
+    btnClassify = makeButton(
+        "btnClassify", ImageList1[1], QStringLiteral("分类（&C）"), QStringLiteral("根据 分类 查询代码意义"), 83);
+    rzspcr2 = makeGroove("rzspcr2");
+    btnSetting
+        = makeButton("btnSetting", ImageList1[2], QStringLiteral("设置（&S）"), QStringLiteral("软件设置选项"), 83);
+    rzspcr3 = makeGroove("rzspcr3");
+    btnAbout = makeButton(
+        "btnAbout", ImageList1[3], QStringLiteral("关于（&A）"), QStringLiteral("程序及数据库版本等信息"), 83);
+    rzspcr4 = makeSpace("rzspcr4", 0);
+    RzSpacer1 = makeSpace("RzSpacer1", 52);
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+    Image1->setFixedSize(186, 75);
+    Image1->setToolTip(QStringLiteral("Tarnwick 轴承技术资料"));
+
+    auto* row = new QHBoxLayout(tlbrMain);
+    row->setContentsMargins(10, 0, 0, 0);
+    row->setSpacing(0);
+    for (QWidget* control : std::initializer_list<QWidget*> {
+             btnSearch, rzspcr1, btnClassify, rzspcr2, btnSetting, rzspcr3, btnAbout, rzspcr4, RzSpacer1 })
+        row->addWidget(control, 0, Qt::AlignVCenter);
+    row->addStretch(1); // the logo sits at the right end
+    row->addWidget(Image1, 0, Qt::AlignVCenter);
+
+    connect(btnSearch, &QToolButton::clicked, this, guarded(this, &MainWindow::btnSearchClick));
+    connect(btnClassify, &QToolButton::clicked, this, guarded(this, &MainWindow::btnClassifyClick));
+    connect(btnSetting, &QToolButton::clicked, this, guarded(this, &MainWindow::btnSettingClick));
+    connect(btnAbout, &QToolButton::clicked, this, guarded(this, &MainWindow::btnAboutClick));
+}
+
+void MainWindow::createStatusBar()
+{
+    RzStatusBar1 = new QStatusBar;
+    RzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
+    RzStatusBar1->setSizeGripEnabled(false);
+    RzStatusBar1->setFixedHeight(25);
+    RzStatusBar1->setStyleSheet(QStringLiteral("#RzStatusBar1 { background: rgb(243, 243, 243); border: none; }"
+                                               " #RzStatusBar1::item { border: none; }"));
+    RzStatusPane1 = makePane("RzStatusPane1", 220, 11);
+    RzStatusPane2 = makePane("RzStatusPane2", 245, 11);
+    RzStatusPane2->setText(QStringLiteral("提示"));
+    RzStatusPane3 = makePane("RzStatusPane3", 0, 15);
+    RzStatusPane3->setText(QString::fromUtf8(ContactLine));
+    QPalette green = RzStatusPane3->palette();
+    green.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    RzStatusPane3->setPalette(green);
+    RzStatusBar1->addWidget(RzStatusPane1);
+    RzStatusBar1->addWidget(RzStatusPane2);
+    RzStatusBar1->addWidget(RzStatusPane3);
+    setStatusBar(RzStatusBar1);
+}
+
+QWidget* MainWindow::currentPage() const
+{
+    return ScrollBox1->widget();
+}
+
+void MainWindow::FormCreate()
+{
+    setWindowTitle(QString::fromUtf8(Caption));
+    readPosition();
+    UpdateReminder::CheckDatabaseAge();
+    if (DM->ReadGeneralSetings(QStringLiteral("OPEN_QUERY_FORM_FIRST")))
+        showPageOf<QueryPage>(btnSearch);
+    else
+        showPageOf<AboutPage>(btnAbout);
+    RzStatusPane1->setText(QString::fromUtf8(RightsNotice));
+}
+
+void MainWindow::readPosition()
+{
+    const QSettings ini(AppPaths::filePath(QLatin1String(PositionFile)), QSettings::IniFormat);
+    const int top = readInteger(ini, TopKey, DefaultTop);
+    const int left = readInteger(ini, LeftKey, DefaultLeft);
+    QSize size(DefaultWidth, DefaultHeight);
+    const int width = readInteger(ini, WidthKey, 0);
+    const int height = readInteger(ini, HeightKey, 0);
+    if (width >= DefaultWidth && height >= DefaultHeight && width <= MaxExtent && height <= MaxExtent)
+        size = QSize(width, height);
+
+    QList<QRect> available;
+    for (const QScreen* screen : QGuiApplication::screens())
+        available << screen->availableGeometry();
+    const QSize frame(FrameAllowanceWidth, FrameAllowanceHeight);
+    const QRect placed = PlaceOnScreen(QRect(QPoint(left, top), size + frame), available);
+    resize((placed.size() - frame).expandedTo(QSize(DefaultWidth, DefaultHeight)));
+    move(placed.topLeft());
+}
+
+QRect MainWindow::PlaceOnScreen(const QRect& wanted, const QList<QRect>& available)
+{
+    if (available.isEmpty())
+        return wanted;
+    for (const QRect& area : available) {
+        if (area.contains(wanted))
+            return wanted;
+    }
+    // The screen it overlaps most; failing that, the one whose centre is nearest.
+    const auto overlap = [&](const QRect& area) {
+        const QRect common = area.intersected(wanted);
+        return qint64(common.width()) * common.height();
+    };
+    const auto distance = [&](const QRect& area) { return (area.center() - wanted.center()).manhattanLength(); };
+    const QRect area = *std::min_element(available.cbegin(), available.cend(), [&](const QRect& a, const QRect& b) {
+        const qint64 oa = overlap(a), ob = overlap(b);
+        return oa != ob ? oa > ob : distance(a) < distance(b);
+    });
+    const QSize size = wanted.size().boundedTo(area.size());
+    const int x = std::clamp(wanted.x(), area.left(), area.left() + area.width() - size.width());
+    const int y = std::clamp(wanted.y(), area.top(), area.top() + area.height() - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
+template <class Page> void MainWindow::ShowPage()
+{
+    if (!qobject_cast<Page*>(currentPage())) {
+        // The new page first: a page that cannot be built leaves the old one in place.
+        auto page = std::make_unique<Page>(nullptr);
+        page->setWindowFlags(Qt::Widget);
+        if constexpr (std::is_same_v<Page, QueryPage>) {
+            connect(page.get(), &QueryPage::searched, this, [this](int count) {
+                RzStatusPane2->setText(QStringLiteral("找到 %1 个代码").arg(QLocale().toString(count)));
+            });
+        }
+        delete ScrollBox1->takeWidget();
+        ScrollBox1->setWidget(page.get());
+        page.release()->show();
+    }
+    ScrollBox1->update();
+}
+
+template <class Page> void MainWindow::showPageOf(QToolButton* button)
+{
+    ShowPage<Page>();
+    RzStatusPane2->setText(button->toolTip());
+}
+
+void MainWindow::btnSearchClick()
+{
+    showPageOf<QueryPage>(btnSearch);
+}
+
+void MainWindow::btnClassifyClick()
+{
+    showPageOf<ClassificationPage>(btnClassify);
+}
+
+void MainWindow::btnSettingClick()
+{
+    showPageOf<SettingsPage>(btnSetting);
+}
+
+void MainWindow::btnAboutClick()
+{
+    showPageOf<AboutPage>(btnAbout);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = true;
+    try {
+        mayClose = FormCloseQuery();
+    } catch (const std::exception& error) {
+        // A setting that cannot be read must not keep the program from ending.
+        Application::showError(error);
+    }
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool MainWindow::FormCloseQuery()
+{
+    if (!DM->ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")))
+        return true;
+    return Dialogs::confirm(this, QMessageBox::Question, QStringLiteral("程序提示"), QStringLiteral("确认退出程序吗?"));
+}
+
+void MainWindow::FormClose()
+{
+    QSettings ini(AppPaths::filePath(QLatin1String(PositionFile)), QSettings::IniFormat);
+    // A maximised window is remembered by the place and size it returns to.
+    const QPoint frameOffset = geometry().topLeft() - pos();
+    const QRect normal = isMaximized() ? normalGeometry().translated(-frameOffset) : QRect(pos(), size());
+    ini.setValue(TopKey, normal.top());
+    ini.setValue(LeftKey, normal.left());
+    ini.setValue(WidthKey, normal.width());
+    ini.setValue(HeightKey, normal.height());
+}

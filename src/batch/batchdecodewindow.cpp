@@ -1,0 +1,250 @@
+#include "batchdecodewindow.h"
+
+#include "data/errors.h"
+#include "data/codedatabase.h"
+#include "decoder/decodetable.h"
+#include "ui/dialogs.h"
+#include "ui/focusmark.h"
+#include "ui/guard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(const char* name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+BatchDecodeWindow::BatchDecodeWindow(int brandId, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBatchDecode"));
+    setWindowTitle(QStringLiteral("批量解析"));
+    buildControls();
+    resize(760, 560);
+    LoadBrandList(brandId);
+}
+
+BatchDecodeWindow::~BatchDecodeWindow() = default;
+
+void BatchDecodeWindow::buildControls()
+{
+    cbbBrand = new QComboBox(this);
+    cbbBrand->setObjectName(QStringLiteral("cbbBrand"));
+    cbbBrand->setMinimumWidth(140);
+    MarkKeyboardFocus(cbbBrand);
+    btnPaste = button("btnPaste", QStringLiteral("从剪贴板粘贴"), this);
+    btnOpen = button("btnOpen", QStringLiteral("打开文件…"), this);
+    btnDecode = button("btnDecode", QStringLiteral("解析"), this);
+    btnCancel = button("btnCancel", QStringLiteral("取消"), this);
+    btnExport = button("btnExport", QStringLiteral("导出 CSV…"), this);
+    btnCancel->setEnabled(false);
+    btnExport->setEnabled(false);
+
+    memInput = new QPlainTextEdit(this);
+    memInput->setObjectName(QStringLiteral("memInput"));
+    memInput->setPlaceholderText(QStringLiteral("每行一个型号，如 6205-2RSH/C3"));
+    memInput->setMaximumHeight(120);
+
+    pbProgress = new QProgressBar(this);
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress->setRange(0, 1);
+    pbProgress->setValue(0);
+
+    tblResult = new QTableWidget(0, ColumnCount, this);
+    tblResult->setObjectName(QStringLiteral("tblResult"));
+    tblResult->setHorizontalHeaderLabels(
+        { QStringLiteral("型号"), QStringLiteral("品牌"), QStringLiteral("代码（依次）"), QStringLiteral("未识别") });
+    tblResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblResult->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblResult->verticalHeader()->setDefaultSectionSize(20);
+    tblResult->horizontalHeader()->resizeSection(ColDesignation, 180);
+    tblResult->horizontalHeader()->resizeSection(ColBrand, 110);
+    tblResult->horizontalHeader()->resizeSection(ColCodes, 240);
+    tblResult->horizontalHeader()->setStretchLastSection(true);
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+
+    auto* brandLabel = new QLabel(QStringLiteral("品牌："), this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(brandLabel);
+    top->addWidget(cbbBrand);
+    top->addWidget(btnPaste);
+    top->addWidget(btnOpen);
+    top->addStretch(1);
+    auto* run = new QHBoxLayout;
+    run->addWidget(btnDecode);
+    run->addWidget(btnCancel);
+    run->addWidget(pbProgress, 1);
+    run->addWidget(btnExport);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(memInput);
+    layout->addLayout(run);
+    layout->addWidget(tblResult, 1);
+    layout->addWidget(lblStatus);
+
+    connect(btnPaste, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::btnPasteClick));
+    connect(btnOpen, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::btnOpenClick));
+    connect(btnDecode, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::btnDecodeClick));
+    connect(btnCancel, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::btnCancelClick));
+    connect(btnExport, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::btnExportClick));
+}
+
+void BatchDecodeWindow::LoadBrandList(int brandId)
+{
+    cbbBrand->clear();
+    cbbBrand->addItem(QStringLiteral("全部品牌"), 0);
+    auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT id_brand, brand FROM t_brands ORDER BY brand"));
+    while (stmt.Step() == SqliteRowAvailable)
+        cbbBrand->addItem(stmt.Column_Str16(1), stmt.Column_Int(0));
+    cbbBrand->setCurrentIndex(qMax(0, cbbBrand->findData(brandId)));
+}
+
+void BatchDecodeWindow::btnPasteClick()
+{
+    memInput->setPlainText(Decoder::ReadDesignations(QApplication::clipboard()->text(), false).join(u'\n'));
+}
+
+void BatchDecodeWindow::LoadFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(
+            QStringLiteral("无法打开文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    const bool csv = fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    memInput->setPlainText(Decoder::ReadDesignations(file.readAll(), csv).join(u'\n'));
+}
+
+void BatchDecodeWindow::btnOpenClick()
+{
+    QFileDialog dialog(
+        this, QStringLiteral("打开型号清单"), QString(), QStringLiteral("型号清单 (*.txt *.csv);;所有文件 (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (Dialogs::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    LoadFile(dialog.selectedFiles().constFirst());
+}
+
+void BatchDecodeWindow::setRunning(bool running)
+{
+    m_running = running;
+    btnDecode->setEnabled(!running);
+    btnPaste->setEnabled(!running);
+    btnOpen->setEnabled(!running);
+    cbbBrand->setEnabled(!running);
+    btnCancel->setEnabled(running);
+    btnExport->setEnabled(!running && !m_results.isEmpty());
+}
+
+void BatchDecodeWindow::addRow(const Decoder::Decoding& d)
+{
+    const int row = tblResult->rowCount();
+    tblResult->insertRow(row);
+    const QString brand = d.otherBrands.isEmpty()
+        ? d.brand
+        : d.brand + QStringLiteral("（也可能：") + d.otherBrands.join(QStringLiteral("、")) + QStringLiteral("）");
+    const QString texts[ColumnCount] = { d.designation, brand, Decoder::CodesText(d), Decoder::UnknownText(d) };
+    for (int column = 0; column < ColumnCount; ++column) {
+        auto* item = new QTableWidgetItem(texts[column]);
+        if (column == ColUnknown && !texts[column].isEmpty())
+            item->setForeground(Qt::red);
+        tblResult->setItem(row, column, item);
+    }
+}
+
+void BatchDecodeWindow::btnDecodeClick()
+{
+    if (m_running)
+        return;
+    const QStringList lines = Decoder::ReadDesignations(memInput->toPlainText(), false);
+    m_results.clear();
+    tblResult->setRowCount(0);
+    m_cancelled = false;
+    // One reading of the brand's codes serves the whole list.
+    m_decoder = std::make_unique<Decoder::DesignationDecoder>(*DM->FDB, cbbBrand->currentData().toInt());
+    pbProgress->setRange(0, qMax(1, int(lines.size())));
+    pbProgress->setValue(0);
+    setRunning(true);
+    struct StopRunning
+    {
+        BatchDecodeWindow* form;
+        ~StopRunning() { form->setRunning(false); }
+    } stop { this };
+    tblResult->setUpdatesEnabled(false);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        m_results << m_decoder->Decode(lines[i]);
+        addRow(m_results.constLast());
+        if ((i + 1) % Chunk == 0 || i + 1 == lines.size()) {
+            pbProgress->setValue(int(i + 1));
+            emit progressed(int(i + 1), int(lines.size()));
+            tblResult->setUpdatesEnabled(true);
+            // Cancel and repaint get their turn between chunks.
+            QCoreApplication::processEvents();
+            tblResult->setUpdatesEnabled(false);
+            if (m_cancelled)
+                break;
+        }
+    }
+    tblResult->setUpdatesEnabled(true);
+    int unexplained = 0;
+    for (const Decoder::Decoding& d : m_results)
+        unexplained += d.fullyExplained() ? 0 : 1;
+    lblStatus->setText(QStringLiteral("已解析 %1 / %2 个型号，其中 %3 个含未识别部分%4")
+                           .arg(m_results.size())
+                           .arg(lines.size())
+                           .arg(unexplained)
+                           .arg(m_cancelled ? QStringLiteral("（已取消）") : QString()));
+}
+
+void BatchDecodeWindow::btnCancelClick()
+{
+    m_cancelled = true;
+}
+
+void BatchDecodeWindow::reject()
+{
+    m_cancelled = true;
+    QDialog::reject();
+}
+
+void BatchDecodeWindow::ExportTo(const QString& fileName) const
+{
+    if (!m_decoder)
+        return;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Decoder::ExportCsv(m_results, *m_decoder)) < 0 || !file.commit())
+        throw AppError(
+            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+}
+
+void BatchDecodeWindow::btnExportClick()
+{
+    QFileDialog dialog(
+        this, QStringLiteral("导出解析结果"), QStringLiteral("型号解析.csv"), QStringLiteral("CSV 文件 (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (Dialogs::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ExportTo(dialog.selectedFiles().constFirst());
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "decoder/designationdecoder.h"
+
+#include <QDialog>
+#include <QList>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+// Decodes a whole list of designations with one brand: pasted, typed or read from a .txt or
+// .csv file; shows one row per designation and exports the table as CSV.
+class BatchDecodeWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    // `brandId` 0 means all brands.
+    explicit BatchDecodeWindow(int brandId = 0, QWidget* parent = nullptr);
+    ~BatchDecodeWindow() override;
+
+    enum Column { ColDesignation, ColBrand, ColCodes, ColUnknown, ColumnCount };
+    // Lines decoded between two looks at the event queue.
+    static constexpr int Chunk = 50;
+
+    void LoadBrandList(int brandId);
+    void LoadFile(const QString& fileName);
+    void btnPasteClick();
+    void btnOpenClick();
+    // Decodes the lines of the input field; the window stays responsive and can be cancelled.
+    void btnDecodeClick();
+    void btnCancelClick();
+    void btnExportClick();
+    void ExportTo(const QString& fileName) const;
+
+    const QList<Decoder::Decoding>& results() const { return m_results; }
+    bool wasCancelled() const { return m_cancelled; }
+
+    QComboBox* cbbBrand = nullptr;
+    QPlainTextEdit* memInput = nullptr;
+    QPushButton* btnPaste = nullptr;
+    QPushButton* btnOpen = nullptr;
+    QPushButton* btnDecode = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnExport = nullptr;
+    QProgressBar* pbProgress = nullptr;
+    QTableWidget* tblResult = nullptr;
+    QLabel* lblStatus = nullptr;
+
+    // Closing the window stops a running list too.
+    void reject() override;
+
+signals:
+    void progressed(int done, int total);
+
+private:
+    void buildControls();
+    void addRow(const Decoder::Decoding& decoding);
+    void setRunning(bool running);
+
+    std::unique_ptr<Decoder::DesignationDecoder> m_decoder;
+    QList<Decoder::Decoding> m_results;
+    bool m_running = false;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,344 @@
+#include "classificationpage.h"
+
+#include "codelist/recordcommands.h"
+#include "codelist/codedetailspanel.h"
+#include "codelist/codelistview.h"
+#include "data/codedatabase.h"
+#include "ui/focusmark.h"
+#include "ui/fonts.h"
+#include "ui/guard.h"
+#include "ui/pagestyle.h"
+#include "ui/picklist.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <utility>
+
+// What sets one tab apart from the others.
+struct ClassifyTabSpec
+{
+    const char* sheetName;
+    const char16_t* caption;
+    const char* brandName;
+    const char* categoryName;
+    const char16_t* categoryCaption;
+    const char* brandLabelName;
+    const char* categoryLabelName;
+    QString categorySql;
+    QString listSql;
+    CodeListConfig (*config)();
+    // Tabs 2 and 3 empty the explanation on a brand pick and hide the details on an empty result.
+    bool tidiesDetails;
+};
+
+namespace {
+
+// A brand's categories with their names in one statement. Each name read on its own was a
+// statement, and a read of the file's first page, per category. A missing category reads as 0
+// and takes the name of 0, as a lookup by id would give it.
+QString categoryWithNamesSql(const QString& id, const QString& table, const QString& name)
+{
+    return QStringLiteral(
+        R"(SELECT DISTINCT s.%1, n.%3 FROM "t_suffixs" AS s LEFT JOIN %2 AS n ON n.%1 = ifnull(s.%1, 0) WHERE s."id_brand" = ?;)")
+        .arg(id, table, name);
+}
+
+const QString BrandListSql = QStringLiteral(R"(SELECT "id_brand", "brand" FROM "t_brands" Order By Brand;)");
+
+const ClassifyTabSpec TabSpecs[3] = {
+    { "TabSheet1", u"轴承类型", "cbbBrand", "cbbProductType", u"轴承类型：", "RzLabel1", "RzLabel2",
+        categoryWithNamesSql(QStringLiteral(R"("id_product_type")"), QStringLiteral(R"("t_product_type")"),
+            QStringLiteral(R"("product_type")")),
+        QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_Product_Type,image_guid "
+                       "FROM t_suffixs  WHERE  id_brand = ?  and id_Product_Type = ? ORDER By suffix_code ;"),
+        &CodeListConfig::bearingTypeTab, false },
+    { "TabSheet2", u"代码分类", "cbbBrand2", "cbbSuffixType", u"代码分类：", "RzLabel3", "RzLabel4",
+        categoryWithNamesSql(QStringLiteral(R"("id_suffix_type")"), QStringLiteral(R"("t_suffix_type")"),
+            QStringLiteral(R"("suffix_type")")),
+        QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_Product_Type, image_guid "
+                       "FROM t_suffixs  WHERE  id_brand = ?  and id_suffix_type = ? ORDER By suffix_code;"),
+        &CodeListConfig::codeTypeTab, true },
+    { "TabSheet3", u"代码来源", "cbbBrand3", "cbbOrigin", u"代码来源：", "RzLabel5", "RzLabel6",
+        categoryWithNamesSql(QStringLiteral(R"("id_suffix_origin")"), QStringLiteral(R"("t_suffix_origin")"),
+            QStringLiteral(R"("suffix_origin")")),
+        QStringLiteral(
+            "SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_Product_Type, image_guid, "
+            "id_suffix_origin FROM t_suffixs  WHERE  id_brand = ?  and id_suffix_origin = ? ORDER By "
+            "suffix_code;"),
+        &CodeListConfig::codeOriginTab, true },
+};
+
+// A drop-down list the user can only pick from.
+QComboBox* pickList(const char* name, QWidget* parent, const QRect& geometry)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(false);
+    box->setGeometry(geometry);
+    MarkKeyboardFocus(box);
+    return box;
+}
+
+} // namespace
+
+ClassificationPage::ClassificationPage(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmClassify"));
+    setFont(Fonts::make(Fonts::Tahoma, 12));
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    PageStyle::roundTabs(RzPageControl1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RzPageControl1);
+
+    for (size_t k = 0; k < m_tabs.size(); ++k)
+        buildTab(m_tabs[k], TabSpecs[k]);
+    TabSheet1 = m_tabs[0].sheet;
+    TabSheet2 = m_tabs[1].sheet;
+    TabSheet3 = m_tabs[2].sheet;
+    cbbBrand = m_tabs[0].brand;
+    cbbBrand2 = m_tabs[1].brand;
+    cbbBrand3 = m_tabs[2].brand;
+    cbbProductType = m_tabs[0].category;
+    cbbSuffixType = m_tabs[1].category;
+    cbbOrigin = m_tabs[2].category;
+    VST_BearingType = m_tabs[0].list;
+    VST_CodeType = m_tabs[1].list;
+    VST_CodeOrigin = m_tabs[2].list;
+    pmBearingType = VST_BearingType->popupMenu();
+    pmCodeType = VST_CodeType->popupMenu();
+    pmCodeOrigin = VST_CodeOrigin->popupMenu();
+    RzPageControl1->setCurrentIndex(0);
+
+    connect(cbbBrand, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbBrandSelect));
+    connect(cbbBrand2, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbBrand2Select));
+    connect(cbbBrand3, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbBrand3Select));
+    connect(cbbProductType, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbProductTypeSelect));
+    connect(cbbSuffixType, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbSuffixTypeSelect));
+    connect(cbbOrigin, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbOriginSelect));
+    connectCommands(m_tabs[0], &ClassificationPage::N2Click, &ClassificationPage::N4Click, &ClassificationPage::Guid1Click);
+    connectCommands(m_tabs[1], &ClassificationPage::MenuItem3Click, &ClassificationPage::MenuItem5Click, &ClassificationPage::Guid2Click);
+    connectCommands(
+        m_tabs[2], &ClassificationPage::MenuItem8Click, &ClassificationPage::MenuItem10Click, &ClassificationPage::Guid3Click);
+
+    FormCreate();
+}
+
+ClassificationPage::~ClassificationPage() = default;
+
+void ClassificationPage::buildTab(Tab& tab, const ClassifyTabSpec& spec)
+{
+    tab.spec = &spec;
+    tab.sheet = PageStyle::makeSheet(QLatin1String(spec.sheetName));
+    RzPageControl1->addTab(tab.sheet, QString::fromUtf16(spec.caption));
+
+    auto* top = new QWidget(tab.sheet);
+    top->setFixedHeight(50);
+    top->setMinimumWidth(597);
+    PageStyle::captionLabel(QLatin1String(spec.brandLabelName), QStringLiteral("品牌："), top, { 25, 19 });
+    tab.brand = pickList(spec.brandName, top, { 62, 15, 100, 22 });
+    PageStyle::captionLabel(
+        QLatin1String(spec.categoryLabelName), QString::fromUtf16(spec.categoryCaption), top, { 180, 19 });
+    tab.category = pickList(spec.categoryName, top, { 245, 15, 340, 22 });
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setHandleWidth(6);
+    splitter->setChildrenCollapsible(false);
+    const CodeListConfig config = spec.config();
+    tab.list = new CodeListView(config, splitter);
+    tab.details = new CodeDetailsPanel(config, splitter);
+    tab.list->setDetails(tab.details);
+    splitter->addWidget(tab.list);
+    splitter->addWidget(tab.details);
+    splitter->setSizes({ 184, 422 - 184 - 6 });
+    splitter->setStretchFactor(0, 36);
+    splitter->setStretchFactor(1, 64);
+
+    auto* column = new QVBoxLayout(tab.sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(top);
+    column->addWidget(splitter, 1);
+}
+
+void ClassificationPage::connectCommands(
+    Tab& tab, void (ClassificationPage::*edit)(), void (ClassificationPage::*remove)(), void (ClassificationPage::*guid)())
+{
+    connect(tab.list->menuAction(CodeListView::CmdNew), &QAction::triggered, this,
+        guarded(this, &ClassificationPage::N1Click));
+    connect(tab.list->menuAction(CodeListView::CmdEdit), &QAction::triggered, this, guarded(this, edit));
+    connect(tab.list->menuAction(CodeListView::CmdDelete), &QAction::triggered, this, guarded(this, remove));
+    connect(tab.list->menuAction(CodeListView::CmdGuid), &QAction::triggered, this, guarded(this, guid));
+}
+
+void ClassificationPage::FormCreate()
+{
+    QList<QPair<QString, int>> brands;
+    auto stmt = DM->FDB->Prepare16(BrandListSql);
+    while (stmt.Step() == SqliteRowAvailable)
+        brands.append({ stmt.Column_Str16(1), stmt.Column_Int(0) });
+    for (Tab& tab : m_tabs) {
+        for (const auto& [name, id] : brands)
+            tab.brand->addItem(name, id);
+        tab.brand->setCurrentIndex(-1);
+    }
+}
+
+void ClassificationPage::loadCategories(Tab& tab, int brand)
+{
+    QList<QPair<QString, int>> items;
+    {
+        auto stmt = DM->FDB->Prepare16(tab.spec->categorySql);
+        stmt.Bind_Int(1, brand);
+        while (stmt.Step() == SqliteRowAvailable)
+            items.append({ stmt.Column_Str16(1), stmt.Column_Int(0) }); // a NULL category reads as 0
+    }
+    fillPickList(tab.category, std::move(items));
+}
+
+void ClassificationPage::listCodes(Tab& tab, int brand, int category)
+{
+    CodeListView::UpdateScope update(tab.list);
+    if (tab.list->sortColumn() != CodeListView::NoColumn)
+        tab.list->ClearSortColumn();
+    auto stmt = DM->FDB->Prepare16(tab.spec->listSql);
+    stmt.Bind_Int(1, brand);
+    stmt.Bind_Int(2, category);
+    tab.list->Clear();
+    tab.details->explanation->clear();
+    FillRows(tab.list, stmt);
+    if (tab.spec->tidiesDetails)
+        tab.details->SetPanelsVisible(tab.list->focusedRow() >= 0);
+}
+
+void ClassificationPage::brandPicked(Tab& tab)
+{
+    tab.list->Clear();
+    if (tab.spec->tidiesDetails)
+        tab.details->explanation->clear();
+    loadCategories(tab, tab.brand->currentData().toInt());
+}
+
+void ClassificationPage::categoryPicked(Tab& tab)
+{
+    if (tab.brand->currentIndex() < 0 || tab.category->currentIndex() < 0)
+        return;
+    listCodes(tab, tab.brand->currentData().toInt(), tab.category->currentData().toInt());
+}
+
+void ClassificationPage::LoadProductTypes(int brand)
+{
+    loadCategories(m_tabs[0], brand);
+}
+
+void ClassificationPage::LoadSuffixTypes(int brand)
+{
+    loadCategories(m_tabs[1], brand);
+}
+
+void ClassificationPage::LoadOrigins(int brand)
+{
+    loadCategories(m_tabs[2], brand);
+}
+
+void ClassificationPage::ListByProductType(int brand, int category)
+{
+    listCodes(m_tabs[0], brand, category);
+}
+
+void ClassificationPage::ListBySuffixType(int brand, int category)
+{
+    listCodes(m_tabs[1], brand, category);
+}
+
+void ClassificationPage::ListByOrigin(int brand, int category)
+{
+    listCodes(m_tabs[2], brand, category);
+}
+
+void ClassificationPage::cbbBrandSelect()
+{
+    brandPicked(m_tabs[0]);
+}
+
+void ClassificationPage::cbbBrand2Select()
+{
+    brandPicked(m_tabs[1]);
+}
+
+void ClassificationPage::cbbBrand3Select()
+{
+    brandPicked(m_tabs[2]);
+}
+
+void ClassificationPage::cbbProductTypeSelect()
+{
+    categoryPicked(m_tabs[0]);
+}
+
+void ClassificationPage::cbbSuffixTypeSelect()
+{
+    categoryPicked(m_tabs[1]);
+}
+
+void ClassificationPage::cbbOriginSelect()
+{
+    categoryPicked(m_tabs[2]);
+}
+
+void ClassificationPage::N1Click()
+{
+    RecordCommands::NewRecord(this);
+}
+
+void ClassificationPage::N2Click()
+{
+    RecordCommands::EditRecord(VST_BearingType);
+}
+
+void ClassificationPage::N4Click()
+{
+    RecordCommands::DeleteRecord(VST_BearingType);
+}
+
+void ClassificationPage::Guid1Click()
+{
+    RecordCommands::CopyNewGuid();
+}
+
+void ClassificationPage::MenuItem3Click()
+{
+    RecordCommands::EditRecord(VST_CodeType);
+}
+
+void ClassificationPage::MenuItem5Click()
+{
+    RecordCommands::DeleteRecord(VST_CodeType);
+}
+
+void ClassificationPage::Guid2Click()
+{
+    RecordCommands::CopyNewGuid();
+}
+
+void ClassificationPage::MenuItem8Click()
+{
+    RecordCommands::EditRecord(VST_CodeOrigin);
+}
+
+void ClassificationPage::MenuItem10Click()
+{
+    RecordCommands::DeleteRecord(VST_CodeOrigin);
+}
+
+void ClassificationPage::Guid3Click()
+{
+    RecordCommands::CopyNewGuid();
+}

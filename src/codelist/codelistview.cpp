@@ -1,0 +1,346 @@
+#include "codelistview.h"
+
+#include "data/codedatabase.h"
+#include "data/sqlitedatabase.h"
+#include "info/pictureviewer.h"
+#include "codedetailspanel.h"
+#include "codeitemdelegate.h"
+#include "codelistheader.h"
+#include "ui/guard.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSet>
+#include <algorithm>
+#include <numeric>
+
+CodeListView::CodeListView(const CodeListConfig& config, QWidget* parent)
+    : GridView(MainColumn, parent)
+    , m_model(new CodeListModel(this))
+    , m_alwaysSelectNode(config.alwaysSelectNode)
+{
+    setObjectName(config.listName);
+    if (DM && DM->il16.size() > 3)
+        m_model->setAttachmentIcon(DM->il16.at(3));
+
+    setHeader(new CodeListHeader(this));
+    setGridModel(m_model);
+    setItemDelegate(new CodeItemDelegate(this));
+
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setIconSize(QSize(16, 16));
+
+    // The selection looks the same whether or not the list has the keyboard focus.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(p);
+
+    QHeaderView* h = header();
+    h->setStretchLastSection(false);
+    h->setSectionsMovable(false);
+    h->setSectionsClickable(false);
+    h->setMinimumSectionSize(0);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->setSectionResizeMode(QHeaderView::Fixed);
+    for (int column = 0; column < CodeListModel::ColumnCount; ++column)
+        h->resizeSection(column, ColumnWidths[column]);
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(NoColumn, Qt::AscendingOrder);
+    connect(
+        static_cast<CodeListHeader*>(h), &CodeListHeader::clicked, this, guarded(this, &CodeListView::HeaderClick));
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current) { FocusChanged(current); });
+    // The details read the database; whatever fails there is reported here and goes no further
+    // into the selection model.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this](const QItemSelection& selected) { runGuarded([&] { AddToSelection(selected); }); });
+
+    buildMenu(config);
+}
+
+void CodeListView::buildMenu(const CodeListConfig& config)
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(config.menuName);
+    const char16_t* const captions[] = { u"新增记录", u"编辑记录", u"删除记录", u"剪贴板GUID" };
+    for (int k = 0; k < 4; ++k) {
+        if (k > 0)
+            m_menu->addSeparator();
+        const int icon = config.menuIcons.value(k, -1);
+        QAction* action = m_menu->addAction(QString::fromUtf16(captions[k]));
+        action->setObjectName(config.menuItemNames.value(k));
+        if (DM && icon >= 0 && icon < DM->il16.size())
+            action->setIcon(DM->il16.at(icon));
+        m_actions[k] = action;
+    }
+    // Until the first mouse press the menu opens from the keyboard, at the list's top left corner.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this] {
+        if (m_menuAttached)
+            m_menu->popup(mapToGlobal(QPoint(0, 0)));
+    });
+}
+
+void CodeListView::Clear()
+{
+    m_model->clear();
+}
+
+void CodeListView::setEmptyText(const QString& text)
+{
+    m_emptyText = text;
+    viewport()->update();
+}
+
+void CodeListView::paintEvent(QPaintEvent* event)
+{
+    GridView::paintEvent(event);
+    if (rowCount() > 0 || m_emptyText.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(
+        viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_emptyText);
+}
+
+// At the window's default size the columns have their fixed widths. A wider list shares its
+// extra width among the columns whose texts get cut (code, brand and the two names), in
+// proportion to their widths, so the attachment mark stays at the right edge.
+void CodeListView::resizeEvent(QResizeEvent* event)
+{
+    GridView::resizeEvent(event);
+    int fixed = 0;
+    for (const int width : ColumnWidths)
+        fixed += width;
+    const int spare = std::max(0, viewport()->width() - fixed);
+    const int growing[] = { CodeListModel::ColCode, CodeListModel::ColBrand, CodeListModel::ColSuffixType,
+        CodeListModel::ColProductType };
+    int shares = 0;
+    for (const int column : growing)
+        shares += ColumnWidths[column];
+    int given = 0;
+    for (const int column : growing) {
+        // The last column takes what rounding left over.
+        const int extra
+            = column == CodeListModel::ColProductType ? spare - given : spare * ColumnWidths[column] / shares;
+        given += extra;
+        header()->resizeSection(column, ColumnWidths[column] + extra);
+    }
+}
+
+void CodeListView::FocusChanged(const QModelIndex& current)
+{
+    if (m_details)
+        m_details->SetPanelsVisible(current.isValid());
+}
+
+void CodeListView::AddToSelection(const QItemSelection& selected)
+{
+    if (!m_details)
+        return;
+    QList<int> rows;
+    for (const QModelIndex& index : selected.indexes()) {
+        if (!rows.contains(index.row()))
+            rows << index.row();
+    }
+    for (const int row : rows) {
+        m_details->ShowRecord(m_model->row(row).IDSuffix);
+        m_details->SetPanelsVisible(currentIndex().isValid());
+    }
+}
+
+void CodeListView::sortRows()
+{
+    const int column = sortColumn();
+    if (column < CodeListModel::ColCode || column > CodeListModel::ColProductType)
+        return; // every pair compares equal: a stable sort keeps the order
+    // Locale-aware and case-sensitive. One sort key per row orders exactly as the collator's
+    // compare does, at a fraction of the cost.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    const int count = rowCount();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(count));
+    for (int r = 0; r < count; ++r)
+        keys.push_back(collator.sortKey(CodeListModel::ColumnText(m_model->row(r), column)));
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    const bool descending = sortDirection() == Qt::DescendingOrder;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+        return descending ? c > 0 : c < 0;
+    });
+    m_model->reorder(order);
+}
+
+void CodeListView::HeaderClick(int column, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    // The row-number and attachment columns are not clickable: they report no column.
+    const bool clickable = column >= CodeListModel::ColCode && column <= CodeListModel::ColProductType;
+    ChangeSortColumn(clickable ? column : NoColumn);
+    sortRows();
+    ShowFirstRow();
+    RenumberRows(this);
+}
+
+void CodeListView::MouseDown(Qt::MouseButton button, const QPoint& pos)
+{
+    // From the first press on, the record commands are out of reach on this list.
+    m_menuAttached = false;
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    if (button != Qt::RightButton)
+        return;
+    const QModelIndex hit = indexAt(pos);
+    if (!hit.isValid())
+        return;
+    SelectRow(hit.row());
+    FocusRow(hit.row());
+}
+
+void CodeListView::NodeDblClick(const QModelIndex& hit)
+{
+    // Only the row under the pointer: a double click on the blank below the rows opens nothing.
+    if (!hit.isValid() || hit.column() != CodeListModel::ColAttachment)
+        return;
+    const int row = hit.row();
+    const CodeListRow& data = m_model->row(row);
+    if (data.ImageGuid.isEmpty())
+        return;
+    if (!OpenAttachment(this, data.IDSuffix, data.ImageGuid))
+        m_model->clearImageGuid(row);
+}
+
+void CodeListView::mousePressEvent(QMouseEvent* event)
+{
+    MouseDown(event->button(), event->position().toPoint());
+    // Right presses are handled above; the others would move the selection of their own accord.
+    if (event->button() == Qt::LeftButton)
+        QTreeView::mousePressEvent(event);
+    else
+        event->accept();
+}
+
+void CodeListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    runGuarded([&] { NodeDblClick(hit); });
+}
+
+QModelIndex CodeListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && (cursorAction == MoveLeft || cursorAction == MoveRight)) {
+        // Left and right move the focus between columns; the guard turns down column 0.
+        const int column = current.column() + (cursorAction == MoveRight ? 1 : -1);
+        if (column < 0 || column >= CodeListModel::ColumnCount)
+            return current;
+        return current.sibling(current.row(), column);
+    }
+    const QModelIndex next = QTreeView::moveCursor(cursorAction, modifiers);
+    if (next.isValid() && next.column() == 0)
+        return next.sibling(next.row(), focusColumn());
+    return next;
+}
+
+QItemSelectionModel::SelectionFlags CodeListView::selectionCommand(
+    const QModelIndex& index, const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags command = GridView::selectionCommand(index, event);
+    // Such a list never loses its selected row to a click.
+    if (m_alwaysSelectNode && (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+namespace {
+
+int fillServeIntervalMs = 50;
+bool fillServing = false;
+
+// A fill of tens of thousands of rows takes seconds on a large database. Now and then it lets
+// the event loop repaint the window, which then never looks hung. User input waits until the
+// fill is over, so no click can start another fill or change the list meanwhile; the rows
+// gathered so far go into the list only at the end, behind the caller's suspended updates.
+struct FillServe
+{
+    QElapsedTimer clock;
+    FillServe() { clock.start(); }
+    void now()
+    {
+        if (fillServing || clock.elapsed() < fillServeIntervalMs)
+            return;
+        fillServing = true;
+        struct Done
+        {
+            ~Done() { fillServing = false; }
+        } done;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        clock.restart();
+    }
+};
+
+} // namespace
+
+void SetFillRowsServeInterval(int ms)
+{
+    fillServeIntervalMs = ms;
+}
+
+void FillRows(CodeListView* list, SqliteStatement& statement)
+{
+    // Within one fill each name is looked up once; a large result shares few brands and categories.
+    QHash<int, QString> brands, suffixTypes, productTypes;
+    auto lookup = [](QHash<int, QString>& cache, int id, QString (CodeDatabase::*read)(int)) {
+        auto it = cache.constFind(id);
+        if (it == cache.constEnd())
+            it = cache.insert(id, (DM->*read)(id));
+        return it.value();
+    };
+    std::vector<CodeListRow> rows;
+    FillServe serve;
+    try {
+        while (statement.Step() == SqliteRowAvailable) {
+            if ((rows.size() & 63) == 63)
+                serve.now();
+            CodeListRow node;
+            node.IDSuffix = statement.Column_Int64(0);
+            node.SuffixCode = statement.Column_Str16(1);
+            node.Brand = lookup(brands, statement.Column_Int(2), &CodeDatabase::ReturnSuffixBarnd);
+            node.Position = statement.Column_Str16(3);
+            node.SuffixType = lookup(suffixTypes, statement.Column_Int(4), &CodeDatabase::ReturnSuffixType);
+            node.ProductType = lookup(productTypes, statement.Column_Int(5), &CodeDatabase::ReturnProductType);
+            node.ImageGuid = statement.Column_Str16(6);
+            rows.push_back(std::move(node));
+        }
+    } catch (...) {
+        // The rows read before the error stay in the list.
+        list->suffixModel()->appendRows(std::move(rows));
+        throw;
+    }
+    list->suffixModel()->appendRows(std::move(rows));
+    if (list->rowCount() > 0) {
+        list->SelectRow(0);
+        list->FocusRow(0);
+        RenumberRows(list);
+    }
+}
+
+void RenumberRows(CodeListView* list)
+{
+    list->suffixModel()->renumber();
+    list->viewport()->update();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "codelistconfig.h"
+#include "codelistmodel.h"
+
+#include "ui/gridview.h"
+
+class QAction;
+class QMenu;
+class SqliteStatement;
+class CodeDetailsPanel;
+
+// The code list every page of codes uses: seven fixed columns, header sorting, a focus that
+// never rests on the row-number column, and a details panel that follows the selection.
+class CodeListView : public GridView
+{
+    Q_OBJECT
+public:
+    explicit CodeListView(const CodeListConfig& config, QWidget* parent = nullptr);
+
+    static constexpr int ColumnWidths[CodeListModel::ColumnCount] = { 50, 60, 65, 55, 130, 200, 25 };
+    static constexpr int MainColumn = CodeListModel::ColCode;
+
+    void setDetails(CodeDetailsPanel* details) { m_details = details; }
+    CodeDetailsPanel* details() const { return m_details; }
+    CodeListModel* suffixModel() const { return m_model; }
+    QMenu* popupMenu() const { return m_menu; }
+    // The menu's record commands, for the page to connect.
+    enum Command { CmdNew, CmdEdit, CmdDelete, CmdGuid };
+    QAction* menuAction(Command command) const { return m_actions[command]; }
+
+    int rowCount() const { return m_model->rowCount(); }
+    const CodeListRow& node(int row) const { return m_model->row(row); }
+    // Empties the list without a focus event: the details panel keeps what it shows.
+    void Clear();
+    // Said in the list area while the list is empty, e.g. why a search found nothing.
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return m_emptyText; }
+
+    // A click on the header; `column` is the section under the mouse, or NoColumn.
+    void HeaderClick(int column, Qt::MouseButton button);
+    void MouseDown(Qt::MouseButton button, const QPoint& pos);
+    // `hit` is the cell under the pointer; below the last row there is none.
+    void NodeDblClick(const QModelIndex& hit);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
+
+private:
+    void FocusChanged(const QModelIndex& current);
+    void AddToSelection(const QItemSelection& selected);
+    void buildMenu(const CodeListConfig& config);
+    void sortRows();
+
+    CodeListModel* m_model;
+    CodeDetailsPanel* m_details = nullptr;
+    QMenu* m_menu = nullptr;
+    QAction* m_actions[4] = {};
+    bool m_menuAttached = true;
+    bool m_alwaysSelectNode;
+    QString m_emptyText;
+};
+
+// Appends one row per result row of a statement whose first seven columns are id_suffix,
+// suffix_code, id_brand, position, id_suffix_type, id_product_type and image_guid; then the
+// first row is selected, focused and the rows numbered. The caller clears the list first and
+// brackets the fill in an update scope. A long fill lets the window repaint meanwhile, while
+// user input waits until it is over.
+void FillRows(CodeListView* list, SqliteStatement& statement);
+// How often a fill serves the event loop, in milliseconds (50 unless set).
+void SetFillRowsServeInterval(int ms);
+// Numbers the rows 1, 2, 3 ... in display order and repaints.
+void RenumberRows(CodeListView* list);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+enum class AesKeyType : std::uint8_t { kt128 = 0, kt192 = 1, kt256 = 2 };
+enum class AesMode : std::uint8_t { emCBC = 0, emECB = 1 };
+enum class AesPadding : std::uint8_t { pmZero = 0, pmPKCS5 = 1, pmPKCS7 = 2 };
+
+using AesBlock = std::array<std::uint8_t, 16>;
+using AesProgress = std::function<void(std::int64_t AProcessed, std::int64_t ATotal)>;
+
+struct AesCipher;
+using PQAES = AesCipher*;
+
+// AES decryption of protected texts. A plain value: configure it with AsECB before every use.
+struct AesCipher
+{
+    bool FKeyIsString = false;
+    QString FKey;
+    AesMode FMode = AesMode::emCBC;
+    AesKeyType FKeyType = AesKeyType::kt128;
+    AesBlock FInitVector {};
+    AesProgress FOnProgress;
+    AesPadding FPaddingMode = AesPadding::pmZero;
+
+    PQAES AsECB(const QString& AKey, AesKeyType AKeyType);
+    QString Decrypt(const QByteArray& AData) const;
+
+    // The decrypted bytes after padding removal, before text decoding.
+    QByteArray DecryptBytes(const QByteArray& AData) const;
+    QByteArray KeyBytes() const;
+};
+
+struct evp_cipher_st;
+struct evp_cipher_ctx_st;
+
+// Decrypts many texts with the settings of one AesCipher: the cipher and key are set up once, which
+// a pass over every explanation in the file would otherwise repeat for each of them.
+class AesDecryptor
+{
+public:
+    explicit AesDecryptor(const AesCipher& settings);
+    ~AesDecryptor();
+    AesDecryptor(const AesDecryptor&) = delete;
+    AesDecryptor& operator=(const AesDecryptor&) = delete;
+
+    QByteArray DecryptBytes(const QByteArray& data) const;
+    QString Decrypt(const QByteArray& data) const;
+
+private:
+    struct CtxDeleter
+    {
+        void operator()(evp_cipher_ctx_st* ctx) const;
+    };
+    std::unique_ptr<evp_cipher_ctx_st, CtxDeleter> m_ctx;
+    AesPadding m_paddingMode;
+};
+// The OpenSSL cipher for a key length and block mode; the encrypting builder shares it.
+const evp_cipher_st* aesCipher(AesKeyType keyType, AesMode mode);
+
+int aesKeyLength(AesKeyType keyType);
+// Key bytes from a key text: UTF-8 (or raw UTF-16LE) bytes cut or zero-extended to the key length.
+QByteArray aesKeyBytes(const QString& keyText, bool keyIsString, AesKeyType keyType);
+// Overwrites a buffer that held key material.
+void wipeKeyBytes(QByteArray& bytes);

@@ -1,0 +1,296 @@
+#include "codedatabase.h"
+
+#include "apppaths.h"
+#include "deploymentsettings.h"
+#include "errors.h"
+#include "aescipher.h"
+#include "protectedtext.h"
+#include "resources.h"
+#include "sqlite3_api.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QUuid>
+
+CodeDatabase* DM = nullptr;
+
+const QStringList& CodeDatabase::RequiredTables()
+{
+    static const QStringList tables {
+        QStringLiteral("t_suffixs"),
+        QStringLiteral("t_brands"),
+        QStringLiteral("t_product_type"),
+        QStringLiteral("t_suffix_type"),
+        QStringLiteral("t_suffix_origin"),
+        QStringLiteral("t_settings"),
+        QStringLiteral("t_company"),
+        QStringLiteral("t_version"),
+        QStringLiteral("t_tips"),
+    };
+    return tables;
+}
+
+CodeDatabase::CodeDatabase(const QString& directory)
+{
+    loadImages();
+    FDB = std::make_unique<SqliteDatabase>();
+    FDB->setDatabaseName(QDir(directory).filePath(QLatin1String(DatabaseFileName)));
+
+    const QString iniPath = QDir(directory).filePath(QLatin1String(Deployment::FileName));
+    Deployment::setSettings(Deployment::load(iniPath));
+    QString password;
+    try {
+        password = UnwrapConstant(Deployment::settings().WrappedDatabasePassword);
+    } catch (const AppError& error) {
+        throw AppError(badPasswordText(iniPath) + QChar(u'\r') + error.message());
+    }
+    // Without a password the file would be opened as a plain, unencrypted database.
+    if (password.isEmpty())
+        throw AppError(badPasswordText(iniPath));
+    // The cipher takes 8-bit bytes in the Chinese ANSI code page.
+    QStringEncoder gbk("GBK");
+    QByteArray bytes = gbk.encode(password);
+    password.fill(QChar(u'\0'));
+    FDB->setPassword(bytes);
+    wipeKeyBytes(bytes);
+
+    try {
+        FDB->Open();
+    } catch (const SqliteError& error) {
+        if (error.code() == SQLITE_NOTADB && isPlainDatabase(FDB->DatabaseName()))
+            throw AppError(QStringLiteral("数据文件 %1 没有加密，不是本程序的数据文件。")
+                               .arg(QDir::toNativeSeparators(FDB->DatabaseName()))
+                + QChar(u'\r') + error.message().section(QChar(u'\r'), -1));
+        throw;
+    }
+    checkSchema();
+}
+
+bool CodeDatabase::isPlainDatabase(const QString& fileName)
+{
+    // An unencrypted file starts with the library's own header text; ours start with random bytes.
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+QString CodeDatabase::badPasswordText(const QString& iniPath)
+{
+    return QStringLiteral("部署文件 %1 中的 WrappedDatabasePassword 无法解出数据库密码。")
+        .arg(QDir::toNativeSeparators(iniPath));
+}
+
+void CodeDatabase::checkSchema()
+{
+    // The file is data, never code: a trigger, a view or a virtual table would run statements
+    // or library code of the file's own choosing when our statements touch it. Other plain
+    // tables and indexes are inert, since nothing here reads them.
+    const QString file = QDir::toNativeSeparators(FDB->DatabaseName());
+    QStringList present;
+    for (const SqliteSchemaObject& object : FDB->schemaObjects()) {
+        QString refused;
+        if (object.type == QLatin1String("trigger"))
+            refused = QStringLiteral("触发器");
+        else if (object.type == QLatin1String("view"))
+            refused = QStringLiteral("视图");
+        else if (object.type == QLatin1String("table") && object.rootPage == 0)
+            refused = QStringLiteral("虚拟表");
+        else if (object.type != QLatin1String("table") && object.type != QLatin1String("index"))
+            refused = QStringLiteral("未知对象（%1）").arg(object.type);
+        if (!refused.isEmpty())
+            throw AppError(QStringLiteral("数据文件 %1 含有%2“%3”，程序不打开带有可执行内容的数据文件。")
+                               .arg(file, refused, object.name));
+        if (object.type == QLatin1String("table"))
+            present << object.name;
+    }
+    if (present.isEmpty())
+        throw AppError(QStringLiteral("数据文件 %1 中没有任何数据表（空文件或已损坏）。").arg(file));
+    // Every page reads its own tables; a file without one of them is not the file we shipped.
+    for (const QString& table : RequiredTables()) {
+        if (!present.contains(table, Qt::CaseInsensitive))
+            throw AppError(QStringLiteral("数据文件 %1 缺少数据表 %2。").arg(file, table));
+    }
+}
+
+CodeDatabase::~CodeDatabase()
+{
+    if (FDB)
+        FDB->Close();
+}
+
+void CodeDatabase::loadImages()
+{
+    initKelvarionResources();
+    il16.clear();
+    for (int k = 0; k < 6; ++k)
+        il16 << QIcon(QStringLiteral(":/il16/%1.png").arg(k));
+}
+
+QString CodeDatabase::textOf(const QString& sql)
+{
+    auto stmt = FDB->Prepare16(sql);
+    stmt.Step();
+    return stmt.Column_Str16(0);
+}
+
+QString CodeDatabase::textOf(const QString& sql, int id)
+{
+    auto stmt = FDB->Prepare16(sql);
+    stmt.Bind_Int(1, id);
+    stmt.Step();
+    return stmt.Column_Str16(0);
+}
+
+int CodeDatabase::countOf(const QString& sql, int id)
+{
+    auto stmt = FDB->Prepare16(sql);
+    stmt.Bind_Int(1, id);
+    stmt.Step();
+    return stmt.Column_Int(0);
+}
+
+bool CodeDatabase::SettingToBool(const QString& text)
+{
+    bool isNumber = false;
+    const double number = QLocale::c().toDouble(text, &isNumber);
+    if (isNumber)
+        return number != 0.0;
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    throw ConversionError(QStringLiteral("“%1”不是有效的布尔值").arg(text));
+}
+
+bool CodeDatabase::ReadGeneralSetings(const QString& myField)
+{
+    auto stmt = FDB->Prepare16(QStringLiteral("SELECT value FROM t_settings WHERE settings=?;"));
+    stmt.Bind_Str16(1, myField);
+    stmt.Step();
+    return SettingToBool(stmt.Column_Str16(0));
+}
+
+void CodeDatabase::UpdateGeneralSetings(const QString& myField, const QString& myValue)
+{
+    SqliteTransaction transaction(*FDB);
+    {
+        auto stmt = FDB->Prepare16(QStringLiteral("UPDATE t_settings SET VALUE=? WHERE settings=?;"));
+        stmt.Bind_Str16(1, myValue);
+        stmt.Bind_Str16(2, myField);
+        stmt.Step();
+    }
+    transaction.commit();
+}
+
+int CodeDatabase::ReturnBrandSuffixCount(int id_brand)
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_brand =? ;"), id_brand);
+}
+
+int CodeDatabase::ReturnProductTypeCount(int id_product_type)
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_product_type =? ;"), id_product_type);
+}
+
+int CodeDatabase::ReturnSuffixTypeCount(int id_suffix_type)
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_suffix_type =? ;"), id_suffix_type);
+}
+
+int CodeDatabase::ReturnSuffixOriginCount(int id_suffix_origin)
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_suffix_origin =? ;"), id_suffix_origin);
+}
+
+QString CodeDatabase::ReturnSuffixBarnd(int id_brand)
+{
+    return textOf(QStringLiteral("SELECT brand FROM t_brands WHERE id_brand = ?;"), id_brand);
+}
+
+QString CodeDatabase::ReturnProductType(int id_product_type)
+{
+    return textOf(
+        QStringLiteral("SELECT product_type FROM t_product_type WHERE id_product_type = ?;"), id_product_type);
+}
+
+QString CodeDatabase::ReturnSuffixType(int id_suffix_type)
+{
+    return textOf(QStringLiteral("SELECT suffix_type FROM t_suffix_type WHERE id_suffix_type = ?;"), id_suffix_type);
+}
+
+QString CodeDatabase::ReturnSuffixOigin(int id_suffix_origin)
+{
+    return textOf(
+        QStringLiteral("SELECT Suffix_origin FROM t_suffix_origin WHERE id_suffix_origin = ?;"), id_suffix_origin);
+}
+
+QString CodeDatabase::ReturnCompanyName()
+{
+    return textOf(QStringLiteral("select company_name from t_company limit 1"));
+}
+
+QString CodeDatabase::ReturnTel()
+{
+    return textOf(QStringLiteral("select tel from t_company limit 1"));
+}
+
+QString CodeDatabase::ReturnQQNo()
+{
+    return textOf(QStringLiteral("select qq from t_company limit 1"));
+}
+
+QString CodeDatabase::ReturnEmail()
+{
+    return textOf(QStringLiteral("select email from t_company limit 1"));
+}
+
+QString CodeDatabase::ReturnWeb()
+{
+    return textOf(QStringLiteral("select web from t_company limit 1"));
+}
+
+QString CodeDatabase::ReturnDBVer()
+{
+    return textOf(QStringLiteral("SELECT release_date FROM t_version LIMIT 1;"));
+}
+
+QString CodeDatabase::ReturnDBVer2()
+{
+    return textOf(
+        QStringLiteral("SELECT datetime(update_time,'localtime') FROM t_suffixs order by update_time DESC LIMIT 1;"));
+}
+
+void CodeDatabase::DelImageGuid(qint64 IDSuffix)
+{
+    SqliteTransaction transaction(*FDB);
+    {
+        auto stmt = FDB->Prepare16(QStringLiteral("UPDATE t_suffixs SET image_guid=? WHERE id_suffix=?;"));
+        stmt.Bind_Str16(1, QStringLiteral(""));
+        stmt.Bind_Int64(2, IDSuffix);
+        stmt.Step();
+    }
+    transaction.commit();
+}
+
+QDate CodeDatabase::ConvertDate(const QString& text)
+{
+    // Year, month, day in that order whatever the locale says; "/" may stand for "-".
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{4})[-/]([0-9]{1,2})[-/]([0-9]{1,2})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (match.hasMatch()) {
+        const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        if (date.isValid())
+            return date;
+    }
+    throw ConversionError(QStringLiteral("“%1”不是有效的日期").arg(text));
+}
+
+QString CodeDatabase::GenerateGuid()
+{
+    const QUuid uuid = QUuid::createUuid();
+    if (uuid.isNull())
+        return QString();
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}

@@ -1,0 +1,323 @@
+#include "protectedtext.h"
+
+#include "deploymentsettings.h"
+#include "errors.h"
+
+#include <QStringDecoder>
+#include <array>
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The value of each hex digit, -1 for anything else; looked up rather than compared, since the
+// digits of encrypted text come in no order a branch could predict.
+constexpr std::array<signed char, 128> HexValues = [] {
+    std::array<signed char, 128> values {};
+    values.fill(-1);
+    for (int d = 0; d < 10; ++d)
+        values[size_t('0' + d)] = static_cast<signed char>(d);
+    for (int d = 0; d < 6; ++d) {
+        values[size_t('a' + d)] = static_cast<signed char>(10 + d);
+        values[size_t('A' + d)] = static_cast<signed char>(10 + d);
+    }
+    return values;
+}();
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < HexValues.size() ? HexValues[u] : -1;
+}
+
+// Length of the UTF-8 sequence a lead byte announces; 0 for bytes that cannot lead one.
+int sequenceLength(unsigned char lead)
+{
+    if (lead >= 0xC0 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF7)
+        return 4;
+    if (lead >= 0xF8 && lead <= 0xFB)
+        return 5;
+    if (lead >= 0xFC)
+        return 6;
+    return 0;
+}
+
+// A sequence that would run past the end counts as no UTF-8 sequence.
+bool beginsUtf8Sequence(const unsigned char* p, qsizetype available)
+{
+    const int n = sequenceLength(p[0]);
+    if (n == 0 || n > available)
+        return false;
+    for (int k = 1; k < n; ++k) {
+        if ((p[k] & 0x80) == 0)
+            return false;
+    }
+    return true;
+}
+
+QString decodeAnsi(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    QStringDecoder gbk("GBK");
+    return gbk.decode(bytes);
+}
+
+QString decodeUtf16(const QByteArray& bytes, qsizetype offset, qsizetype units, bool bigEndian)
+{
+    QString text(units, Qt::Uninitialized);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + offset;
+    for (qsizetype k = 0; k < units; ++k) {
+        const unsigned char a = p[2 * k];
+        const unsigned char b = p[2 * k + 1];
+        text[k] = QChar(bigEndian ? char16_t((a << 8) | b) : char16_t((b << 8) | a));
+    }
+    return text;
+}
+
+QString decodeUtf8Lenient(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype length = bytes.size();
+    static const unsigned char masks[] = { 0, 0, 0x1F, 0x0F, 0x07, 0x03, 0x03 };
+    QString text;
+    text.reserve(length);
+    qsizetype i = 0;
+    while (i < length) {
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            text.append(QChar(char16_t(lead)));
+            ++i;
+            continue;
+        }
+        const int n = sequenceLength(lead);
+        if (n == 0)
+            throw AppError(QStringLiteral("无效的UTF8字符:%1").arg(int(lead)));
+        quint32 value = lead & masks[n];
+        // Continuation bytes are taken without checking their top bits; a sequence cut off
+        // by the end of the data uses what is there.
+        qsizetype k = 1;
+        for (; k < n && i + k < length; ++k)
+            value = (value << 6) | (p[i + k] & 0x3F);
+        i += k;
+        if (n <= 3) {
+            text.append(QChar(char16_t(value & 0xFFFF)));
+        } else {
+            const quint32 v = value - 0x10000;
+            text.append(QChar(char16_t(0xD800 + ((v >> 10) & 0x3FF))));
+            text.append(QChar(char16_t(0xDC00 + (v & 0x3FF))));
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+QByteArray HexTextToBytes(const QString& text)
+{
+    if (text.size() % 2 != 0)
+        return QByteArray();
+    // Straight through the buffers: a search by meaning converts every explanation in the file.
+    QByteArray bytes(text.size() / 2, Qt::Uninitialized);
+    const QChar* from = text.constData();
+    char* to = bytes.data();
+    for (qsizetype k = 0, n = bytes.size(); k < n; ++k) {
+        const int high = hexValue(from[2 * k]);
+        const int low = hexValue(from[2 * k + 1]);
+        if (high < 0 || low < 0)
+            return QByteArray();
+        to[k] = char(high * 16 + low);
+    }
+    return bytes;
+}
+
+DetectedEncoding DetectTextEncoding(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    qsizetype d = bytes.size();
+    if (d > 0 && p[d - 1] == 0)
+        --d;
+    if (d < 2)
+        return { TextEncoding::Ansi, false };
+    if (p[0] == 0xFF && p[1] == 0xFE)
+        return { TextEncoding::Utf16LE, true };
+    if (p[0] == 0xFE && p[1] == 0xFF)
+        return { TextEncoding::Utf16BE, true };
+    if (d < 3)
+        return { TextEncoding::Ansi, false };
+    if (p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return { TextEncoding::Utf8, true };
+
+    qsizetype i = 0;
+    while (i <= d - 2) {
+        const unsigned char b = p[i];
+        if (b >= 0x80) {
+            // GBK for "联通" also looks like a UTF-8 sequence; it must not decide the guess.
+            if (d - 2 - i >= 4 && p[i] == 0xC1 && p[i + 1] == 0xAA && p[i + 2] == 0xCD && p[i + 3] == 0xA8) {
+                i += 4;
+                continue;
+            }
+            return { beginsUtf8Sequence(p + i, d - i) ? TextEncoding::Utf8 : TextEncoding::Ansi, false };
+        }
+        if (b == 0) {
+            if (p[i + 1] < 0x80)
+                return { TextEncoding::Utf16BE, false };
+        } else if (p[i + 1] == 0) {
+            return { TextEncoding::Utf16LE, false };
+        }
+        ++i;
+    }
+    return { TextEncoding::Ansi, false };
+}
+
+QString TrimControls(const QString& text)
+{
+    const auto isBlank = [](QChar c) { return c.unicode() <= u' '; };
+    const auto first = std::find_if_not(text.cbegin(), text.cend(), isBlank);
+    const auto last = std::find_if_not(text.crbegin(), std::make_reverse_iterator(first), isBlank).base();
+    return QString(first, last - first);
+}
+
+QString DecodeTextBytes(const QByteArray& bytes)
+{
+    const qsizetype length = bytes.size();
+    if (length == 0)
+        return QString();
+    const qsizetype trimmed = bytes.back() == '\0' ? length - 1 : length;
+    const DetectedEncoding detected = DetectTextEncoding(bytes);
+    switch (detected.encoding) {
+    case TextEncoding::Ansi:
+        return decodeAnsi(bytes.left(trimmed));
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        const bool big = detected.encoding == TextEncoding::Utf16BE;
+        if (detected.hasMark)
+            return decodeUtf16(bytes, 2, length / 2 - 1, big);
+        return decodeUtf16(bytes, 0, length / 2, big);
+    }
+    case TextEncoding::Utf8:
+        if (detected.hasMark)
+            return trimmed > 3 ? DecodeUtf8Bytes(bytes.mid(3, trimmed - 3)) : QString();
+        return DecodeUtf8Bytes(bytes.left(trimmed));
+    }
+    return QString();
+}
+
+QString DecodeUtf8Bytes(const QByteArray& bytes)
+{
+    QStringDecoder strict(
+        QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString text = strict.decode(bytes);
+    if (!strict.hasError() && !text.isEmpty())
+        return text;
+    return decodeUtf8Lenient(bytes);
+}
+
+QString DecryptProtectedText(const QString& protectedText, const QString& keyText, AesKeyType keyType)
+{
+    const QByteArray bytes = HexTextToBytes(protectedText);
+    AesCipher aes;
+    aes.AsECB(keyText, keyType);
+    return aes.Decrypt(bytes);
+}
+
+QString UnwrapConstant(const QString& wrapped)
+{
+    return DecryptProtectedText(wrapped, Deployment::settings().MasterKeyText, AesKeyType::kt192);
+}
+
+namespace {
+
+QString descriptionKey()
+{
+    return UnwrapConstant(Deployment::settings().WrappedDescriptionKey);
+}
+
+QByteArray encryptBytes(const QByteArray& input, const QString& keyText, AesKeyType keyType)
+{
+    QByteArray key = aesKeyBytes(keyText, true, keyType);
+    QByteArray output(input.size() + 32, '\0');
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    int produced = 0;
+    int finalLength = 0;
+    const bool ok = ctx
+        && EVP_EncryptInit_ex(ctx.get(), aesCipher(keyType, AesMode::emECB), nullptr,
+               reinterpret_cast<const unsigned char*>(key.constData()), nullptr)
+            == 1
+        && EVP_CIPHER_CTX_set_padding(ctx.get(), 1) == 1
+        && EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(output.data()), &produced,
+               reinterpret_cast<const unsigned char*>(input.constData()), int(input.size()))
+            == 1
+        && EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(output.data()) + produced, &finalLength)
+            == 1;
+    wipeKeyBytes(key);
+    if (!ok)
+        throw AppError(QStringLiteral("AES encryption failed"));
+    output.truncate(produced + finalLength);
+    return output;
+}
+
+} // namespace
+
+QString DecryptDescription(const QString& stored)
+{
+    return DecryptProtectedText(stored, descriptionKey(), AesKeyType::kt256);
+}
+
+QString EncryptProtectedText(const QString& plain, const QString& keyText, AesKeyType keyType)
+{
+    return QString::fromLatin1(encryptBytes(plain.toUtf8(), keyText, keyType).toHex().toUpper());
+}
+
+QString EncryptDescription(const QString& plain)
+{
+    return EncryptProtectedText(plain, descriptionKey(), AesKeyType::kt256);
+}
+
+EditableDescription OpenDescriptionForEdit(const QString& stored)
+{
+    const EditableDescription asStored { stored, false };
+    const QByteArray blocks = HexTextToBytes(stored);
+    if (blocks.isEmpty())
+        return asStored;
+    const QString key = descriptionKey();
+    AesCipher aes;
+    aes.AsECB(key, AesKeyType::kt256);
+    const QByteArray plain = aes.DecryptBytes(blocks);
+    // Decrypting looks only at the last byte; encrypting the result again gives back exactly the
+    // stored blocks only when they were whole and every padding byte was right.
+    if (encryptBytes(plain, key, AesKeyType::kt256) != blocks)
+        return asStored;
+    QString text;
+    try {
+        text = DecodeTextBytes(plain);
+    } catch (const AppError&) {
+        return asStored; // the UTF-8 failure: not a text this program wrote
+    }
+    // The code page decoder marks bytes it cannot read instead of failing.
+    if (text.contains(QChar::ReplacementCharacter))
+        return asStored;
+    return { text, true };
+}
+
+DescriptionReader::DescriptionReader()
+{
+    AesCipher aes;
+    aes.AsECB(descriptionKey(), AesKeyType::kt256);
+    m_decryptor = std::make_unique<AesDecryptor>(aes);
+    aes.FKey.fill(QChar(u'\0'));
+}
+
+DescriptionReader::~DescriptionReader() = default;
+
+QString DescriptionReader::open(const QString& stored) const
+{
+    return m_decryptor->Decrypt(HexTextToBytes(stored));
+}

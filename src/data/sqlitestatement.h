@@ -1,0 +1,49 @@
+#pragma once
+
+#include "errors.h"
+
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+inline constexpr int SqliteRowAvailable = 100; // what Step() answers while a row is there
+
+// One prepared statement. Move-only; finalised when it goes out of scope, on every path.
+class SqliteStatement
+{
+public:
+    SqliteStatement() = default;
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&& other) noexcept;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement();
+
+    // Parameters are numbered from 1.
+    void Bind_Int(int index, int value);
+    void Bind_Int64(int index, qint64 value);
+    void Bind_Str16(int index, const QString& value);
+    void Bind_Null(int index);
+
+    // 100 while a row is available, 101 when done; any error throws SqliteError.
+    int Step();
+    void Reset();
+
+    // Columns are numbered from 0. Without a current row these give 0 or the empty text.
+    int Column_Int(int index) const;
+    qint64 Column_Int64(int index) const;
+    QString Column_Str16(int index) const;
+    bool Column_IsNull(int index) const;
+    int ColumnCount() const;
+
+private:
+    friend class SqliteDatabase;
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt);
+    void check(int rc) const;
+    bool hasRow() const { return m_stmt && m_hasRow; }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_hasRow = false;
+};

@@ -1,0 +1,29 @@
+#include "sqlitetransaction.h"
+
+#include "sqlite3_api.h"
+#include "sqlitedatabase.h"
+
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db)
+    : m_db(db)
+{
+    m_db.StartTransaction();
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (!m_open)
+        return;
+    // Never leave a transaction open: later writes would never be committed.
+    if (m_db.handle() && !sqlite3_get_autocommit(m_db.handle())) {
+        try {
+            m_db.Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void SqliteTransaction::commit()
+{
+    m_db.Commit();
+    m_open = false;
+}

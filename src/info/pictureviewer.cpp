@@ -1,0 +1,145 @@
+#include "pictureviewer.h"
+
+#include "data/apppaths.h"
+#include "data/codedatabase.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <filesystem>
+
+namespace {
+
+// The GUID is free text from the record editor: only a plain file name may reach the disk.
+bool isPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    }
+    return !QDir::isAbsolutePath(name);
+}
+
+std::filesystem::path toPath(const QString& fileName)
+{
+    return std::filesystem::path(fileName.toStdU16String());
+}
+
+// Four bytes a pixel: beyond this the picture would take more memory than a viewer deserves.
+constexpr qint64 MaxPicturePixels = 64LL * 1024 * 1024;
+
+} // namespace
+
+PictureViewer::PictureViewer(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOpenImgWindow"));
+    setWindowTitle(QStringLiteral("附件图片查看"));
+    setFont(Fonts::make(Fonts::Tahoma, 11));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setWidgetResizable(false);
+
+    auto* canvas = new QWidget;
+    Image1 = new QLabel(canvas);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->move(3, 3);
+    ScrollBox1->setWidget(canvas);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ScrollBox1);
+}
+
+QString PictureViewer::picturePath(const QString& guid)
+{
+    return AppPaths::filePath(QStringLiteral("images/") + guid + QStringLiteral(".png"));
+}
+
+PictureViewer::Loading PictureViewer::loadPicture(const QString& guid)
+{
+    const auto unreadable = [](const QString& cause) { return Loading { Loading::Unreadable, cause }; };
+    if (!isPlainFileName(guid))
+        return unreadable(QStringLiteral("图片GUID“%1”不是有效的文件名").arg(guid));
+    // Only a file that is surely not there may cost the record its link: a missing or closed
+    // folder says nothing about the file.
+    std::error_code error;
+    const auto folder = std::filesystem::status(toPath(AppPaths::filePath(QStringLiteral("images"))), error);
+    if (error || !std::filesystem::is_directory(folder))
+        return unreadable(QStringLiteral("图片文件夹 images 不存在或无法访问"));
+    const QString path = picturePath(guid);
+    const auto file = std::filesystem::status(toPath(path), error);
+    if (file.type() == std::filesystem::file_type::not_found)
+        return { Loading::Missing, QString() };
+    if (error)
+        return unreadable(QString::fromLocal8Bit(error.message()));
+    // A pipe or a device would block the window for good.
+    if (!std::filesystem::is_regular_file(file))
+        return unreadable(QStringLiteral("它不是普通文件"));
+
+    QImageReader reader(path, "png");
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return unreadable(QStringLiteral("它不是有效的PNG图片"));
+    if (qint64(size.width()) * size.height() > MaxPicturePixels)
+        return unreadable(QStringLiteral("图片太大（%1 × %2 像素）").arg(size.width()).arg(size.height()));
+    const QImage image = reader.read();
+    if (image.isNull())
+        return unreadable(QStringLiteral("它不是有效的PNG图片（%1）").arg(reader.errorString()));
+    Image1->setPixmap(QPixmap::fromImage(image));
+    Image1->resize(image.size());
+    ScrollBox1->widget()->resize(image.width() + 6, image.height() + 6);
+    return { Loading::Loaded, QString() };
+}
+
+QSize PictureViewer::pictureSize() const
+{
+    return Image1->size();
+}
+
+void PictureViewer::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void PictureViewer::FormShow()
+{
+    // The outer size is the picture plus 20 by 50 pixels, whatever the frame takes.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize outer = pictureSize() + QSize(20, 50);
+    resize(outer - frame);
+}
+
+bool OpenAttachment(QWidget* parent, qint64 idSuffix, const QString& imageGuid)
+{
+    PictureViewer viewer(parent ? parent->window() : nullptr);
+    const PictureViewer::Loading loading = viewer.loadPicture(imageGuid);
+    if (loading.outcome == PictureViewer::Loading::Missing) {
+        Dialogs::warning(parent, QApplication::applicationDisplayName(), QStringLiteral("附件文件不存在！"));
+        DM->DelImageGuid(idSuffix);
+        return false;
+    }
+    if (loading.outcome == PictureViewer::Loading::Unreadable) {
+        Dialogs::warning(parent, QApplication::applicationDisplayName(),
+            QStringLiteral("无法打开附件图片：") + loading.cause + QChar(u'\r')
+                + QDir::toNativeSeparators(PictureViewer::picturePath(imageGuid)));
+        return true;
+    }
+    Dialogs::execModal(&viewer);
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QScrollArea;
+
+// Modal viewer of a code's attached picture, sized to the picture.
+class PictureViewer : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit PictureViewer(QWidget* parent = nullptr);
+
+    // What became of reading a picture: shown, truly absent, or there but not readable.
+    struct Loading
+    {
+        enum Outcome { Loaded, Missing, Unreadable } outcome = Unreadable;
+        QString cause; // for Unreadable, in words for the user
+    };
+    // Reads images/<guid>.png beside the executable: a regular file only, and only when its
+    // size is one the viewer can show.
+    Loading loadPicture(const QString& guid);
+    QSize pictureSize() const;
+
+    static QString picturePath(const QString& guid);
+
+    QScrollArea* ScrollBox1 = nullptr;
+    QLabel* Image1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+};
+
+// Opens the picture of a code from a list. When the picture is truly absent the user is told,
+// the record loses its GUID in the database, and false comes back so the caller clears its row.
+// A picture that is there but cannot be read is reported and keeps its link.
+bool OpenAttachment(QWidget* parent, qint64 idSuffix, const QString& imageGuid);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QFrame;
+class LinkLabel;
+
+// The reminder that the database is old, with the way to the publisher's web site.
+class UpdateReminder : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit UpdateReminder(QWidget* parent = nullptr);
+
+    static constexpr int ReminderDays = 180;
+    static constexpr const char* PublisherWeb = "https://www.tarnwick.example";
+
+    // The start-up check: when "PROMPT_UPDATE_DATABASE" is on and the release date is
+    // ReminderDays or more away from today (either way), shows the reminder modally.
+    // Conversion and database errors go to the caller.
+    static void CheckDatabaseAge();
+    static bool IsDue(const QDate& today, const QDate& release);
+
+    QLabel* lblTip = nullptr;
+    LinkLabel* RzURLLabel1 = nullptr;
+    QPushButton* btnOK = nullptr;
+    QFrame* RzPanel1 = nullptr;
+    QLabel* imgLight = nullptr;
+    QLabel* Label1 = nullptr;
+
+private:
+    void btnOKClick();
+};

@@ -1,0 +1,396 @@
+#include "querypage.h"
+
+#include "codelist/recordcommands.h"
+#include "codelist/codedetailspanel.h"
+#include "codelist/codelistview.h"
+#include "data/codedatabase.h"
+#include "data/protectedtext.h"
+#include "meaningsearch.h"
+#include "ui/focusmark.h"
+#include "ui/fonts.h"
+#include "ui/guard.h"
+#include "ui/pagestyle.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// 100 codes at random, each as likely as any other, in random order. The ids are drawn from an
+// index, which is a small fraction of the table, and only the 100 rows are read whole: drawing
+// from the table itself reads every explanation in the file on each start.
+const QString FirstListSql = QStringLiteral(
+    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "id_suffix" IN (SELECT "id_suffix" FROM "t_suffixs" ORDER BY RANDOM() LIMIT 100) ORDER BY RANDOM())");
+// A search puts the ids of its matches in display order into a temporary table first, reading the
+// code index alone; then the rows are read whole in that order, one by one, and the list fill lets
+// the window repaint between them. Sorting the whole rows instead would read every matching
+// explanation before the first row comes back, with the window frozen meanwhile.
+const QString HitsTableSql
+    = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS search_hits (seq INTEGER PRIMARY KEY, id INTEGER NOT NULL);"
+                     "DELETE FROM temp.search_hits;");
+// Fuzzy: codes that contain the key, those equal to it first, then those that begin with it.
+// A code's separators at either end do not count; % and _ in the key are plain characters.
+// The inner ORDER BY keeps SQLite on the code index, which holds every column the ranking needs;
+// without it SQLite reads the table, every explanation included.
+const QString FuzzyHitsSql = QStringLiteral(
+    R"(INSERT INTO temp.search_hits (id) SELECT id FROM (SELECT "id_suffix" AS id, "suffix_code" AS code FROM "t_suffixs" WHERE "suffix_code" LIKE ?1 ESCAPE '\' %1ORDER BY "suffix_code" LIMIT -1) ORDER BY CASE WHEN trim(code, '-/. ') LIKE ?2 ESCAPE '\' THEN 0 WHEN trim(code, '-/. ') LIKE ?3 ESCAPE '\' THEN 1 ELSE 2 END, code)");
+// Exact: the whole code, give or take a separator at its ends ("4T" finds "4T-").
+const QString ExactHitsSql = QStringLiteral(
+    R"(INSERT INTO temp.search_hits (id) SELECT "id_suffix" FROM "t_suffixs" WHERE trim("suffix_code", '-/. ') LIKE ?2 ESCAPE '\' %1ORDER BY "suffix_code")");
+// The codes a search by meaning found, in code order, again from the code index alone.
+const QString MeaningHitsSql = QStringLiteral(
+    R"(INSERT INTO temp.search_hits (id) SELECT id FROM (SELECT "id_suffix" AS id, "suffix_code" AS code FROM "t_suffixs" ORDER BY "suffix_code" LIMIT -1) WHERE id IN (SELECT id FROM temp.meaning_hits) ORDER BY code)");
+// CROSS JOIN keeps the hits on the outside, so the rows come in their order without a sort.
+const QString HitRowsSql = QStringLiteral(
+    R"(SELECT s."id_suffix", s."suffix_code", s."id_brand", s."position", s."id_suffix_type", s."id_product_type", s."image_guid" FROM temp.search_hits AS h CROSS JOIN "t_suffixs" AS s ON s."id_suffix" = h.id ORDER BY h.seq)");
+const QString BrandCondition = QStringLiteral(R"(and "id_brand" = ?4 )");
+
+// The key as a LIKE pattern that matches it literally.
+QString escapeLike(const QString& key)
+{
+    QString escaped;
+    escaped.reserve(key.size() + 4);
+    for (const QChar c : key) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+const QString BrandListSql = QStringLiteral(R"(SELECT "id_brand", "brand" FROM "t_brands" Order BY brand)");
+
+QRadioButton* modeButton(const QString& name, const QString& text, QWidget* parent, int left)
+{
+    auto* button = new QRadioButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(left, 19, 51, 17);
+    return button;
+}
+
+bool isEnterKey(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+QueryPage::QueryPage(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmSuffixQuery"));
+    setFont(Fonts::make(Fonts::Tahoma, 12));
+    buildPageControl();
+    buildTopPanel();
+    buildBottomPanel();
+    auto* sheetLayout = new QVBoxLayout(TabSheet1);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->setSpacing(0);
+    sheetLayout->addWidget(pnlTop);
+    sheetLayout->addWidget(pnlBottom, 1);
+    FormCreate();
+}
+
+void QueryPage::buildPageControl()
+{
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    PageStyle::roundTabs(RzPageControl1, PageStyle::SheetColour);
+    TabSheet1 = PageStyle::makeSheet(QStringLiteral("TabSheet1"));
+    RzPageControl1->addTab(TabSheet1, QStringLiteral("代码查询"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RzPageControl1);
+}
+
+void QueryPage::buildTopPanel()
+{
+    pnlTop = new QWidget(TabSheet1);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setFixedHeight(50);
+    pnlTop->setMinimumWidth(597);
+
+    RzLabel2 = PageStyle::captionLabel(QStringLiteral("RzLabel2"), QStringLiteral("品牌："), pnlTop, { 25, 19 });
+    cbbBrand = new QComboBox(pnlTop);
+    cbbBrand->setObjectName(QStringLiteral("cbbBrand"));
+    cbbBrand->setEditable(false);
+    cbbBrand->setGeometry(62, 15, 100, 22);
+    RzLabel1 = PageStyle::captionLabel(QStringLiteral("RzLabel1"), QStringLiteral("查询关键字："), pnlTop, { 180, 19 });
+
+    edtSearchKey = new QLineEdit(pnlTop);
+    edtSearchKey->setObjectName(QStringLiteral("edtSearchKey"));
+    edtSearchKey->setGeometry(255, 15, 130, 21);
+    // Codes are short; a pasted page of text would only make the database refuse the pattern.
+    edtSearchKey->setMaxLength(MaxKeyLength);
+
+    btnSearch = new QToolButton(pnlTop);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setText(QStringLiteral("查询"));
+    btnSearch->setIcon(QIcon(QStringLiteral(":/search_button.png")));
+    btnSearch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnSearch->setAutoRaise(true);
+    btnSearch->setGeometry(385, 15, 62, 22);
+
+    rbFuzzy = modeButton(QStringLiteral("rbFuzzy"), QStringLiteral("模糊"), pnlTop, 455);
+    rbExact = modeButton(QStringLiteral("rbExact"), QStringLiteral("精确"), pnlTop, 500);
+    rbReverse = modeButton(QStringLiteral("rbReverse"), QStringLiteral("反向"), pnlTop, 545);
+    rbFuzzy->setChecked(true);
+    rbExact->raise(); // the two buttons overlap by a few blank pixels; keep the caption on top
+
+    edtSearchKey->installEventFilter(this);
+    cbbBrand->installEventFilter(this);
+    MarkKeyboardFocus(cbbBrand);
+    connect(btnSearch, &QToolButton::clicked, this, guarded(this, &QueryPage::btnSearchClick));
+    connect(rbFuzzy, &QRadioButton::clicked, this, guarded(this, &QueryPage::btnSearchClick));
+    connect(rbExact, &QRadioButton::clicked, this, guarded(this, &QueryPage::btnSearchClick));
+    connect(cbbBrand, &QComboBox::activated, this, guarded(this, &QueryPage::cbbBrandSelect));
+}
+
+void QueryPage::buildBottomPanel()
+{
+    pnlBottom = new QWidget(TabSheet1);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    RzSplitter1 = new QSplitter(Qt::Vertical, pnlBottom);
+    RzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
+    RzSplitter1->setHandleWidth(6);
+    RzSplitter1->setChildrenCollapsible(false);
+
+    const CodeListConfig config = CodeListConfig::queryPage();
+    VSTSuffixList = new CodeListView(config, RzSplitter1);
+    details = new CodeDetailsPanel(config, RzSplitter1);
+    VSTSuffixList->setDetails(details);
+    pmMain = VSTSuffixList->popupMenu();
+    connect(VSTSuffixList->menuAction(CodeListView::CmdNew), &QAction::triggered, this,
+        guarded(this, &QueryPage::N1Click));
+    connect(VSTSuffixList->menuAction(CodeListView::CmdEdit), &QAction::triggered, this,
+        guarded(this, &QueryPage::N2Click));
+    connect(VSTSuffixList->menuAction(CodeListView::CmdDelete), &QAction::triggered, this,
+        guarded(this, &QueryPage::N4Click));
+    connect(VSTSuffixList->menuAction(CodeListView::CmdGuid), &QAction::triggered, this,
+        guarded(this, &QueryPage::GUID1Click));
+    RzSplitter1->addWidget(VSTSuffixList);
+    RzSplitter1->addWidget(details);
+    RzSplitter1->setSizes({ 184, 422 - 184 - 6 });
+    RzSplitter1->setStretchFactor(0, 44);
+    RzSplitter1->setStretchFactor(1, 56);
+
+    auto* layout = new QVBoxLayout(pnlBottom);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RzSplitter1);
+}
+
+void QueryPage::FormCreate()
+{
+    buildDecodeMode();
+    // A first list that cannot be read is reported once; the page still comes up, ready to search.
+    runGuarded([this] {
+        CodeListView::UpdateScope update(VSTSuffixList);
+        try {
+            auto stmt = DM->FDB->Prepare16(FirstListSql);
+            FillRows(VSTSuffixList, stmt);
+        } catch (...) {
+            VSTSuffixList->Clear();
+            throw;
+        }
+    });
+}
+
+void QueryPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+}
+
+void QueryPage::FormShow()
+{
+    LoadBrandList();
+    edtSearchKey->setFocus();
+}
+
+void QueryPage::LoadBrandList()
+{
+    // Index 0 is selected whatever happens to the reading below.
+    struct SelectFirst
+    {
+        QComboBox* box;
+        ~SelectFirst() { box->setCurrentIndex(0); }
+    } selectFirst { cbbBrand };
+    QList<QPair<QString, int>> brands;
+    auto stmt = DM->FDB->Prepare16(BrandListSql);
+    while (stmt.Step() == SqliteRowAvailable)
+        brands.append({ stmt.Column_Str16(1), stmt.Column_Int(0) });
+    cbbBrand->setUpdatesEnabled(false);
+    cbbBrand->clear();
+    cbbBrand->addItem(QStringLiteral("全部品牌"));
+    for (const auto& [name, id] : brands)
+        cbbBrand->addItem(name, id);
+    cbbBrand->setUpdatesEnabled(true);
+}
+
+QString QueryPage::TrimKey(const QString& text)
+{
+    return TrimControls(text);
+}
+
+bool QueryPage::IsOnlyWildcards(const QString& text)
+{
+    const QString key = TrimKey(text);
+    if (key.isEmpty())
+        return false;
+    return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c == u'%'; });
+}
+
+QString QueryPage::NormaliseKey(const QString& text)
+{
+    // Full-width letters and digits from a Chinese input method become the ASCII the codes use.
+    QString key = TrimControls(text.normalized(QString::NormalizationForm_KC));
+    const auto isSeparator = [](QChar c) { return c == u'-' || c == u'/' || c == u'.' || c.unicode() <= u' '; };
+    qsizetype begin = 0;
+    qsizetype end = key.size();
+    while (begin < end && isSeparator(key.at(begin)))
+        ++begin;
+    while (end > begin && isSeparator(key.at(end - 1)))
+        --end;
+    return key.mid(begin, end - begin);
+}
+
+bool QueryPage::LooksLikeDesignation(const QString& key)
+{
+    // Digits followed by letters (6205ZZ), or a separator inside (6205-2RS, NU 210).
+    static const QRegularExpression whole(QStringLiteral("\\d+[A-Za-z]|\\S[-/. ]\\S"));
+    return whole.match(key).hasMatch();
+}
+
+void QueryPage::btnSearchClick()
+{
+    if (rbReverse->isChecked())
+        return DecodeDesignation();
+    if (IsOnlyWildcards(edtSearchKey->text()))
+        return;
+    const QString key = NormaliseKey(edtSearchKey->text());
+    if (key.isEmpty())
+        return;
+    if (VSTSuffixList->sortColumn() != CodeListView::NoColumn)
+        VSTSuffixList->ClearSortColumn();
+    details->SetPanelsVisible(false);
+
+    CodeListView::UpdateScope update(VSTSuffixList);
+    VSTSuffixList->Clear();
+    const bool allBrands = cbbBrand->currentIndex() < 1;
+    const bool byMeaning = MeaningSearch::IsMeaningKey(key);
+    details->setHighlight(byMeaning ? key : QString());
+    if (byMeaning) {
+        SearchByMeaning(key, allBrands ? 0 : cbbBrand->currentData().toInt());
+    } else {
+        const QString literal = escapeLike(key);
+        DM->FDB->Execute(HitsTableSql);
+        auto hits = DM->FDB->Prepare16(
+            (rbExact->isChecked() ? ExactHitsSql : FuzzyHitsSql).arg(allBrands ? QString() : BrandCondition));
+        if (!rbExact->isChecked()) {
+            hits.Bind_Str16(1, QLatin1Char('%') + literal + QLatin1Char('%'));
+            hits.Bind_Str16(3, literal + QLatin1Char('%'));
+        }
+        hits.Bind_Str16(2, literal);
+        if (!allBrands)
+            hits.Bind_Int(4, cbbBrand->currentData().toInt());
+        hits.Step();
+        FillHits();
+    }
+    const int found = VSTSuffixList->rowCount();
+    QString nothing;
+    if (found == 0) {
+        nothing = QStringLiteral("未找到与“%1”匹配的代码").arg(key);
+        if (LooksLikeDesignation(key))
+            nothing += QStringLiteral("。\n这像是一个完整的型号：选中“反向”即可逐段解析。");
+    }
+    VSTSuffixList->setEmptyText(nothing);
+    emit searched(found);
+}
+
+void QueryPage::cbbBrandSelect()
+{
+    if (!edtSearchKey->text().isEmpty())
+        btnSearchClick();
+    else
+        edtSearchKey->setFocus();
+}
+
+bool QueryPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtSearchKey && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        QPalette p = edtSearchKey->palette();
+        p.setColor(QPalette::Base,
+            event->type() == QEvent::FocusIn ? QColor(Qt::yellow) : QApplication::palette().color(QPalette::Base));
+        edtSearchKey->setPalette(p);
+    }
+    // Enter runs the search; the key itself goes on to the control as usual.
+    if ((watched == edtSearchKey || watched == cbbBrand) && isEnterKey(event))
+        runGuarded([this] { btnSearchClick(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void QueryPage::N1Click()
+{
+    RecordCommands::NewRecord(this);
+}
+
+void QueryPage::N2Click()
+{
+    RecordCommands::EditRecord(VSTSuffixList);
+}
+
+void QueryPage::N4Click()
+{
+    RecordCommands::DeleteRecord(VSTSuffixList);
+}
+
+void QueryPage::GUID1Click()
+{
+    RecordCommands::CopyNewGuid();
+}
+
+void QueryPage::SearchByMeaning(const QString& key, int brand)
+{
+    // The window keeps painting through a long pass; clicks wait until it is done.
+    const std::vector<qint64> ids = MeaningSearch::Find(key, brand, [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    });
+    DM->FDB->Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS meaning_hits (id INTEGER PRIMARY KEY);"
+                                    "DELETE FROM temp.meaning_hits;"));
+    {
+        SqliteTransaction transaction(*DM->FDB);
+        auto insert = DM->FDB->Prepare16(QStringLiteral("INSERT OR IGNORE INTO temp.meaning_hits (id) VALUES (?)"));
+        for (const qint64 id : ids) {
+            insert.Bind_Int64(1, id);
+            insert.Step();
+            insert.Reset();
+        }
+        transaction.commit();
+    }
+    DM->FDB->Execute(HitsTableSql);
+    DM->FDB->Execute(MeaningHitsSql);
+    FillHits();
+}
+
+void QueryPage::FillHits()
+{
+    auto rows = DM->FDB->Prepare16(HitRowsSql);
+    FillRows(VSTSuffixList, rows);
+}
