@@ -41,10 +41,10 @@ double timeRun(CodeDatabase& dm, int brandId, const QStringList& lines, int runs
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer clock;
         clock.start();
-        const Decoder::DesignationDecoder decoder(*dm.FDB, brandId);
+        const Decoder::DesignationDecoder decoder(dm.connection(), brandId);
         int notExplained = 0;
         for (const QString& line : lines)
-            notExplained += decoder.Decode(line).fullyExplained() ? 0 : 1;
+            notExplained += decoder.decode(line).fullyExplained() ? 0 : 1;
         times.push_back(clock.nsecsElapsed() / 1e6);
         *unexplained = notExplained;
     }
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         summary.brands, static_cast<long long>(lines.size()), runs);
     int unexplained = 0;
     const double skf = timeRun(
-        dm, Decoder::DesignationDecoder::BrandIdByName(*dm.FDB, QStringLiteral("SKF")), lines, runs, &unexplained);
+        dm, Decoder::DesignationDecoder::brandIdByName(dm.connection(), QStringLiteral("SKF")), lines, runs, &unexplained);
     std::printf("one brand (SKF):  %8.1f ms  (%d not fully explained)\n", skf, unexplained);
     const double all = timeRun(dm, 0, lines, runs, &unexplained);
     std::printf("all brands:       %8.1f ms  (%d not fully explained)\n", all, unexplained);

@@ -85,26 +85,21 @@ const QString RandomHundredSql = QStringLiteral(
 // All columns of every row, as texts; what any floor statement reads.
 int readAll(SqliteDatabase& db, const QString& sql, const std::vector<QVariant>& binds = {})
 {
-    auto stmt = db.Prepare16(sql);
+    auto stmt = db.prepare(sql);
     for (size_t k = 0; k < binds.size(); ++k) {
         if (binds[k].typeId() == QMetaType::QString)
-            stmt.Bind_Str16(int(k) + 1, binds[k].toString());
+            stmt.bindText(int(k) + 1, binds[k].toString());
         else
-            stmt.Bind_Int64(int(k) + 1, binds[k].toLongLong());
+            stmt.bindInt64(int(k) + 1, binds[k].toLongLong());
     }
     std::vector<QStringList> rows;
-    while (stmt.Step() == SqliteRowAvailable) {
+    while (stmt.step() == SqliteRowAvailable) {
         QStringList row;
-        for (int c = 0; c < stmt.ColumnCount(); ++c)
-            row << stmt.Column_Str16(c);
+        for (int c = 0; c < stmt.columnCount(); ++c)
+            row << stmt.columnText(c);
         rows.push_back(std::move(row));
     }
     return int(rows.size());
-}
-
-int readAll(const QString& sql, const std::vector<QVariant>& binds = {})
-{
-    return readAll(*DM->FDB, sql, binds);
 }
 
 // No Qt application and no pictures: only what opening the file and reading 100 rows needs.
@@ -113,8 +108,8 @@ int startFloor(const QString& directory)
     Deployment::setSettings(Deployment::load(QDir(directory).filePath(QLatin1String(Deployment::FileName))));
     SqliteDatabase db;
     db.setDatabaseName(QDir(directory).filePath(QLatin1String(CodeDatabase::DatabaseFileName)));
-    db.setPassword(QStringEncoder("GBK").encode(UnwrapConstant(Deployment::settings().WrappedDatabasePassword)));
-    db.Open();
+    db.setPassword(QStringEncoder("GBK").encode(unwrapConstant(Deployment::settings().wrappedDatabasePassword)));
+    db.open();
     readAll(db, RandomHundredSql);
     reportAndExit();
 }
@@ -136,7 +131,7 @@ int startProgram(int argc, char** argv, const QString& directory)
         }
     } firstPaint;
     app.installEventFilter(&firstPaint);
-    QTimer::singleShot(60000, [] {
+    QTimer::singleShot(60000, [&] {
         std::printf("timeout\n");
         std::_Exit(1);
     });
@@ -256,19 +251,19 @@ const QString JoinedColumns
                      "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
                      "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type ");
 
-void benchQueryPage(int runs, std::vector<Line>& lines)
+void benchQueryPage(CodeDatabase& db, int runs, std::vector<Line>& lines)
 {
     {
-        const Timing first = measure(runs, [] {
-            QueryPage page;
+        const Timing first = measure(runs, [&] {
+            QueryPage page(db);
             page.resize(609, 508);
             page.show();
             QApplication::processEvents();
         });
         lines.push_back({ QStringLiteral("query page: built, first list shown"), 100, first.ms,
-            floorMs(runs, [] { readAll(RandomHundredSql); }), first.stall });
+            floorMs(runs, [&] { readAll(db.connection(), RandomHundredSql); }), first.stall });
     }
-    QueryPage page;
+    QueryPage page(db);
     page.resize(609, 508);
     page.show();
     QApplication::processEvents();
@@ -281,7 +276,7 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
         const int rows = page.VSTSuffixList->rowCount();
         const QString pattern = QStringLiteral("%%1%").arg(QLatin1String(key));
         const double floor = floorMs(runs, [&] {
-            readAll(JoinedColumns + QStringLiteral("WHERE s.suffix_code LIKE ? ORDER BY s.suffix_code"), { pattern });
+            readAll(db.connection(), JoinedColumns + QStringLiteral("WHERE s.suffix_code LIKE ? ORDER BY s.suffix_code"), { pattern });
         });
         lines.push_back(
             { QStringLiteral("keyword search \"%1\"").arg(QLatin1String(key)), rows, search.ms, floor, search.stall });
@@ -298,10 +293,10 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
         });
         const int rows = page.VSTSuffixList->rowCount();
         const double floor = floorMs(runs, [&] {
-            auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT id_suffix, descriptions FROM t_suffixs"));
+            auto stmt = db.connection().prepare(QStringLiteral("SELECT id_suffix, descriptions FROM t_suffixs"));
             int found = 0;
-            while (stmt.Step() == SqliteRowAvailable)
-                found += DecryptDescription(stmt.Column_Str16(1)).contains(key) ? 1 : 0;
+            while (stmt.step() == SqliteRowAvailable)
+                found += decryptDescription(stmt.columnText(1)).contains(key) ? 1 : 0;
             if (found == 0)
                 std::fprintf(stderr, "no explanation holds the meaning key\n");
         });
@@ -313,46 +308,46 @@ void benchQueryPage(int runs, std::vector<Line>& lines)
     CodeListView* list = page.VSTSuffixList;
     int next = 1;
     const Timing details = measure(runs, [&] {
-        list->SelectRow(next);
+        list->selectRow(next);
         QApplication::processEvents();
         next = next == 1 ? 2 : 1;
     });
     const Timing read = measure(runs, [&] {
-        list->SelectRow(next);
+        list->selectRow(next);
         next = next == 1 ? 2 : 1;
     });
-    const qint64 id = list->node(1).IDSuffix;
+    const qint64 id = list->node(1).idSuffix;
     const double floor = floorMs(runs, [&] {
-        auto stmt = DM->FDB->Prepare16(QStringLiteral(
+        auto stmt = db.connection().prepare(QStringLiteral(
             "SELECT s.suffix_code, s.descriptions, b.brand, s.position, t.suffix_type, p.product_type, "
             "o.suffix_origin FROM t_suffixs s LEFT JOIN t_brands b ON b.id_brand = s.id_brand "
             "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
             "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type "
             "LEFT JOIN t_suffix_origin o ON o.id_suffix_origin = s.id_suffix_origin WHERE s.id_suffix = ?"));
-        stmt.Bind_Int64(1, id);
-        stmt.Step();
-        DecryptDescription(stmt.Column_Str16(1));
+        stmt.bindInt64(1, id);
+        stmt.step();
+        decryptDescription(stmt.columnText(1));
     });
-    const Timing record = measure(runs, [&] { DecryptDescription(readCodeDetails(id).storedExplanation); });
+    const Timing record = measure(runs, [&] { decryptDescription(readCodeDetails(db, id).storedExplanation); });
     lines.push_back({ QStringLiteral("details panel: select a code"), 1, details.ms, floor, details.stall });
     lines.push_back({ QStringLiteral("  of which read and fill, before painting"), 1, read.ms, floor, read.stall });
     lines.push_back({ QStringLiteral("  of which read and decrypt"), 1, record.ms, floor, record.stall });
 }
 
 // The category with the most codes of a brand, in the given column.
-int largestCategory(int brand, const QString& column)
+int largestCategory(CodeDatabase& db, int brand, const QString& column)
 {
-    auto stmt = DM->FDB->Prepare16(
+    auto stmt = db.connection().prepare(
         QStringLiteral("SELECT %1 FROM t_suffixs WHERE id_brand = ? GROUP BY 1 ORDER BY COUNT(*) DESC LIMIT 1")
             .arg(column));
-    stmt.Bind_Int(1, brand);
-    stmt.Step();
-    return stmt.Column_Int(0);
+    stmt.bindInt(1, brand);
+    stmt.step();
+    return stmt.columnInt(0);
 }
 
-void benchClassify(int runs, std::vector<Line>& lines)
+void benchClassify(CodeDatabase& db, int runs, std::vector<Line>& lines)
 {
-    ClassificationPage page;
+    ClassificationPage page(db);
     page.resize(599, 603);
     page.show();
     QApplication::processEvents();
@@ -387,7 +382,7 @@ void benchClassify(int runs, std::vector<Line>& lines)
             QApplication::processEvents();
         });
         const double brandFloor = floorMs(runs, [&] {
-            readAll(QStringLiteral("SELECT DISTINCT s.%1, n.%2 FROM t_suffixs s LEFT JOIN %3 n ON n.%1 = s.%1 "
+            readAll(db.connection(), QStringLiteral("SELECT DISTINCT s.%1, n.%2 FROM t_suffixs s LEFT JOIN %3 n ON n.%1 = s.%1 "
                                    "WHERE s.id_brand = ?")
                         .arg(column, QLatin1String(tab.nameColumn), QLatin1String(tab.nameTable)),
                 { brand });
@@ -401,7 +396,7 @@ void benchClassify(int runs, std::vector<Line>& lines)
         lines.push_back({ QStringLiteral("  of which read and fill, before painting"), tab.categoryList->count(),
             brandFill.ms, brandFloor, brandFill.stall });
 
-        const int category = largestCategory(brand, column);
+        const int category = largestCategory(db, brand, column);
         const int categoryIndex = tab.categoryList->findData(category);
         const Timing categoryPick = measure(runs, [&] {
             tab.categoryList->setCurrentIndex(categoryIndex);
@@ -410,7 +405,7 @@ void benchClassify(int runs, std::vector<Line>& lines)
         });
         const int rows = tab.list->rowCount();
         const double listFloor = floorMs(runs, [&] {
-            readAll(
+            readAll(db.connection(), 
                 JoinedColumns + QStringLiteral("WHERE s.id_brand = ? AND s.%1 = ? ORDER BY s.suffix_code").arg(column),
                 { brand, category });
         });
@@ -419,9 +414,9 @@ void benchClassify(int runs, std::vector<Line>& lines)
     }
 }
 
-void benchSettings(int runs, std::vector<Line>& lines)
+void benchSettings(CodeDatabase& db, int runs, std::vector<Line>& lines)
 {
-    SettingsPage page;
+    SettingsPage page(db);
     page.resize(599, 420);
     page.show();
     QApplication::processEvents();
@@ -442,12 +437,12 @@ void benchSettings(int runs, std::vector<Line>& lines)
         page.RzPageControl1->setCurrentWidget(l.sheet);
         QApplication::processEvents();
         const Timing load = measure(runs, [&] {
-            LoadRefList(l.list);
+            loadReferenceList(l.list);
             QApplication::processEvents();
         });
         const QString id = QLatin1String(l.id);
         const double floor = floorMs(runs, [&] {
-            readAll(QStringLiteral("SELECT r.%1, r.%2, COUNT(s.%1) FROM %3 r LEFT JOIN t_suffixs s ON s.%1 = r.%1 "
+            readAll(db.connection(), QStringLiteral("SELECT r.%1, r.%2, COUNT(s.%1) FROM %3 r LEFT JOIN t_suffixs s ON s.%1 = r.%1 "
                                    "GROUP BY r.%1 ORDER BY r.%2")
                         .arg(id, QLatin1String(l.name), QLatin1String(l.table)));
         });
@@ -456,10 +451,10 @@ void benchSettings(int runs, std::vector<Line>& lines)
     }
 }
 
-void benchEditor(int runs, std::vector<Line>& lines)
+void benchEditor(CodeDatabase& db, int runs, std::vector<Line>& lines)
 {
     const QString plain = QStringLiteral("两侧带接触式密封圈，适用于有粉尘的场合。");
-    const QString stored = EncryptDescription(plain);
+    const QString stored = encryptDescription(plain);
     const auto fill = [&](RecordEditor& editor) {
         editor.edtSuffix->setText(QStringLiteral("BENCH-2RS"));
         editor.cbbSuffixPosition->setCurrentIndex(1);
@@ -470,79 +465,79 @@ void benchEditor(int runs, std::vector<Line>& lines)
         editor.mmoSuffixDescription->setPlainText(plain);
     };
     const auto bindAll = [&](SqliteStatement& stmt, RecordEditor& editor) {
-        stmt.Bind_Str16(1, editor.edtSuffix->text());
-        stmt.Bind_Str16(2, stored);
-        stmt.Bind_Int(3, editor.cbbBrand->currentData().toInt());
-        stmt.Bind_Str16(4, editor.cbbSuffixPosition->currentText());
-        stmt.Bind_Int(5, editor.cbbSuffixType->currentData().toInt());
-        stmt.Bind_Int(6, editor.cbbProductType->currentData().toInt());
-        stmt.Bind_Int(7, editor.cbbOrigin->currentData().toInt());
-        stmt.Bind_Str16(8, QString());
-        stmt.Bind_Str16(9, QString());
+        stmt.bindText(1, editor.edtSuffix->text());
+        stmt.bindText(2, stored);
+        stmt.bindInt(3, editor.cbbBrand->currentData().toInt());
+        stmt.bindText(4, editor.cbbSuffixPosition->currentText());
+        stmt.bindInt(5, editor.cbbSuffixType->currentData().toInt());
+        stmt.bindInt(6, editor.cbbProductType->currentData().toInt());
+        stmt.bindInt(7, editor.cbbOrigin->currentData().toInt());
+        stmt.bindText(8, QString());
+        stmt.bindText(9, QString());
     };
 
     {
-        const Timing open = measure(runs, [] {
-            RecordEditor editor;
-            auto stmt = DM->FDB->Prepare16(QStringLiteral(
+        const Timing open = measure(runs, [&] {
+            RecordEditor editor(db);
+            auto stmt = db.connection().prepare(QStringLiteral(
                 "SELECT id_suffix, suffix_code, descriptions, id_brand, position, id_suffix_type, id_product_type, "
                 "id_suffix_origin, note, image_guid FROM t_suffixs WHERE id_suffix=?"));
-            stmt.Bind_Int64(1, 1000);
-            stmt.Step();
-            editor.LoadRecord(stmt);
+            stmt.bindInt64(1, 1000);
+            stmt.step();
+            editor.loadRecord(stmt);
         });
-        const double floor = floorMs(runs, [] {
-            readAll(QStringLiteral("SELECT * FROM t_suffixs WHERE id_suffix = 1000"));
-            readAll(QStringLiteral("SELECT id_brand, brand FROM t_brands"));
-            readAll(QStringLiteral("SELECT id_product_type, product_type FROM t_product_type"));
-            readAll(QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"));
-            readAll(QStringLiteral("SELECT id_suffix_origin, suffix_origin FROM t_suffix_origin"));
+        const double floor = floorMs(runs, [&] {
+            readAll(db.connection(), QStringLiteral("SELECT * FROM t_suffixs WHERE id_suffix = 1000"));
+            readAll(db.connection(), QStringLiteral("SELECT id_brand, brand FROM t_brands"));
+            readAll(db.connection(), QStringLiteral("SELECT id_product_type, product_type FROM t_product_type"));
+            readAll(db.connection(), QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"));
+            readAll(db.connection(), QStringLiteral("SELECT id_suffix_origin, suffix_origin FROM t_suffix_origin"));
         });
         lines.push_back({ QStringLiteral("editor: open a code (5 reads floor)"), 1, open.ms, floor, open.stall });
     }
 
-    RecordEditor inserter;
-    inserter.setFormDataState(DataInsert);
+    RecordEditor inserter(db);
+    inserter.setMode(EditMode::Insert);
     fill(inserter);
     const Timing insert = measure(runs, [&] { inserter.btnOK->click(); });
     const double insertFloor = floorMs(runs, [&] {
-        auto stmt = DM->FDB->Prepare16(
+        auto stmt = db.connection().prepare(
             QStringLiteral("INSERT INTO t_suffixs (suffix_code, descriptions, id_brand, position, id_suffix_type, "
                            "id_product_type, id_suffix_origin, note, image_guid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         bindAll(stmt, inserter);
-        stmt.Step();
+        stmt.step();
     });
     lines.push_back({ QStringLiteral("editor save: INSERT"), 1, insert.ms, insertFloor, insert.stall });
 
-    RecordEditor updater;
-    updater.setFormDataState(DataEdit);
-    updater.setDataRecordNO(2000);
+    RecordEditor updater(db);
+    updater.setMode(EditMode::Edit);
+    updater.setRecordId(2000);
     fill(updater);
     const Timing update = measure(runs, [&] { updater.btnOK->click(); });
     const double updateFloor = floorMs(runs, [&] {
-        auto stmt = DM->FDB->Prepare16(
+        auto stmt = db.connection().prepare(
             QStringLiteral("UPDATE t_suffixs SET suffix_code = ?, descriptions = ?, id_brand = ?, position = ?, "
                            "id_suffix_type = ?, id_product_type = ?, id_suffix_origin = ?, note = ?, "
                            "update_time = CURRENT_TIMESTAMP, image_guid = ? WHERE id_suffix = ?"));
         bindAll(stmt, updater);
-        stmt.Bind_Int64(10, 2000);
-        stmt.Step();
+        stmt.bindInt64(10, 2000);
+        stmt.step();
     });
     lines.push_back({ QStringLiteral("editor save: UPDATE"), 1, update.ms, updateFloor, update.stall });
 }
 
 // 1,000 designations built from one brand's codes around a basic designation, decoded with
 // every part's explanation, by a decoder made for that brand.
-void benchDecoder(int runs, std::vector<Line>& lines)
+void benchDecoder(CodeDatabase& db, int runs, std::vector<Line>& lines)
 {
     const int brand = BenchDatabase::BrandCount / 2;
     QStringList prefixes, suffixes;
     {
-        auto stmt = DM->FDB->Prepare16(
+        auto stmt = db.connection().prepare(
             QStringLiteral("SELECT suffix_code, position FROM t_suffixs WHERE id_brand = ? ORDER BY id_suffix"));
-        stmt.Bind_Int(1, brand);
-        while (stmt.Step() == SqliteRowAvailable)
-            (stmt.Column_Str16(1) == QStringLiteral("前缀") ? prefixes : suffixes) << stmt.Column_Str16(0);
+        stmt.bindInt(1, brand);
+        while (stmt.step() == SqliteRowAvailable)
+            (stmt.columnText(1) == QStringLiteral("前缀") ? prefixes : suffixes) << stmt.columnText(0);
     }
     QStringList designations;
     for (int k = 0; k < 1000; ++k) {
@@ -555,18 +550,18 @@ void benchDecoder(int runs, std::vector<Line>& lines)
     }
     int parts = 0;
     const Timing decode = measure(runs, [&] {
-        Decoder::DesignationDecoder decoder(*DM->FDB, brand);
+        Decoder::DesignationDecoder decoder(db.connection(), brand);
         parts = 0;
         for (const QString& designation : designations) {
-            const Decoder::Decoding decoding = decoder.Decode(designation);
+            const Decoder::Decoding decoding = decoder.decode(designation);
             for (const Decoder::DecodedPart& part : decoding.parts)
-                decoder.Explanation(part);
+                decoder.explanation(part);
             parts += int(decoding.parts.size());
         }
     });
     const double floor = floorMs(runs, [&] {
-        readAll(JoinedColumns + QStringLiteral("WHERE s.id_brand = ?"), { brand });
-        readAll(QStringLiteral("SELECT descriptions FROM t_suffixs WHERE id_brand = ?"), { brand });
+        readAll(db.connection(), JoinedColumns + QStringLiteral("WHERE s.id_brand = ?"), { brand });
+        readAll(db.connection(), QStringLiteral("SELECT descriptions FROM t_suffixs WHERE id_brand = ?"), { brand });
     });
     lines.push_back(
         { QStringLiteral("decoder: 1,000 designations, %1 parts").arg(parts), 1000, decode.ms, floor, decode.stall });
@@ -581,7 +576,7 @@ int runBenchmark(int argc, char** argv)
     Dialogs::setAutomatic(true);
     // KV_BENCH_SERVE_MS=<ms> sets how often a long list fill lets the window repaint.
     if (qEnvironmentVariableIsSet("KV_BENCH_SERVE_MS"))
-        SetFillRowsServeInterval(qEnvironmentVariableIntValue("KV_BENCH_SERVE_MS"));
+        setFillRowsServeInterval(qEnvironmentVariableIntValue("KV_BENCH_SERVE_MS"));
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
     const QString cached = BenchDatabase::ensure(QStringLiteral(KV_SAMPLE_DATA_DIR));
@@ -606,19 +601,17 @@ int runBenchmark(int argc, char** argv)
 
     AppPaths::setBaseDir(work.path());
     CodeDatabase dm(work.path());
-    DM = &dm;
-    const std::function<void(int, std::vector<Line>&)> parts[]
+    const std::function<void(CodeDatabase&, int, std::vector<Line>&)> parts[]
         = { benchQueryPage, benchClassify, benchSettings, benchEditor, benchDecoder };
     for (const auto& part : parts) {
         const size_t before = lines.size();
-        part(runs, lines);
+        part(dm, runs, lines);
         for (size_t k = before; k < lines.size(); ++k)
             printLine(lines[k]);
     }
     const auto messages = Dialogs::takeMessages();
     for (const auto& message : messages)
         std::fprintf(stderr, "message box during the benchmark: %s\n", qPrintable(message.text));
-    DM = nullptr;
 
     std::printf("\npeak memory, MiB: program at start %.1f; floor process %.1f; this benchmark process %.1f\n",
         program.peakMiB, floor.peakMiB, peakMemoryMiB());

@@ -1,6 +1,6 @@
 // Times the keyword search on a database far larger than the shipped one: the real page with
-// FillRows and the list view, against one JOIN query that reads the same rows from the same
-// file, and against FillRows' former way of looking every name up row by row.
+// fillRows and the list view, against one JOIN query that reads the same rows from the same
+// file, and against fillRows' former way of looking every name up row by row.
 
 #include "benchdatabase.h"
 #include "codelist/codelistview.h"
@@ -33,14 +33,14 @@ void buildDatabase(const QString& directory)
     auto db = DatabaseBuilder::createDatabase(
         QDir(directory).filePath(QLatin1String(CodeDatabase::DatabaseFileName)), keys.databasePassword);
     QRandomGenerator random(20240601);
-    db->StartTransaction();
+    db->beginTransaction();
     BenchDatabase::insertReferences(*db, BrandCount);
     const QString explanation
-        = Protect::encryptText(QStringLiteral("两侧带接触式密封圈。"), keys.descriptionKey, AesKeyType::kt256);
+        = Protect::encryptText(QStringLiteral("两侧带接触式密封圈。"), keys.descriptionKey, AesKeyType::Bits256);
     for (int n = 1; n <= CodeCount; ++n) {
         DatabaseBuilder::insertCode(*db, BenchDatabase::rowFor(n, random, BrandCount, explanation));
     }
-    db->Commit();
+    db->commit();
 }
 
 double medianMs(int runs, const std::function<void()>& work)
@@ -57,48 +57,48 @@ double medianMs(int runs, const std::function<void()>& work)
 }
 
 // Reads the rows of a search into row records; `name` turns column 2, 4 or 5 into its name.
-int readRows(const QString& sql, const QString& pattern, const std::function<QString(SqliteStatement&, int)>& name)
+int readRows(CodeDatabase& db, const QString& sql, const QString& pattern, const std::function<QString(SqliteStatement&, int)>& name)
 {
-    auto stmt = DM->FDB->Prepare16(sql);
-    stmt.Bind_Str16(1, pattern);
+    auto stmt = db.connection().prepare(sql);
+    stmt.bindText(1, pattern);
     std::vector<CodeListRow> rows;
-    while (stmt.Step() == SqliteRowAvailable) {
+    while (stmt.step() == SqliteRowAvailable) {
         CodeListRow node;
-        node.IDSuffix = int(stmt.Column_Int64(0));
-        node.SuffixCode = stmt.Column_Str16(1);
-        node.Brand = name(stmt, 2);
-        node.Position = stmt.Column_Str16(3);
-        node.SuffixType = name(stmt, 4);
-        node.ProductType = name(stmt, 5);
-        node.ImageGuid = stmt.Column_Str16(6);
+        node.idSuffix = int(stmt.columnInt64(0));
+        node.code = stmt.columnText(1);
+        node.brand = name(stmt, 2);
+        node.position = stmt.columnText(3);
+        node.category = name(stmt, 4);
+        node.bearingType = name(stmt, 5);
+        node.imageGuid = stmt.columnText(6);
         rows.push_back(std::move(node));
     }
     return int(rows.size());
 }
 
 // The same rows as the search, names and all, in one statement.
-int readWithJoin(const QString& pattern)
+int readWithJoin(CodeDatabase& db, const QString& pattern)
 {
-    return readRows(QStringLiteral("SELECT s.id_suffix, s.suffix_code, b.brand, s.position, t.suffix_type, "
+    return readRows(db, QStringLiteral("SELECT s.id_suffix, s.suffix_code, b.brand, s.position, t.suffix_type, "
                                    "p.product_type, s.image_guid FROM t_suffixs s "
                                    "LEFT JOIN t_brands b ON b.id_brand = s.id_brand "
                                    "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
                                    "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type "
                                    "WHERE s.suffix_code LIKE ? ORDER BY s.suffix_code"),
-        pattern, [](SqliteStatement& stmt, int column) { return stmt.Column_Str16(column); });
+        pattern, [&db](SqliteStatement& stmt, int column) { return stmt.columnText(column); });
 }
 
 // Three data-module lookups for every row, each preparing its own statement.
-int readLookingUpEveryRow(const QString& pattern)
+int readLookingUpEveryRow(CodeDatabase& db, const QString& pattern)
 {
-    return readRows(
+    return readRows(db, 
         QStringLiteral(
             R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "suffix_code" LIKE ?  ORDER By suffix_code)"),
-        pattern, [](SqliteStatement& stmt, int column) {
-            const int id = stmt.Column_Int(column);
-            return column == 2 ? DM->ReturnSuffixBarnd(id)
-                : column == 4  ? DM->ReturnSuffixType(id)
-                               : DM->ReturnProductType(id);
+        pattern, [&db](SqliteStatement& stmt, int column) {
+            const int id = stmt.columnInt(column);
+            return column == 2 ? db.brandName(id)
+                : column == 4  ? db.categoryName(id)
+                               : db.bearingTypeName(id);
         });
 }
 
@@ -122,9 +122,8 @@ int main(int argc, char** argv)
         buildTimer.elapsed() / 1000.0);
 
     CodeDatabase dm(directory.path());
-    DM = &dm;
     {
-        QueryPage page;
+        QueryPage page(dm);
         page.resize(609, 508);
         page.show();
         QApplication::processEvents();
@@ -141,16 +140,15 @@ int main(int argc, char** argv)
                 QApplication::processEvents();
             });
             const int rows = page.VSTSuffixList->rowCount();
-            const double join = medianMs(runs, [&] { readWithJoin(pattern); });
+            const double join = medianMs(runs, [&] { readWithJoin(dm, pattern); });
             const double sort = medianMs(runs, [&] {
-                page.VSTSuffixList->ClearSortColumn();
-                page.VSTSuffixList->HeaderClick(2, Qt::LeftButton);
+                page.VSTSuffixList->clearSortColumn();
+                page.VSTSuffixList->headerClicked(2, Qt::LeftButton);
                 QApplication::processEvents();
             });
-            const double uncached = medianMs(std::min(runs, 3), [&] { readLookingUpEveryRow(pattern); });
+            const double uncached = medianMs(std::min(runs, 3), [&] { readLookingUpEveryRow(dm, pattern); });
             std::printf("%-6s %8d %14.1f %12.1f %12.1f %14.1f\n", qPrintable(key), rows, search, join, sort, uncached);
         }
     }
-    DM = nullptr;
     return 0;
 }

@@ -64,25 +64,25 @@ namespace {
         // sample's distribution of lengths.
         QStringList explanations;
         for (const QString& plain : sampleExplanations(sampleDir))
-            explanations << Protect::encryptText(plain, keys.descriptionKey, AesKeyType::kt256);
+            explanations << Protect::encryptText(plain, keys.descriptionKey, AesKeyType::Bits256);
 
         QRandomGenerator random(20240601);
-        db->StartTransaction();
+        db->beginTransaction();
         DatabaseBuilder::insertSetting(*db, QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("0"));
         DatabaseBuilder::insertSetting(*db, QStringLiteral("PROMPT_UPDATE_DATABASE"), QStringLiteral("0"));
         DatabaseBuilder::insertSetting(*db, QStringLiteral("OPEN_QUERY_FORM_FIRST"), QStringLiteral("-1"));
-        db->Execute(QStringLiteral("INSERT INTO t_company VALUES ('出版者', '0571-88000000', '800012345', "
+        db->execute(QStringLiteral("INSERT INTO t_company VALUES ('出版者', '0571-88000000', '800012345', "
                                    "'bench@example.com', 'https://example.com');"));
-        db->Execute(QStringLiteral("INSERT INTO t_version VALUES ('%1');")
+        db->execute(QStringLiteral("INSERT INTO t_version VALUES ('%1');")
                         .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
-        db->Execute(QStringLiteral("INSERT INTO t_tips (tips, tips_origin) VALUES ('学而时习之。', '论语');"));
+        db->execute(QStringLiteral("INSERT INTO t_tips (tips, tips_origin) VALUES ('学而时习之。', '论语');"));
         insertReferences(*db, BrandCount);
         for (int n = 1; n <= CodeCount; ++n) {
             const QString& descriptions = explanations.at(int(random.bounded(explanations.size())));
             DatabaseBuilder::insertCode(*db, rowFor(n, random, BrandCount, descriptions));
         }
-        db->Commit();
-        db->Close();
+        db->commit();
+        db->close();
     }
 
 } // namespace

@@ -49,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort(); // load() promised all three
     Deployment::setSettings(values);
     try {
-        UnwrapConstant(values.WrappedDatabasePassword);
+        unwrapConstant(values.wrappedDatabasePassword);
     } catch (const AppError&) {
     }
     // Whatever key the file unwraps to, an explanation protected with it opens again unchanged.
     const QString plain = QStringLiteral("两侧带金属防尘盖。");
     QString opened;
     try {
-        opened = DecryptDescription(EncryptDescription(plain));
+        opened = decryptDescription(encryptDescription(plain));
     } catch (const AppError&) {
         return 0; // the key itself did not unwrap
     }

@@ -28,11 +28,11 @@ const QString DescriptionKey = QStringLiteral("kelvarion-fuzz-description-key");
 QByteArray encryptWithoutPadding(QByteArray plain)
 {
     plain.append(QByteArray((16 - plain.size() % 16) % 16, '\0'));
-    const QByteArray key = aesKeyBytes(DescriptionKey, true, AesKeyType::kt256);
+    const QByteArray key = aesKeyBytes(DescriptionKey, true, AesKeyType::Bits256);
     QByteArray out(plain.size(), '\0');
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int produced = 0;
-    EVP_EncryptInit_ex(ctx, aesCipher(AesKeyType::kt256, AesMode::emECB), nullptr,
+    EVP_EncryptInit_ex(ctx, aesCipher(AesKeyType::Bits256, AesMode::Ecb), nullptr,
         reinterpret_cast<const unsigned char*>(key.constData()), nullptr);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &produced,
@@ -55,9 +55,9 @@ template <class Body> void expectingOnlyAppErrors(Body body)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     DeploymentSettings settings;
-    settings.MasterKeyText = MasterKey;
-    settings.WrappedDescriptionKey = EncryptProtectedText(DescriptionKey, MasterKey, AesKeyType::kt192);
-    settings.WrappedDatabasePassword = settings.WrappedDescriptionKey;
+    settings.masterKeyText = MasterKey;
+    settings.wrappedDescriptionKey = encryptProtectedText(DescriptionKey, MasterKey, AesKeyType::Bits192);
+    settings.wrappedDatabasePassword = settings.wrappedDescriptionKey;
     Deployment::setSettings(settings);
     return 0;
 }
@@ -77,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         stored = QString::fromLatin1(rest.toHex());
 
-    expectingOnlyAppErrors([&] { DecryptDescription(stored); });
-    expectingOnlyAppErrors([&] { OpenDescriptionForEdit(stored); });
-    expectingOnlyAppErrors([&] { DecryptProtectedText(stored, MasterKey, AesKeyType::kt192); });
-    expectingOnlyAppErrors([&] { DecodeTextBytes(rest); });
-    HexTextToBytes(stored);
+    expectingOnlyAppErrors([&] { decryptDescription(stored); });
+    expectingOnlyAppErrors([&] { openDescriptionForEdit(stored); });
+    expectingOnlyAppErrors([&] { decryptProtectedText(stored, MasterKey, AesKeyType::Bits192); });
+    expectingOnlyAppErrors([&] { decodeTextBytes(rest); });
+    hexTextToBytes(stored);
     return 0;
 }

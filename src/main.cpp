@@ -14,12 +14,12 @@ int main(int argc, char** argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     // Decoding from a script opens no window and needs no display; the data module's icons
     // still want a GUI application, so it gets one without a screen.
-    if (CommandLine::IsDecodeCommand(arguments)) {
+    if (CommandLine::isDecodeCommand(arguments)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "minimal");
         QGuiApplication app(argc, argv);
         QTextStream in(stdin), out(stdout), err(stderr);
-        return CommandLine::RunDecode(app.arguments().mid(1), AppPaths::baseDir(), in, out, err);
+        return CommandLine::runDecode(app.arguments().mid(1), AppPaths::baseDir(), in, out, err);
     }
     Application app(argc, argv);
     return runKelvarion(app);

@@ -13,8 +13,6 @@ Fixture::Fixture()
 
 Fixture::~Fixture()
 {
-    if (DM == m_dm.get())
-        DM = nullptr;
     m_dm.reset();
     m_db.reset();
     AppPaths::setBaseDir(QString());
@@ -45,9 +43,9 @@ void Fixture::create(bool withRows)
 void Fixture::exec(const QString& sql)
 {
     if (m_db)
-        m_db->Execute(sql);
+        m_db->execute(sql);
     else
-        m_dm->FDB->Execute(sql);
+        m_dm->connection().execute(sql);
 }
 
 void Fixture::setSetting(const QString& key, const QString& value)
@@ -77,7 +75,7 @@ int Fixture::origin(const QString& name)
 
 QString Fixture::protect(const QString& plain) const
 {
-    return Protect::encryptText(plain, keys.descriptionKey, AesKeyType::kt256);
+    return Protect::encryptText(plain, keys.descriptionKey, AesKeyType::Bits256);
 }
 
 int Fixture::code(const QString& code, const QString& explanation, int brand, const QString& position, int suffixType,
@@ -97,7 +95,7 @@ int Fixture::code(const QString& code, const QString& explanation, int brand, co
 
 int Fixture::rawCode(const DatabaseBuilder::CodeRow& row)
 {
-    return DatabaseBuilder::insertCode(m_db ? *m_db : *m_dm->FDB, row);
+    return DatabaseBuilder::insertCode(m_db ? *m_db : m_dm->connection(), row);
 }
 
 void Fixture::populateSample()
@@ -136,6 +134,5 @@ CodeDatabase& Fixture::open()
 {
     close();
     m_dm = std::make_unique<CodeDatabase>(m_dir.path());
-    DM = m_dm.get();
     return *m_dm;
 }

@@ -39,10 +39,9 @@ public:
     void populateSample();
 
     void close();
-    // Closes the builder's connection and opens the program's data module on the fixture;
-    // the global DM points at it until the fixture goes.
+    // Closes the builder's connection and opens the program's data module on the fixture.
     CodeDatabase& open();
-    CodeDatabase& dm() { return *m_dm; }
+    CodeDatabase& dm() const { return *m_dm; }
 
     Protect::KeyMaterial keys;
 

@@ -39,13 +39,13 @@ private slots:
         fx.exec(QStringLiteral("UPDATE t_version SET release_date='2023-06-06';"));
         fx.exec(QStringLiteral("UPDATE t_suffixs SET update_time='2024-01-02 03:04:05' WHERE id_suffix=2;"));
         CodeDatabase& dm = fx.open();
-        AboutPage page;
+        AboutPage page(fx.dm());
         page.show();
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QCOMPARE(page.objectName(), QStringLiteral("frmAbout"));
         QCOMPARE(textOf(page, "lblAppVer"), QStringLiteral("主程序版本: 1.7.0 build 20230606"));
         QCOMPARE(textOf(page, "lblDBVer"), QStringLiteral("数据库版本: 2023-06-06"));
-        const QString changed = dm.ReturnDBVer2();
+        const QString changed = dm.lastUpdateTime();
         QVERIFY(changed.startsWith(QStringLiteral("2024-01-0"))); // local time of the stored UTC
         QCOMPARE(textOf(page, "lblDBSubVer"), QStringLiteral("Modified  ") + changed);
         QCOMPARE(textOf(page, "lblCompanyName"), QStringLiteral("Tarnwick 轴承技术资料"));
@@ -94,7 +94,7 @@ private slots:
         if (!row.isEmpty())
             fx.exec(QStringLiteral("INSERT INTO t_company VALUES (%1);").arg(row));
         fx.open();
-        AboutPage page;
+        AboutPage page(fx.dm());
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QCOMPARE(textOf(page, "lblCompanyName"), expected[0]);
         QCOMPARE(textOf(page, "lblTel"), expected[1]);
@@ -111,7 +111,7 @@ private slots:
         fx.create();
         fx.exec(QStringLiteral("DELETE FROM t_tips;"));
         fx.open();
-        AboutPage page;
+        AboutPage page(fx.dm());
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QCOMPARE(textOf(page, "lblTips"), QString());
         QCOMPARE(textOf(page, "lblOrigin"), QString());
@@ -124,7 +124,7 @@ private slots:
         Fixture fx;
         fx.create();
         fx.open();
-        AboutPage page;
+        AboutPage page(fx.dm());
         page.show();
         fx.exec(QStringLiteral("UPDATE t_tips SET tips='知己知彼，百战不殆', tips_origin='《孙子·谋攻》';"));
         click(page, "lblOrigin");
@@ -142,7 +142,7 @@ private slots:
         Fixture fx;
         fx.create();
         fx.open();
-        AboutPage page;
+        AboutPage page(fx.dm());
         page.show();
         fx.exec(QStringLiteral("DROP TABLE t_tips;"));
         click(page, "lblTips");
@@ -162,7 +162,7 @@ private slots:
         fx.open();
         fx.exec(QStringLiteral("DROP TABLE t_company; CREATE TABLE t_company (company_name TEXT, tel TEXT);"
                                "INSERT INTO t_company VALUES ('Tarnwick', '0571-88000000');"));
-        AboutPage page;
+        AboutPage page(fx.dm());
         const auto messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].caption, QStringLiteral("Kelvarion"));
@@ -197,7 +197,7 @@ private slots:
         fx.exec(QStringLiteral("UPDATE t_company SET email='%1';").arg(stored));
         fx.open();
         UrlRecorder recorder;
-        AboutPage page;
+        AboutPage page(fx.dm());
         page.show();
         QCOMPARE(textOf(page, "lblEmail"), stored);
         click(page, "lblEmail");
@@ -218,7 +218,7 @@ private slots:
         fx.exec(QStringLiteral("UPDATE t_company SET web='file:///etc/passwd';"));
         fx.open();
         UrlRecorder recorder;
-        AboutPage page;
+        AboutPage page(fx.dm());
         page.show();
         click(page, "lblWeb");
         QCOMPARE(recorder.opened, QList<QUrl> { QUrl(QStringLiteral("https://www.tarnwick.example")) });

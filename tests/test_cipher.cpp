@@ -55,11 +55,11 @@ private slots:
         QTest::addColumn<AesKeyType>("keyType");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("cipher");
-        QTest::newRow("AES-128") << AesKeyType::kt128 << hex("000102030405060708090a0b0c0d0e0f")
+        QTest::newRow("AES-128") << AesKeyType::Bits128 << hex("000102030405060708090a0b0c0d0e0f")
                                  << hex("69c4e0d86a7b0430d8cdb78070b4c55a");
-        QTest::newRow("AES-192") << AesKeyType::kt192 << hex("000102030405060708090a0b0c0d0e0f1011121314151617")
+        QTest::newRow("AES-192") << AesKeyType::Bits192 << hex("000102030405060708090a0b0c0d0e0f1011121314151617")
                                  << hex("dda97ca4864cdfe06eaf70a0ec0d7191");
-        QTest::newRow("AES-256") << AesKeyType::kt256
+        QTest::newRow("AES-256") << AesKeyType::Bits256
                                  << hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f")
                                  << hex("8ea2b7ca516745bfeafc49904b496089");
     }
@@ -70,30 +70,30 @@ private slots:
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, cipher);
         AesCipher aes;
-        aes.AsECB(QString(), keyType);
-        aes.FKeyIsString = false; // raw UTF-16LE key bytes reach every byte value
-        aes.FKey = utf16KeyText(key);
-        QCOMPARE(aes.KeyBytes(), key);
+        aes.asEcb(QString(), keyType);
+        aes.keyIsString = false; // raw UTF-16LE key bytes reach every byte value
+        aes.key = utf16KeyText(key);
+        QCOMPARE(aes.keyBytes(), key);
         // The last plaintext byte (0xFF) is larger than the data, so no padding is removed.
-        QCOMPARE(aes.DecryptBytes(cipher), hex("00112233445566778899aabbccddeeff"));
+        QCOMPARE(aes.decryptBytes(cipher), hex("00112233445566778899aabbccddeeff"));
     }
 
     void asEcbOverwritesEveryField()
     {
         AesCipher aes;
-        aes.FKeyIsString = false;
-        aes.FMode = AesMode::emCBC;
-        aes.FInitVector.fill(7);
-        aes.FPaddingMode = AesPadding::pmZero;
-        aes.FOnProgress = [](std::int64_t, std::int64_t) {};
-        QCOMPARE(aes.AsECB(QStringLiteral("k"), AesKeyType::kt256), &aes);
-        QVERIFY(aes.FKeyIsString);
-        QCOMPARE(aes.FKey, QStringLiteral("k"));
-        QCOMPARE(aes.FMode, AesMode::emECB);
-        QCOMPARE(aes.FKeyType, AesKeyType::kt256);
-        QCOMPARE(aes.FInitVector, AesBlock {});
-        QCOMPARE(aes.FPaddingMode, AesPadding::pmPKCS5);
-        QVERIFY(!aes.FOnProgress);
+        aes.keyIsString = false;
+        aes.mode = AesMode::Cbc;
+        aes.initVector.fill(7);
+        aes.padding = AesPadding::Zero;
+        aes.onProgress = [](std::int64_t, std::int64_t) {};
+        QCOMPARE(aes.asEcb(QStringLiteral("k"), AesKeyType::Bits256), &aes);
+        QVERIFY(aes.keyIsString);
+        QCOMPARE(aes.key, QStringLiteral("k"));
+        QCOMPARE(aes.mode, AesMode::Ecb);
+        QCOMPARE(aes.keyType, AesKeyType::Bits256);
+        QCOMPARE(aes.initVector, AesBlock {});
+        QCOMPARE(aes.padding, AesPadding::Pkcs5);
+        QVERIFY(!aes.onProgress);
     }
 
     void keyBytes_data()
@@ -101,16 +101,16 @@ private slots:
         QTest::addColumn<QString>("keyText");
         QTest::addColumn<AesKeyType>("keyType");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("20 chars extended by zeros") << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << AesKeyType::kt192
+        QTest::newRow("20 chars extended by zeros") << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << AesKeyType::Bits192
                                                     << QByteArray("ABCDEFGHIJKLMNOPQRST\0\0\0\0", 24);
         QTest::newRow("longer text is cut")
-            << QStringLiteral("0123456789abcdefXYZ") << AesKeyType::kt128 << QByteArray("0123456789abcdef");
-        QTest::newRow("Chinese counts three bytes") << QStringLiteral("轴承") << AesKeyType::kt128
+            << QStringLiteral("0123456789abcdefXYZ") << AesKeyType::Bits128 << QByteArray("0123456789abcdef");
+        QTest::newRow("Chinese counts three bytes") << QStringLiteral("轴承") << AesKeyType::Bits128
                                                     << (QStringLiteral("轴承").toUtf8() + QByteArray(10, '\0'));
         QTest::newRow("cut inside a character")
-            << QStringLiteral("ABCDEFGHIJKLMNO轴") << AesKeyType::kt128
+            << QStringLiteral("ABCDEFGHIJKLMNO轴") << AesKeyType::Bits128
             << QByteArray("ABCDEFGHIJKLMNO") + QStringLiteral("轴").toUtf8().left(1);
-        QTest::newRow("empty key") << QString() << AesKeyType::kt256 << QByteArray(32, '\0');
+        QTest::newRow("empty key") << QString() << AesKeyType::Bits256 << QByteArray(32, '\0');
     }
 
     void keyBytes()
@@ -119,8 +119,8 @@ private slots:
         QFETCH(AesKeyType, keyType);
         QFETCH(QByteArray, expected);
         AesCipher aes;
-        aes.AsECB(keyText, keyType);
-        QCOMPARE(aes.KeyBytes(), expected);
+        aes.asEcb(keyText, keyType);
+        QCOMPARE(aes.keyBytes(), expected);
     }
 
     void paddingRule_data()
@@ -145,19 +145,19 @@ private slots:
         QFETCH(QByteArray, expected);
         const QString keyText = QStringLiteral("0123456789abcdef0123456789abcdef");
         AesCipher aes;
-        aes.AsECB(keyText, AesKeyType::kt256);
-        QCOMPARE(aes.DecryptBytes(encryptBlocks(plain, keyText.toUtf8())), expected);
+        aes.asEcb(keyText, AesKeyType::Bits256);
+        QCOMPARE(aes.decryptBytes(encryptBlocks(plain, keyText.toUtf8())), expected);
     }
 
     void partialBlockStaysInsideTheData()
     {
         AesCipher aes;
-        aes.AsECB(QStringLiteral("key"), AesKeyType::kt128);
+        aes.asEcb(QStringLiteral("key"), AesKeyType::Bits128);
         for (int length : { 1, 15, 17, 31 }) {
-            const QByteArray bytes = aes.DecryptBytes(QByteArray(length, '\x5a'));
+            const QByteArray bytes = aes.decryptBytes(QByteArray(length, '\x5a'));
             QVERIFY(bytes.size() <= length);
         }
-        QCOMPARE(aes.Decrypt(QByteArray()), QString());
+        QCOMPARE(aes.decrypt(QByteArray()), QString());
     }
 
     void hexText_data()
@@ -177,7 +177,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, expected);
-        QCOMPARE(HexTextToBytes(text), expected);
+        QCOMPARE(hexTextToBytes(text), expected);
     }
 
     void decodeTextBytes_data()
@@ -204,7 +204,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
-        QCOMPARE(DecodeTextBytes(bytes), expected);
+        QCOMPARE(::decodeTextBytes(bytes), expected);
     }
 
     void lenientUtf8_data()
@@ -225,14 +225,14 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
-        QCOMPARE(DecodeUtf8Bytes(bytes), expected);
+        QCOMPARE(decodeUtf8Bytes(bytes), expected);
     }
 
     void invalidUtf8Raises()
     {
         // Detected as UTF-8 by its first sequence; the stray continuation byte fails.
         try {
-            DecodeTextBytes(hex("c3a98041"));
+            ::decodeTextBytes(hex("c3a98041"));
             QFAIL("no error raised");
         } catch (const AppError& error) {
             QCOMPARE(error.message(), QStringLiteral("无效的UTF8字符:128"));
@@ -244,21 +244,21 @@ private slots:
         const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
         QCOMPARE(keys.masterKeyText.size(), 20);
         const DeploymentSettings wrapped = keys.wrap();
-        QCOMPARE(wrapped.WrappedDatabasePassword.size(), 64);
-        QCOMPARE(wrapped.WrappedDescriptionKey.size(), 64);
-        QCOMPARE(wrapped.WrappedDescriptionKey, wrapped.WrappedDescriptionKey.toUpper());
+        QCOMPARE(wrapped.wrappedDatabasePassword.size(), 64);
+        QCOMPARE(wrapped.wrappedDescriptionKey.size(), 64);
+        QCOMPARE(wrapped.wrappedDescriptionKey, wrapped.wrappedDescriptionKey.toUpper());
         Deployment::setSettings(wrapped);
-        QCOMPARE(UnwrapConstant(wrapped.WrappedDatabasePassword), keys.databasePassword);
+        QCOMPARE(unwrapConstant(wrapped.wrappedDatabasePassword), keys.databasePassword);
         const QString plain = QStringLiteral("两侧带丁腈橡胶接触式密封圈，内部填充润滑脂。");
-        const QString stored = Protect::encryptText(plain, keys.descriptionKey, AesKeyType::kt256);
-        QCOMPARE(DecryptDescription(stored), plain);
-        QCOMPARE(DecryptDescription(stored.toLower()), plain);
+        const QString stored = Protect::encryptText(plain, keys.descriptionKey, AesKeyType::Bits256);
+        QCOMPARE(decryptDescription(stored), plain);
+        QCOMPARE(decryptDescription(stored.toLower()), plain);
         // Plain words typed into the editor are no protected text: no explanation.
-        QCOMPARE(DecryptDescription(QStringLiteral("两侧密封")), QString());
-        QCOMPARE(DecryptDescription(QString()), QString());
+        QCOMPARE(decryptDescription(QStringLiteral("两侧密封")), QString());
+        QCOMPARE(decryptDescription(QString()), QString());
         // The empty text protected is one block of sixteen 16s.
         QCOMPARE(
-            DecryptDescription(Protect::encryptText(QString(), keys.descriptionKey, AesKeyType::kt256)), QString());
+            decryptDescription(Protect::encryptText(QString(), keys.descriptionKey, AesKeyType::Bits256)), QString());
     }
 
     // One reader opens many texts with one prepared key; nothing of one text may carry into the
@@ -268,7 +268,7 @@ private slots:
         const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
         Deployment::setSettings(keys.wrap());
         const auto protect = [&](const QString& plain) {
-            return Protect::encryptText(plain, keys.descriptionKey, AesKeyType::kt256);
+            return Protect::encryptText(plain, keys.descriptionKey, AesKeyType::Bits256);
         };
         const QStringList stored { protect(QStringLiteral("圆锥内孔，锥度 1:12，用紧定套或退卸套安装在轴上。")),
             protect(QStringLiteral("C3")), QStringLiteral("两侧密封"), QString(), protect(QString()),
@@ -276,7 +276,7 @@ private slots:
             protect(QStringLiteral("一二三四五六七八九十一二三四五六七八九十")), protect(QStringLiteral("Z")) };
         const DescriptionReader reader;
         for (const QString& text : stored)
-            QCOMPARE(reader.open(text), DecryptDescription(text));
+            QCOMPARE(reader.open(text), decryptDescription(text));
         QCOMPARE(reader.open(stored.at(1)), QStringLiteral("C3"));
         QCOMPARE(reader.open(stored.last()), QStringLiteral("Z"));
     }

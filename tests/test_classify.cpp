@@ -49,7 +49,7 @@ struct Page
     explicit Page(Fixture& fx)
     {
         fx.open();
-        page = std::make_unique<ClassificationPage>();
+        page = std::make_unique<ClassificationPage>(fx.dm());
         page->resize(609, 508);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -177,9 +177,9 @@ private slots:
         // Each item carries the id of the name it shows.
         for (int i = 0; i < t.category->count(); ++i) {
             const int id = t.category->itemData(i).toInt();
-            const QString name = tab == 0 ? fx.dm().ReturnProductType(id)
-                : tab == 1                ? fx.dm().ReturnSuffixType(id)
-                                          : fx.dm().ReturnSuffixOigin(id);
+            const QString name = tab == 0 ? fx.dm().bearingTypeName(id)
+                : tab == 1                ? fx.dm().categoryName(id)
+                                          : fx.dm().sourceName(id);
             QCOMPARE(name, t.category->itemText(i));
         }
         // The other tabs are untouched.
@@ -339,8 +339,8 @@ private slots:
         Page p(fx);
         p.show(1, QStringLiteral("SKF"), QStringLiteral("密封"));
         const Page::Tab t = p.tab(1);
-        t.list->HeaderClick(CodeListModel::ColCode, Qt::LeftButton);
-        t.list->HeaderClick(CodeListModel::ColCode, Qt::LeftButton);
+        t.list->headerClicked(CodeListModel::ColCode, Qt::LeftButton);
+        t.list->headerClicked(CodeListModel::ColCode, Qt::LeftButton);
         QCOMPARE(Page::column(t.list, CodeListModel::ColCode), QStringList({ "2Z", "2RS1" }));
         QCOMPARE(t.list->header()->sortIndicatorSection(), int(CodeListModel::ColCode));
 

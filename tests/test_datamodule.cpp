@@ -38,9 +38,9 @@ private slots:
         fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), stored);
         CodeDatabase& dm = fx.open();
         if (fails) {
-            QVERIFY_THROWS_EXCEPTION(ConversionError, dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")));
+            QVERIFY_THROWS_EXCEPTION(ConversionError, dm.settingEnabled(QStringLiteral("PROMPT_BEFORE_EXIT")));
         } else {
-            QCOMPARE(dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")), expected);
+            QCOMPARE(dm.settingEnabled(QStringLiteral("PROMPT_BEFORE_EXIT")), expected);
         }
     }
 
@@ -49,7 +49,7 @@ private slots:
         Fixture fx;
         fx.create();
         CodeDatabase& dm = fx.open();
-        QVERIFY_THROWS_EXCEPTION(ConversionError, dm.ReadGeneralSetings(QStringLiteral("NO_SUCH_KEY")));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, dm.settingEnabled(QStringLiteral("NO_SUCH_KEY")));
     }
 
     void updateSetting()
@@ -57,16 +57,16 @@ private slots:
         Fixture fx;
         fx.create();
         CodeDatabase& dm = fx.open();
-        dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
-        QVERIFY(dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")));
-        dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("0"));
-        QVERIFY(!dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")));
+        dm.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
+        QVERIFY(dm.settingEnabled(QStringLiteral("PROMPT_BEFORE_EXIT")));
+        dm.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("0"));
+        QVERIFY(!dm.settingEnabled(QStringLiteral("PROMPT_BEFORE_EXIT")));
         // A key without a row changes nothing and reports nothing; no row appears.
-        dm.UpdateGeneralSetings(QStringLiteral("NO_SUCH_KEY"), QStringLiteral("-1"));
-        auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT COUNT(*) FROM t_settings;"));
-        stmt.Step();
-        QCOMPARE(stmt.Column_Int(0), 3);
-        QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
+        dm.setSetting(QStringLiteral("NO_SUCH_KEY"), QStringLiteral("-1"));
+        auto stmt = dm.connection().prepare(QStringLiteral("SELECT COUNT(*) FROM t_settings;"));
+        stmt.step();
+        QCOMPARE(stmt.columnInt(0), 3);
+        QVERIFY(sqlite3_get_autocommit(dm.connection().handle()));
     }
 
     void failedWriteLeavesNoTransactionOpen()
@@ -76,19 +76,19 @@ private slots:
         fx.code(
             QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, QStringLiteral("X"));
         CodeDatabase& dm = fx.open();
-        dm.FDB->Execute(QStringLiteral("CREATE TRIGGER no_updates BEFORE UPDATE ON t_suffixs "
+        dm.connection().execute(QStringLiteral("CREATE TRIGGER no_updates BEFORE UPDATE ON t_suffixs "
                                        "BEGIN SELECT RAISE(ABORT, 'read only'); END;"
                                        "CREATE TRIGGER no_setting_updates BEFORE UPDATE ON t_settings "
                                        "BEGIN SELECT RAISE(ABORT, 'read only'); END;"));
-        QVERIFY_THROWS_EXCEPTION(SqliteError, dm.DelImageGuid(1));
-        QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
+        QVERIFY_THROWS_EXCEPTION(SqliteError, dm.clearImageGuid(1));
+        QVERIFY(sqlite3_get_autocommit(dm.connection().handle()));
         QVERIFY_THROWS_EXCEPTION(
-            SqliteError, dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1")));
-        QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
+            SqliteError, dm.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1")));
+        QVERIFY(sqlite3_get_autocommit(dm.connection().handle()));
         // Later writes still commit.
-        dm.FDB->Execute(QStringLiteral("DROP TRIGGER no_updates;"));
-        dm.DelImageGuid(1);
-        QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
+        dm.connection().execute(QStringLiteral("DROP TRIGGER no_updates;"));
+        dm.clearImageGuid(1);
+        QVERIFY(sqlite3_get_autocommit(dm.connection().handle()));
     }
 
     void lookupsAndCounts()
@@ -102,21 +102,21 @@ private slots:
         fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), skf, QStringLiteral("后缀"), seal, ball, cat);
         fx.code(QStringLiteral("2RS1"), QStringLiteral("密封圈"), skf, QStringLiteral("后缀"), seal, ball, cat);
         CodeDatabase& dm = fx.open();
-        QCOMPARE(dm.ReturnSuffixBarnd(skf), QStringLiteral("SKF"));
-        QCOMPARE(dm.ReturnProductType(ball), QStringLiteral("深沟球轴承"));
-        QCOMPARE(dm.ReturnSuffixType(seal), QStringLiteral("密封与防尘"));
-        QCOMPARE(dm.ReturnSuffixOigin(cat), QStringLiteral("SKF 型录"));
-        QCOMPARE(dm.ReturnBrandSuffixCount(skf), 2);
-        QCOMPARE(dm.ReturnProductTypeCount(ball), 2);
-        QCOMPARE(dm.ReturnSuffixTypeCount(seal), 2);
-        QCOMPARE(dm.ReturnSuffixOriginCount(cat), 2);
+        QCOMPARE(dm.brandName(skf), QStringLiteral("SKF"));
+        QCOMPARE(dm.bearingTypeName(ball), QStringLiteral("深沟球轴承"));
+        QCOMPARE(dm.categoryName(seal), QStringLiteral("密封与防尘"));
+        QCOMPARE(dm.sourceName(cat), QStringLiteral("SKF 型录"));
+        QCOMPARE(dm.brandCodeCount(skf), 2);
+        QCOMPARE(dm.bearingTypeCodeCount(ball), 2);
+        QCOMPARE(dm.categoryCodeCount(seal), 2);
+        QCOMPARE(dm.sourceCodeCount(cat), 2);
         // Identifiers without a row.
-        QCOMPARE(dm.ReturnSuffixBarnd(999), QString());
-        QCOMPARE(dm.ReturnProductType(999), QString());
-        QCOMPARE(dm.ReturnSuffixType(-1), QString());
-        QCOMPARE(dm.ReturnSuffixOigin(0), QString());
-        QCOMPARE(dm.ReturnBrandSuffixCount(999), 0);
-        QCOMPARE(dm.ReturnSuffixOriginCount(999), 0);
+        QCOMPARE(dm.brandName(999), QString());
+        QCOMPARE(dm.bearingTypeName(999), QString());
+        QCOMPARE(dm.categoryName(-1), QString());
+        QCOMPARE(dm.sourceName(0), QString());
+        QCOMPARE(dm.brandCodeCount(999), 0);
+        QCOMPARE(dm.sourceCodeCount(999), 0);
     }
 
     void companyAndVersion()
@@ -124,18 +124,18 @@ private slots:
         Fixture fx;
         fx.create();
         CodeDatabase& dm = fx.open();
-        QCOMPARE(dm.ReturnCompanyName(), QStringLiteral("Tarnwick 轴承技术资料"));
-        QCOMPARE(dm.ReturnTel(), QStringLiteral("0571-88000000"));
-        QCOMPARE(dm.ReturnQQNo(), QStringLiteral("800012345"));
-        QCOMPARE(dm.ReturnEmail(), QStringLiteral("support@tarnwick.example"));
-        QCOMPARE(dm.ReturnWeb(), QStringLiteral("https://www.tarnwick.example"));
-        QCOMPARE(dm.ReturnDBVer(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(dm.companyName(), QStringLiteral("Tarnwick 轴承技术资料"));
+        QCOMPARE(dm.phone(), QStringLiteral("0571-88000000"));
+        QCOMPARE(dm.qqNumber(), QStringLiteral("800012345"));
+        QCOMPARE(dm.email(), QStringLiteral("support@tarnwick.example"));
+        QCOMPARE(dm.website(), QStringLiteral("https://www.tarnwick.example"));
+        QCOMPARE(dm.releaseDate(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 
-        dm.FDB->Execute(QStringLiteral("DELETE FROM t_company; INSERT INTO t_company (company_name) VALUES (NULL);"));
-        QCOMPARE(dm.ReturnCompanyName(), QString());
-        dm.FDB->Execute(QStringLiteral("DELETE FROM t_company;"));
-        QCOMPARE(dm.ReturnCompanyName(), QString());
-        QCOMPARE(dm.ReturnWeb(), QString());
+        dm.connection().execute(QStringLiteral("DELETE FROM t_company; INSERT INTO t_company (company_name) VALUES (NULL);"));
+        QCOMPARE(dm.companyName(), QString());
+        dm.connection().execute(QStringLiteral("DELETE FROM t_company;"));
+        QCOMPARE(dm.companyName(), QString());
+        QCOMPARE(dm.website(), QString());
     }
 
     void lastChangeTime()
@@ -143,16 +143,16 @@ private slots:
         Fixture fx;
         fx.create();
         CodeDatabase& dm = fx.open();
-        QCOMPARE(dm.ReturnDBVer2(), QString());
+        QCOMPARE(dm.lastUpdateTime(), QString());
         for (int k = 0; k < 3; ++k)
             fx.rawCode({ QStringLiteral("C%1").arg(k), QString(), 1, QStringLiteral("后缀"), 1, 1, 1, {}, {} });
         // No change times yet: NULLs only.
-        QCOMPARE(dm.ReturnDBVer2(), QString());
-        dm.FDB->Execute(QStringLiteral("UPDATE t_suffixs SET update_time='2024-01-02 03:04:05' WHERE id_suffix=1;"
+        QCOMPARE(dm.lastUpdateTime(), QString());
+        dm.connection().execute(QStringLiteral("UPDATE t_suffixs SET update_time='2024-01-02 03:04:05' WHERE id_suffix=1;"
                                        "UPDATE t_suffixs SET update_time='2025-06-07 08:09:10' WHERE id_suffix=2;"));
-        auto expected = dm.FDB->Prepare16(QStringLiteral("SELECT datetime('2025-06-07 08:09:10','localtime');"));
-        expected.Step();
-        QCOMPARE(dm.ReturnDBVer2(), expected.Column_Str16(0));
+        auto expected = dm.connection().prepare(QStringLiteral("SELECT datetime('2025-06-07 08:09:10','localtime');"));
+        expected.step();
+        QCOMPARE(dm.lastUpdateTime(), expected.columnText(0));
     }
 
     void delImageGuidStoresEmptyText()
@@ -160,13 +160,13 @@ private slots:
         Fixture fx;
         fx.create();
         const int id = fx.code(
-            QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, CodeDatabase::GenerateGuid());
+            QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, CodeDatabase::newGuid());
         CodeDatabase& dm = fx.open();
-        dm.DelImageGuid(id);
-        auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT image_guid IS NULL, image_guid FROM t_suffixs;"));
-        QCOMPARE(stmt.Step(), SqliteRowAvailable);
-        QCOMPARE(stmt.Column_Int(0), 0);
-        QCOMPARE(stmt.Column_Str16(1), QString());
+        dm.clearImageGuid(id);
+        auto stmt = dm.connection().prepare(QStringLiteral("SELECT image_guid IS NULL, image_guid FROM t_suffixs;"));
+        QCOMPARE(stmt.step(), SqliteRowAvailable);
+        QCOMPARE(stmt.columnInt(0), 0);
+        QCOMPARE(stmt.columnText(1), QString());
     }
 
     // Record ids are 64-bit: an id past 2^32 must not reach record 1.
@@ -174,22 +174,22 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        const QString guid = CodeDatabase::GenerateGuid();
+        const QString guid = CodeDatabase::newGuid();
         fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
         const qint64 far = (qint64(1) << 32) + 1;
         fx.exec(QStringLiteral("INSERT INTO t_suffixs (id_suffix, suffix_code, image_guid) VALUES (%1, 'ZZ', '%2');")
                     .arg(far)
                     .arg(guid));
         CodeDatabase& dm = fx.open();
-        dm.DelImageGuid(far);
+        dm.clearImageGuid(far);
         auto stmt
-            = dm.FDB->Prepare16(QStringLiteral("SELECT id_suffix, image_guid FROM t_suffixs ORDER BY id_suffix;"));
-        QCOMPARE(stmt.Step(), SqliteRowAvailable);
-        QCOMPARE(stmt.Column_Int64(0), qint64(1));
-        QCOMPARE(stmt.Column_Str16(1), guid);
-        QCOMPARE(stmt.Step(), SqliteRowAvailable);
-        QCOMPARE(stmt.Column_Int64(0), far);
-        QCOMPARE(stmt.Column_Str16(1), QString());
+            = dm.connection().prepare(QStringLiteral("SELECT id_suffix, image_guid FROM t_suffixs ORDER BY id_suffix;"));
+        QCOMPARE(stmt.step(), SqliteRowAvailable);
+        QCOMPARE(stmt.columnInt64(0), qint64(1));
+        QCOMPARE(stmt.columnText(1), guid);
+        QCOMPARE(stmt.step(), SqliteRowAvailable);
+        QCOMPARE(stmt.columnInt64(0), far);
+        QCOMPARE(stmt.columnText(1), QString());
     }
 
     // A failure of the file itself reaches the user as one Chinese line naming the file and the
@@ -220,25 +220,25 @@ private slots:
         fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1);
         qint64 codePage = 0;
         {
-            auto stmt = fx.db().Prepare16(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='t_suffixs';"));
-            stmt.Step();
-            codePage = stmt.Column_Int64(0);
+            auto stmt = fx.db().prepare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='t_suffixs';"));
+            stmt.step();
+            codePage = stmt.columnInt64(0);
         }
         CodeDatabase& dm = fx.open();
         const QString db = fx.path(QStringLiteral("Kelvarion.db"));
         SqliteDatabase other;
-        std::function<void()> use = [&] { dm.ReturnDBVer(); };
+        std::function<void()> use = [&] { dm.releaseDate(); };
         if (fault == QLatin1String("locked")) {
             other.setDatabaseName(db);
             other.setPassword(fx.keys.databasePassword.toLatin1());
-            other.Open();
-            other.Execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+            other.open();
+            other.execute(QStringLiteral("BEGIN EXCLUSIVE;"));
         } else if (fault == QLatin1String("readonly")) {
-            dm.FDB->Execute(QStringLiteral("PRAGMA query_only = 1;"));
-            use = [&] { dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1")); };
+            dm.connection().execute(QStringLiteral("PRAGMA query_only = 1;"));
+            use = [&] { dm.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1")); };
         } else if (fault == QLatin1String("full")) {
-            dm.FDB->Execute(QStringLiteral("PRAGMA max_page_count = 1;")); // clamps to the pages in use
-            use = [&] { dm.UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QString(100000, u'x')); };
+            dm.connection().execute(QStringLiteral("PRAGMA max_page_count = 1;")); // clamps to the pages in use
+            use = [&] { dm.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QString(100000, u'x')); };
         } else if (fault == QLatin1String("damaged")) {
             QFile file(db);
             QVERIFY(file.open(QIODevice::ReadWrite));
@@ -246,9 +246,9 @@ private slots:
             const char byte = file.peek(1).at(0);
             file.write(QByteArray(1, char(byte ^ 0x5a)));
             file.close();
-            use = [&] { dm.ReturnDBVer2(); };
+            use = [&] { dm.lastUpdateTime(); };
         } else if (fault == QLatin1String("notable")) {
-            dm.FDB->Execute(QStringLiteral("DROP TABLE t_version;"));
+            dm.connection().execute(QStringLiteral("DROP TABLE t_version;"));
         }
         QString message;
         try {
@@ -267,7 +267,7 @@ private slots:
         QVERIFY2(lines[0].contains(QDir::toNativeSeparators(db)), qPrintable(message));
         if (!libraryText.isEmpty())
             QCOMPARE(lines[1], libraryText);
-        QVERIFY(sqlite3_get_autocommit(dm.FDB->handle()));
+        QVERIFY(sqlite3_get_autocommit(dm.connection().handle()));
     }
 
     void convertDate_data()
@@ -289,15 +289,15 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QDate, expected);
         if (expected.isValid())
-            QCOMPARE(CodeDatabase::ConvertDate(text), expected);
+            QCOMPARE(CodeDatabase::parseDate(text), expected);
         else
-            QVERIFY_THROWS_EXCEPTION(ConversionError, CodeDatabase::ConvertDate(text));
+            QVERIFY_THROWS_EXCEPTION(ConversionError, CodeDatabase::parseDate(text));
     }
 
     void generateGuid()
     {
-        const QString a = CodeDatabase::GenerateGuid();
-        const QString b = CodeDatabase::GenerateGuid();
+        const QString a = CodeDatabase::newGuid();
+        const QString b = CodeDatabase::newGuid();
         QCOMPARE(a.size(), 36);
         for (int pos : { 8, 13, 18, 23 })
             QCOMPARE(a.at(pos), QLatin1Char('-'));
@@ -311,12 +311,12 @@ private slots:
         Fixture fx;
         fx.create();
         CodeDatabase& dm = fx.open();
-        auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT brand, id_brand FROM t_brands WHERE id_brand = 1;"));
-        QCOMPARE(stmt.Column_Str16(0), QString());
-        QCOMPARE(stmt.Step(), 101);
-        QCOMPARE(stmt.Column_Str16(0), QString());
-        QCOMPARE(stmt.Column_Int64(1), 0);
-        QVERIFY_THROWS_EXCEPTION(SqliteError, dm.FDB->Prepare16(QStringLiteral("SELECT nothing FROM nowhere;")));
+        auto stmt = dm.connection().prepare(QStringLiteral("SELECT brand, id_brand FROM t_brands WHERE id_brand = 1;"));
+        QCOMPARE(stmt.columnText(0), QString());
+        QCOMPARE(stmt.step(), 101);
+        QCOMPARE(stmt.columnText(0), QString());
+        QCOMPARE(stmt.columnInt64(1), 0);
+        QVERIFY_THROWS_EXCEPTION(SqliteError, dm.connection().prepare(QStringLiteral("SELECT nothing FROM nowhere;")));
     }
 
     void lastInsertRowId()

@@ -70,7 +70,7 @@ QString rowsText(const Decoding& d)
 {
     QStringList rows;
     for (const DecodedPart& p : d.parts) {
-        QString row = PositionText(p.kind) + u' ' + p.code;
+        QString row = positionText(p.kind) + u' ' + p.code;
         if (p.text != p.code)
             row += u'=' + p.text;
         rows << row + u' ' + p.bearingType;
@@ -78,9 +78,9 @@ QString rowsText(const Decoding& d)
     return rows.join(QStringLiteral(" | "));
 }
 
-int brandId(const QString& name)
+int brandId(CodeDatabase& db, const QString& name)
 {
-    return name.isEmpty() ? 0 : DesignationDecoder::BrandIdByName(*DM->FDB, name);
+    return name.isEmpty() ? 0 : DesignationDecoder::brandIdByName(db.connection(), name);
 }
 
 struct CommandRun
@@ -93,7 +93,7 @@ CommandRun runCommand(const QStringList& arguments, const QString& directory, QS
 {
     CommandRun run;
     QTextStream in(&input), out(&run.out), err(&run.err);
-    run.status = CommandLine::RunDecode(arguments, directory, in, out, err);
+    run.status = CommandLine::runDecode(arguments, directory, in, out, err);
     return run;
 }
 
@@ -170,8 +170,8 @@ private slots:
         QFETCH(QString, brand);
         QFETCH(QString, designation);
         QFETCH(QString, rows);
-        const DesignationDecoder decoder(*DM->FDB, brandId(brand));
-        const Decoding d = decoder.Decode(designation);
+        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), brand));
+        const Decoding d = decoder.decode(designation);
         QCOMPARE(rowsText(d), rows);
         QCOMPARE(d.brand, brand);
         QCOMPARE(d.fullyExplained(), !rows.contains(QStringLiteral("未识别")));
@@ -179,21 +179,21 @@ private slots:
 
     void explanationsAndNotes()
     {
-        const DesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
-        Decoding d = decoder.Decode(QStringLiteral("6205-2RSH/C3"));
-        QCOMPARE(decoder.Explanation(d.parts[1]), QStringLiteral("两侧改进型接触式密封圈。"));
-        QVERIFY(decoder.Explanation(d.parts[0]).contains(QStringLiteral("内径 25 mm")));
+        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        Decoding d = decoder.decode(QStringLiteral("6205-2RSH/C3"));
+        QCOMPARE(decoder.explanation(d.parts[1]), QStringLiteral("两侧改进型接触式密封圈。"));
+        QVERIFY(decoder.explanation(d.parts[0]).contains(QStringLiteral("内径 25 mm")));
         QVERIFY(d.notes.isEmpty());
 
         // A code with a meaning per bearing type, none of them the basic one's: say which was taken.
-        d = decoder.Decode(QStringLiteral("6205 CA"));
+        d = decoder.decode(QStringLiteral("6205 CA"));
         QCOMPARE(d.notes.size(), 1);
         QVERIFY(
             d.notes[0].contains(QStringLiteral("调心滚子轴承")) && d.notes[0].contains(QStringLiteral("角接触球轴承")));
-        QVERIFY(decoder.Decode(QStringLiteral("22220 CA")).notes.isEmpty());
+        QVERIFY(decoder.decode(QStringLiteral("22220 CA")).notes.isEmpty());
 
         // NU2210 + C3 and NU221 + 0C3 explain the same: the longer basic wins and the other is named.
-        d = decoder.Decode(QStringLiteral("NU2210C3"));
+        d = decoder.decode(QStringLiteral("NU2210C3"));
         QCOMPARE(rowsText(d), QStringLiteral("基本代号 NU2210 圆柱滚子轴承 | 后缀 C3 通用"));
         QCOMPARE(d.notes.size(), 1);
         QVERIFY(d.notes[0].contains(QStringLiteral("NU221")));
@@ -220,19 +220,19 @@ private slots:
         QFETCH(QString, designation);
         QFETCH(QString, brand);
         QFETCH(QStringList, others);
-        const DesignationDecoder decoder(*DM->FDB);
-        const Decoding d = decoder.Decode(designation);
+        const DesignationDecoder decoder(m_fx->dm().connection());
+        const Decoding d = decoder.decode(designation);
         QCOMPARE(d.brand, brand);
         QCOMPARE(d.otherBrands, others);
     }
 
     void codesAreReadOncePerRun()
     {
-        const DesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
-        DM->FDB->Execute(QStringLiteral("DELETE FROM t_suffixs"));
-        const Decoding d = decoder.Decode(QStringLiteral("6205-2RSH/C3"));
+        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        m_fx->dm().connection().execute(QStringLiteral("DELETE FROM t_suffixs"));
+        const Decoding d = decoder.decode(QStringLiteral("6205-2RSH/C3"));
         QVERIFY(d.fullyExplained());
-        QCOMPARE(decoder.Explanation(d.parts[2]), QStringLiteral("径向游隙大于普通组。"));
+        QCOMPARE(decoder.explanation(d.parts[2]), QStringLiteral("径向游隙大于普通组。"));
     }
 
     void commandLine_data()
@@ -290,12 +290,12 @@ private slots:
 
     void csvReadsBack()
     {
-        const DesignationDecoder decoder(*DM->FDB, brandId(QStringLiteral("SKF")));
+        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
         const QList<Decoding> list
-            = { decoder.Decode(QStringLiteral("6205-2RSH/C3")), decoder.Decode(QStringLiteral("62,05 \"Q\"")) };
-        const QByteArray bytes = ExportCsv(list, decoder);
+            = { decoder.decode(QStringLiteral("6205-2RSH/C3")), decoder.decode(QStringLiteral("62,05 \"Q\"")) };
+        const QByteArray bytes = exportCsv(list, decoder);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-        const QList<QStringList> rows = ParseCsv(QString::fromUtf8(bytes.mid(3)));
+        const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0], (QStringList { "型号", "品牌", "代码", "未识别", "说明" }));
         QCOMPARE(rows[1].mid(0, 4), (QStringList { "6205-2RSH/C3", "SKF", "6205 2RSH C3", "" }));
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(rows[2][0], QStringLiteral("62,05 \"Q\""));
         QVERIFY(!rows[2][3].isEmpty());
         // The designations of the export are a list the batch reads again.
-        QCOMPARE(ReadDesignations(bytes, true), (QStringList { "6205-2RSH/C3", "62,05 \"Q\"" }));
+        QCOMPARE(readDesignations(bytes, true), (QStringList { "6205-2RSH/C3", "62,05 \"Q\"" }));
     }
 
     void readsLists_data()
@@ -325,12 +325,12 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, csv);
         QFETCH(QStringList, designations);
-        QCOMPARE(ReadDesignations(bytes, csv), designations);
+        QCOMPARE(readDesignations(bytes, csv), designations);
     }
 
     void queryPageDecodeMode()
     {
-        QueryPage page;
+        QueryPage page(m_fx->dm());
         page.resize(700, 508);
         page.show();
         QVERIFY(page.rbReverse->isVisibleTo(&page));
@@ -340,30 +340,30 @@ private slots:
         CodeListView* list = page.VSTSuffixList;
         QStringList codes, positions;
         for (int r = 0; r < list->rowCount(); ++r) {
-            codes << list->node(r).SuffixCode;
-            positions << list->node(r).Position;
+            codes << list->node(r).code;
+            positions << list->node(r).position;
         }
         QCOMPARE(codes, (QStringList { "W", "6205", "2RSH", "XX" }));
         QCOMPARE(positions, (QStringList { "前缀", "基本代号", "后缀", "未识别" }));
 
         // A code row shows its record; the basic and unknown rows what the decoding says.
-        list->FocusRow(2);
-        list->SelectRow(2);
+        list->focusRow(2);
+        list->selectRow(2);
         QCOMPARE(page.details->explanation->toPlainText(), QStringLiteral("两侧改进型接触式密封圈。"));
-        list->FocusRow(1);
-        list->SelectRow(1);
+        list->focusRow(1);
+        list->selectRow(1);
         QCOMPARE(page.details->edtCodeType->text(), QStringLiteral("基本代号"));
         QCOMPARE(page.details->edtProductType->text(), QStringLiteral("深沟球轴承"));
         QVERIFY(page.details->explanation->toPlainText().contains(QStringLiteral("基本代号 6205")));
-        list->FocusRow(3);
-        list->SelectRow(3);
+        list->focusRow(3);
+        list->selectRow(3);
         QVERIFY(page.details->explanation->toPlainText().contains(QStringLiteral("“XX”")));
         QVERIFY(page.details->pnlLeft->isVisibleTo(&page));
 
         // No record behind the row: the editor commands leave it alone.
         Dialogs::takeModalCount();
-        RecordCommands::EditRecord(list);
-        RecordCommands::DeleteRecord(list);
+        RecordCommands::editRecord(list);
+        RecordCommands::deleteRecord(list);
         QCOMPARE(Dialogs::takeModalCount(), 0);
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QCOMPARE(list->rowCount(), 4);
@@ -372,7 +372,7 @@ private slots:
         page.edtSearchKey->setText(QStringLiteral("2RS"));
         page.rbFuzzy->click();
         for (int r = 0; r < list->rowCount(); ++r)
-            QVERIFY(list->node(r).IDSuffix != 0);
+            QVERIFY(list->node(r).idSuffix != 0);
         QVERIFY(list->rowCount() >= 2);
     }
 
@@ -381,9 +381,9 @@ private slots:
         QStringList lines;
         for (int i = 0; i < 120; ++i)
             lines << (i % 2 ? QStringLiteral("6205-2RSH/C3") : QStringLiteral("6205-2Z/QQ"));
-        BatchDecodeWindow form(brandId(QStringLiteral("SKF")));
+        BatchDecodeWindow form(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
         form.memInput->setPlainText(lines.join(u'\n'));
-        form.btnDecodeClick();
+        form.decodeAll();
         QCOMPARE(form.results().size(), 120);
         QCOMPARE(form.tblResult->rowCount(), 120);
         QCOMPARE(form.tblResult->item(0, BatchDecodeWindow::ColUnknown)->text(), QStringLiteral("QQ"));
@@ -392,14 +392,14 @@ private slots:
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("out.csv"));
-        form.ExportTo(file);
+        form.exportTo(file);
         QFile csv(file);
         QVERIFY(csv.open(QIODevice::ReadOnly));
-        QCOMPARE(ReadDesignations(csv.readAll(), true), lines);
+        QCOMPARE(readDesignations(csv.readAll(), true), lines);
 
         // Cancel takes effect between chunks.
         connect(&form, &BatchDecodeWindow::progressed, &form, [&form] { form.btnCancel->click(); });
-        form.btnDecodeClick();
+        form.decodeAll();
         QVERIFY(form.wasCancelled());
         QCOMPARE(form.results().size(), BatchDecodeWindow::Chunk);
         QVERIFY(form.btnDecode->isEnabled());
@@ -411,7 +411,7 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write("型号,数量\n6206 ZZCM,3\n");
         out.close();
-        form.LoadFile(list);
+        form.loadFile(list);
         QCOMPARE(form.memInput->toPlainText(), QStringLiteral("6206 ZZCM"));
     }
 
@@ -425,29 +425,27 @@ private slots:
             QSKIP("KV_DECODER_SCREENSHOT and KV_DECODER_DATA not set");
         m_fx.reset();
         CodeDatabase dm(data);
-        DM = &dm;
         {
-            QueryPage page;
+            QueryPage page(dm);
             page.resize(609, 560);
             page.show();
             QVERIFY(QTest::qWaitForWindowExposed(&page));
             page.cbbBrand->setCurrentIndex(page.cbbBrand->findText(QStringLiteral("SKF")));
             page.edtSearchKey->setText(QStringLiteral("6205-2RSH/C3"));
             page.rbReverse->click();
-            page.VSTSuffixList->FocusRow(1);
-            page.VSTSuffixList->SelectRow(1);
+            page.VSTSuffixList->focusRow(1);
+            page.VSTSuffixList->selectRow(1);
             QTest::qWait(50);
             QVERIFY(page.grab().save(out + QStringLiteral("/decoder-page.png")));
-            BatchDecodeWindow form(DesignationDecoder::BrandIdByName(*dm.FDB, QStringLiteral("SKF")));
+            BatchDecodeWindow form(dm, DesignationDecoder::brandIdByName(dm.connection(), QStringLiteral("SKF")));
             form.memInput->setPlainText(QStringLiteral("6205-2RSH/C3\nW 6004-2Z\n7310 BECBM\nNU 2210 ECP/C3\n"
                                                        "22220 E/C3\n6205-2Z/XQ9"));
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            form.btnDecodeClick();
+            form.decodeAll();
             QTest::qWait(50);
             QVERIFY(form.grab().save(out + QStringLiteral("/decoder-batch.png")));
         }
-        DM = nullptr;
     }
 
 private:

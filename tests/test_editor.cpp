@@ -57,21 +57,21 @@ struct Host
     // The way the record commands open an existing record.
     std::unique_ptr<RecordEditor> editor(qint64 id)
     {
-        auto dialog = std::make_unique<RecordEditor>();
-        dialog->setFormDataState(DataEdit);
-        dialog->setDataRecordNO(id);
-        auto stmt = DM->FDB->Prepare16(RecordSql);
-        stmt.Bind_Int64(1, id);
-        stmt.Step();
-        dialog->LoadRecord(stmt);
+        auto dialog = std::make_unique<RecordEditor>(fx.dm());
+        dialog->setMode(EditMode::Edit);
+        dialog->setRecordId(id);
+        auto stmt = fx.dm().connection().prepare(RecordSql);
+        stmt.bindInt64(1, id);
+        stmt.step();
+        dialog->loadRecord(stmt);
         show(*dialog);
         return dialog;
     }
 
     std::unique_ptr<RecordEditor> newRecordEditor()
     {
-        auto dialog = std::make_unique<RecordEditor>();
-        dialog->setFormDataState(DataInsert);
+        auto dialog = std::make_unique<RecordEditor>(fx.dm());
+        dialog->setMode(EditMode::Insert);
         dialog->btnGenerate->setEnabled(true);
         show(*dialog);
         return dialog;
@@ -96,17 +96,17 @@ struct Host
 
     QString stored(qint64 id, const QString& column) const
     {
-        auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT %1 FROM t_suffixs WHERE id_suffix=?").arg(column));
-        stmt.Bind_Int64(1, id);
-        stmt.Step();
-        return stmt.Column_Str16(0);
+        auto stmt = fx.dm().connection().prepare(QStringLiteral("SELECT %1 FROM t_suffixs WHERE id_suffix=?").arg(column));
+        stmt.bindInt64(1, id);
+        stmt.step();
+        return stmt.columnText(0);
     }
 
     int codeCount() const
     {
-        auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT COUNT(*) FROM t_suffixs"));
-        stmt.Step();
-        return stmt.Column_Int(0);
+        auto stmt = fx.dm().connection().prepare(QStringLiteral("SELECT COUNT(*) FROM t_suffixs"));
+        stmt.step();
+        return stmt.columnInt(0);
     }
 
     Fixture fx;
@@ -178,14 +178,14 @@ private slots:
         for (const char* name : { "b", "C", "a" })
             host.fx.exec(QStringLiteral("INSERT INTO t_brands (brand) VALUES ('%1')").arg(QLatin1String(name)));
         host.fx.exec(QStringLiteral("DELETE FROM t_suffix_origin"));
-        RecordEditor dialog;
+        RecordEditor dialog(host.fx.dm());
         QStringList names;
         for (int i = 0; i < dialog.cbbBrand->count(); ++i) {
             names << dialog.cbbBrand->itemText(i);
-            auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT brand FROM t_brands WHERE id_brand=?"));
-            stmt.Bind_Int(1, dialog.cbbBrand->itemData(i).toInt());
-            stmt.Step();
-            QCOMPARE(stmt.Column_Str16(0), names.last());
+            auto stmt = host.fx.dm().connection().prepare(QStringLiteral("SELECT brand FROM t_brands WHERE id_brand=?"));
+            stmt.bindInt(1, dialog.cbbBrand->itemData(i).toInt());
+            stmt.step();
+            QCOMPARE(stmt.columnText(0), names.last());
         }
         QCOMPARE(names, QStringList({ "a", "b", "C", "NSK", "SKF" }));
         QCOMPARE(dialog.cbbProductType->count(), 3);
@@ -280,22 +280,22 @@ private slots:
         QCOMPARE(Dialogs::takeMessages().size(), 0);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
 
-        auto stmt = DM->FDB->Prepare16(
+        auto stmt = host.fx.dm().connection().prepare(
             QStringLiteral("SELECT id_suffix, suffix_code, descriptions, id_brand, position, id_suffix_type, "
                            "id_product_type, id_suffix_origin, note, image_guid, update_time FROM t_suffixs "
                            "ORDER BY id_suffix DESC LIMIT 1"));
-        QCOMPARE(stmt.Step(), SqliteRowAvailable);
-        QCOMPARE(stmt.Column_Int64(0), insert ? qint64(host.record + 1) : qint64(host.record));
-        QCOMPARE(stmt.Column_Str16(1), QStringLiteral("7020 C3"));
-        QCOMPARE(DecryptDescription(stmt.Column_Str16(2)), QStringLiteral("第一行\r\n第二行"));
-        QCOMPARE(stmt.Column_Int(3), host.ids.brand);
-        QCOMPARE(stmt.Column_Str16(4), Prefix);
-        QCOMPARE(stmt.Column_Int(5), host.ids.suffixType);
-        QCOMPARE(stmt.Column_Int(6), host.ids.productType);
-        QCOMPARE(stmt.Column_Int(7), host.ids.origin);
-        QCOMPARE(stmt.Column_Str16(8), QStringLiteral("  备注一\r\n备注二  "));
-        QCOMPARE(stmt.Column_Str16(9), QStringLiteral(" ABC "));
-        QCOMPARE(stmt.Column_IsNull(10), insert);
+        QCOMPARE(stmt.step(), SqliteRowAvailable);
+        QCOMPARE(stmt.columnInt64(0), insert ? qint64(host.record + 1) : qint64(host.record));
+        QCOMPARE(stmt.columnText(1), QStringLiteral("7020 C3"));
+        QCOMPARE(decryptDescription(stmt.columnText(2)), QStringLiteral("第一行\r\n第二行"));
+        QCOMPARE(stmt.columnInt(3), host.ids.brand);
+        QCOMPARE(stmt.columnText(4), Prefix);
+        QCOMPARE(stmt.columnInt(5), host.ids.suffixType);
+        QCOMPARE(stmt.columnInt(6), host.ids.productType);
+        QCOMPARE(stmt.columnInt(7), host.ids.origin);
+        QCOMPARE(stmt.columnText(8), QStringLiteral("  备注一\r\n备注二  "));
+        QCOMPARE(stmt.columnText(9), QStringLiteral(" ABC "));
+        QCOMPARE(stmt.columnIsNull(10), insert);
         QCOMPARE(host.stored(host.other, QStringLiteral("suffix_code")), otherCode);
         QCOMPARE(host.codeCount(), insert ? 3 : 2);
     }
@@ -339,10 +339,10 @@ private slots:
         Host host;
         const QString before = plain.isEmpty() ? raw : host.fx.protect(plain);
         {
-            auto update = DM->FDB->Prepare16(QStringLiteral("UPDATE t_suffixs SET descriptions=? WHERE id_suffix=?"));
-            update.Bind_Str16(1, before);
-            update.Bind_Int(2, host.record);
-            update.Step();
+            auto update = host.fx.dm().connection().prepare(QStringLiteral("UPDATE t_suffixs SET descriptions=? WHERE id_suffix=?"));
+            update.bindText(1, before);
+            update.bindInt(2, host.record);
+            update.step();
         }
 
         auto dialog = host.editor(host.record);
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         const QString after = host.stored(host.record, QStringLiteral("descriptions"));
         QCOMPARE(after == before, keepsStoredValue);
-        QCOMPARE(DecryptDescription(after), plain.isEmpty() ? raw : plain);
+        QCOMPARE(decryptDescription(after), plain.isEmpty() ? raw : plain);
     }
 
     void typedExplanationShowsInDetails()
@@ -366,8 +366,8 @@ private slots:
                     .match(host.stored(host.record, QStringLiteral("descriptions")))
                     .hasMatch());
 
-        CodeDetailsPanel details(CodeListConfig::queryPage());
-        details.ShowRecord(host.record);
+        CodeDetailsPanel details(host.fx.dm(), CodeListConfig::queryPage());
+        details.showRecord(host.record);
         QCOMPARE(details.explanation->toPlainText(), typed);
     }
 
@@ -385,10 +385,10 @@ private slots:
         Host host;
         const QString whole = host.fx.protect(plain);
         QCOMPARE(whole.size(), 64);
-        QCOMPARE(OpenDescriptionForEdit(whole).text, plain);
-        QVERIFY(OpenDescriptionForEdit(whole).wasProtected);
+        QCOMPARE(openDescriptionForEdit(whole).text, plain);
+        QVERIFY(openDescriptionForEdit(whole).wasProtected);
         const QString firstBlock = whole.left(32);
-        const EditableDescription opened = OpenDescriptionForEdit(firstBlock);
+        const EditableDescription opened = openDescriptionForEdit(firstBlock);
         QVERIFY(!opened.wasProtected);
         QCOMPARE(opened.text, firstBlock);
     }
@@ -408,7 +408,7 @@ private slots:
         if (deleteFirst)
             host.fx.exec(QStringLiteral("DELETE FROM t_suffixs WHERE id_suffix=%1").arg(host.record));
         else
-            dialog->setDataRecordNO(0);
+            dialog->setRecordId(0);
         dialog->edtSuffix->setText(QStringLiteral("2RS2"));
         clickOK(*dialog);
         const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();

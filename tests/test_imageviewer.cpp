@@ -22,10 +22,10 @@ class TestImageViewer : public QObject
 private:
     QString guidOf(CodeDatabase& dm, int id)
     {
-        auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT image_guid FROM t_suffixs WHERE id_suffix=?;"));
-        stmt.Bind_Int64(1, id);
-        stmt.Step();
-        return stmt.Column_Str16(0);
+        auto stmt = dm.connection().prepare(QStringLiteral("SELECT image_guid FROM t_suffixs WHERE id_suffix=?;"));
+        stmt.bindInt64(1, id);
+        stmt.step();
+        return stmt.columnText(0);
     }
 
 private slots:
@@ -35,7 +35,7 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        const QString guid = CodeDatabase::GenerateGuid();
+        const QString guid = CodeDatabase::newGuid();
         QImage picture(200, 100, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         QVERIFY(picture.save(fx.path(QStringLiteral("images/%1.png").arg(guid)), "PNG"));
@@ -52,7 +52,7 @@ private slots:
             shown = dialog->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().size();
             return int(QDialog::Accepted);
         });
-        QVERIFY(OpenAttachment(nullptr, id, guid));
+        QVERIFY(openAttachment(dm, nullptr, id, guid));
         QCOMPARE(Dialogs::takeModalCount(), 1);
         QCOMPARE(outer, QSize(220, 150));
         QCOMPARE(shown, QSize(200, 100));
@@ -69,7 +69,7 @@ private slots:
         QTest::addColumn<QString>("setup"); // what to put where the picture would be
         QTest::addColumn<bool>("cleared");
         QTest::addColumn<QString>("cause"); // part of the message when the link stays
-        QTest::newRow("missing file") << CodeDatabase::GenerateGuid() << "" << true << "";
+        QTest::newRow("missing file") << CodeDatabase::newGuid() << "" << true << "";
         QTest::newRow("not a png") << "NOTPNG"
                                    << "text" << false << "不是有效的PNG图片";
         QTest::newRow("empty file") << "EMPTY"
@@ -141,7 +141,7 @@ private slots:
             = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
         CodeDatabase& dm = fx.open();
 
-        QCOMPARE(OpenAttachment(nullptr, id, guid), !cleared);
+        QCOMPARE(openAttachment(dm, nullptr, id, guid), !cleared);
         QCOMPARE(Dialogs::takeModalCount(), 0);
         const auto messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);
@@ -165,10 +165,10 @@ private slots:
         const int id = fx.code(
             QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, QStringLiteral("GONE"));
         CodeDatabase& dm = fx.open();
-        dm.FDB->Execute(QStringLiteral("CREATE TRIGGER no_updates BEFORE UPDATE ON t_suffixs "
+        dm.connection().execute(QStringLiteral("CREATE TRIGGER no_updates BEFORE UPDATE ON t_suffixs "
                                        "BEGIN SELECT RAISE(ABORT, 'read only'); END;"));
         // The caller's row keeps its GUID: the error goes on to the application's handler.
-        QVERIFY_THROWS_EXCEPTION(SqliteError, OpenAttachment(nullptr, id, QStringLiteral("GONE")));
+        QVERIFY_THROWS_EXCEPTION(SqliteError, openAttachment(dm, nullptr, id, QStringLiteral("GONE")));
         QCOMPARE(guidOf(dm, id), QStringLiteral("GONE"));
     }
 };

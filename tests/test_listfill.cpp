@@ -28,12 +28,12 @@ QSet<qint64> fillCodes(Fixture& fx, int count)
     return ids;
 }
 
-QList<qint64> firstList()
+QList<qint64> firstList(CodeDatabase& db)
 {
-    QueryPage page;
+    QueryPage page(db);
     QList<qint64> ids;
     for (int r = 0; r < page.VSTSuffixList->rowCount(); ++r)
-        ids << page.VSTSuffixList->node(r).IDSuffix;
+        ids << page.VSTSuffixList->node(r).idSuffix;
     // A first list that failed is reported in a box and leaves the list empty.
     return Dialogs::takeMessages().isEmpty() ? ids : QList<qint64>();
 }
@@ -53,7 +53,7 @@ private slots:
         QSet<qint64> seen, firsts;
         int ascending = 0;
         for (int start = 0; start < 50; ++start) {
-            const QList<qint64> ids = firstList();
+            const QList<qint64> ids = firstList(fx.dm());
             QCOMPARE(ids.size(), 100);
             const QSet<qint64> distinct(ids.cbegin(), ids.cend());
             QCOMPARE(distinct.size(), 100);
@@ -76,7 +76,7 @@ private slots:
         const QSet<qint64> all = fillCodes(fx, 5);
         QSet<qint64> firsts;
         for (int start = 0; start < 60; ++start) {
-            const QList<qint64> ids = firstList();
+            const QList<qint64> ids = firstList(fx.dm());
             QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()), all);
             QCOMPARE(ids.size(), 5);
             firsts << ids.first();
@@ -91,25 +91,25 @@ private slots:
     {
         Fixture fx;
         fillCodes(fx, 300);
-        CodeListView list(CodeListConfig::queryPage());
-        SetFillRowsServeInterval(0);
+        CodeListView list(fx.dm(), CodeListConfig::queryPage());
+        setFillRowsServeInterval(0);
         int rowsWhenServed = -1;
         bool filled = false;
         QTimer::singleShot(0, &list, [&] { rowsWhenServed = filled ? -2 : list.rowCount(); });
         {
             CodeListView::UpdateScope update(&list);
-            auto stmt = DM->FDB->Prepare16(QStringLiteral(
+            auto stmt = fx.dm().connection().prepare(QStringLiteral(
                 "SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_product_type, image_guid "
                 "FROM t_suffixs ORDER BY id_suffix"));
-            FillRows(&list, stmt);
+            fillRows(&list, stmt);
         }
         filled = true;
-        SetFillRowsServeInterval(50);
+        setFillRowsServeInterval(50);
         QCoreApplication::processEvents();
         QCOMPARE(rowsWhenServed, 0);
         QCOMPARE(list.rowCount(), 300);
-        QCOMPARE(list.node(299).RowNo, 300);
-        QCOMPARE(list.node(299).SuffixCode, QStringLiteral("C300"));
+        QCOMPARE(list.node(299).rowNo, 300);
+        QCOMPARE(list.node(299).code, QStringLiteral("C300"));
         QCOMPARE(list.focusedRow(), 0);
         QVERIFY(list.selectionModel()->isRowSelected(0, QModelIndex()));
     }

@@ -63,8 +63,8 @@ struct Host
         fx.create();
         populate(fx);
         fx.open();
-        list = new CodeListView(config, &window);
-        details = new CodeDetailsPanel(config, &window);
+        list = new CodeListView(fx.dm(), config, &window);
+        details = new CodeDetailsPanel(fx.dm(), config, &window);
         list->setDetails(details);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(list);
@@ -79,9 +79,9 @@ struct Host
     void fill(const QString& sql = AllRowsSql)
     {
         CodeListView::UpdateScope update(list);
-        list->Clear();
-        auto stmt = DM->FDB->Prepare16(sql);
-        FillRows(list, stmt);
+        list->clear();
+        auto stmt = fx.dm().connection().prepare(sql);
+        fillRows(list, stmt);
     }
 
     QStringList column(int c) const
@@ -111,12 +111,12 @@ struct Host
     CodeDetailsPanel* details = nullptr;
 };
 
-QString storedGuid(qint64 idSuffix)
+QString storedGuid(CodeDatabase& db, qint64 idSuffix)
 {
-    auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT image_guid FROM t_suffixs WHERE id_suffix = ?"));
-    stmt.Bind_Int(1, idSuffix);
-    stmt.Step();
-    return stmt.Column_Str16(0);
+    auto stmt = db.connection().prepare(QStringLiteral("SELECT image_guid FROM t_suffixs WHERE id_suffix = ?"));
+    stmt.bindInt(1, idSuffix);
+    stmt.step();
+    return stmt.columnText(0);
 }
 
 } // namespace
@@ -138,10 +138,10 @@ private slots:
 
         QCOMPARE(h.column(0), QStringList({ " 1", " 2", " 3", " 4", " 5", " 6", " 7" }));
         QCOMPARE(h.column(1), QStringList({ "C3", "2Z", "W", "b", "B", "a", "A" }));
-        QCOMPARE(h.list->node(0).Brand, QStringLiteral("FAG"));
-        QCOMPARE(h.list->node(0).SuffixType, QStringLiteral("游隙"));
-        QCOMPARE(h.list->node(0).ProductType, QStringLiteral("深沟球轴承"));
-        QCOMPARE(h.list->node(1).ImageGuid, LostGuid);
+        QCOMPARE(h.list->node(0).brand, QStringLiteral("FAG"));
+        QCOMPARE(h.list->node(0).category, QStringLiteral("游隙"));
+        QCOMPARE(h.list->node(0).bearingType, QStringLiteral("深沟球轴承"));
+        QCOMPARE(h.list->node(1).imageGuid, LostGuid);
         // Identifiers without a reference row give empty names.
         QCOMPARE(h.column(2).at(4), QString());
         QCOMPARE(h.column(4).at(4), QString());
@@ -158,7 +158,7 @@ private slots:
     void emptyFillLeavesNothingSelected()
     {
         Host h;
-        h.details->SetPanelsVisible(false);
+        h.details->setPanelsVisible(false);
         h.fill(AllRowsSql + QStringLiteral(" LIMIT 0"));
         QCOMPARE(h.list->rowCount(), 0);
         QCOMPARE(h.list->focusedRow(), -1);
@@ -299,7 +299,7 @@ private slots:
         const QColor windowText = QGuiApplication::palette().color(QPalette::WindowText);
         const QColor blue(0, 0, 255);
         for (int r = 0; r < h.list->rowCount(); ++r) {
-            const bool prefix = h.list->node(r).Position == Prefix;
+            const bool prefix = h.list->node(r).position == Prefix;
             QCOMPARE(h.cell(r, 0).data(Qt::ForegroundRole).value<QColor>(), windowText);
             QVERIFY(h.cell(r, 0).data(Qt::FontRole).value<QFont>().bold());
             for (int c = 1; c < CodeListModel::ColumnCount; ++c) {
@@ -309,10 +309,10 @@ private slots:
             QCOMPARE(h.cell(r, 0).data(Qt::BackgroundRole).isValid(), r % 2 == 1);
             for (int c = 0; c < 6; ++c)
                 QVERIFY(!h.cell(r, c).data(Qt::DecorationRole).isValid());
-            const bool attached = !h.list->node(r).ImageGuid.isEmpty();
+            const bool attached = !h.list->node(r).imageGuid.isEmpty();
             QCOMPARE(h.cell(r, 6).data(Qt::DecorationRole).isValid(), attached);
         }
-        QVERIFY(h.cell(2, 6).data(Qt::DecorationRole).value<QIcon>().cacheKey() == DM->il16.at(3).cacheKey());
+        QVERIFY(h.cell(2, 6).data(Qt::DecorationRole).value<QIcon>().cacheKey() == h.fx.dm().smallIcons().at(3).cacheKey());
     }
 
     void detailsShowTheStoredRecord_data()
@@ -392,7 +392,7 @@ private slots:
         QCOMPARE(h.details->edtSuffixCode->text(), QStringLiteral("C3 (前缀)"));
         QCOMPARE(h.details->edtSuffixCode->palette().color(QPalette::Text), QColor(0, 0, 255));
         // The row keeps the names it was filled with.
-        QCOMPARE(h.list->node(0).Brand, QStringLiteral("FAG"));
+        QCOMPARE(h.list->node(0).brand, QStringLiteral("FAG"));
     }
 
     void instancesDiffer_data()
@@ -539,8 +539,8 @@ private slots:
             row = 1;
             QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(row, 1));
         }
-        const QString guidBefore = h.list->node(row).ImageGuid;
-        const qint64 id = h.list->node(row).IDSuffix;
+        const QString guidBefore = h.list->node(row).imageGuid;
+        const qint64 id = h.list->node(row).idSuffix;
         const QPoint target
             = below ? QPoint(h.at(row, column).x(), h.list->viewport()->height() - 3) : h.at(row, column);
         QVERIFY(!below || !h.list->indexAt(target).isValid());
@@ -551,15 +551,15 @@ private slots:
         const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
         if (!lost) {
             QVERIFY(messages.isEmpty());
-            QCOMPARE(h.list->node(row).ImageGuid, guidBefore);
-            QCOMPARE(storedGuid(id), guidBefore);
+            QCOMPARE(h.list->node(row).imageGuid, guidBefore);
+            QCOMPARE(storedGuid(h.fx.dm(), id), guidBefore);
             return;
         }
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("附件文件不存在！"));
-        QCOMPARE(h.list->node(row).ImageGuid, QString());
+        QCOMPARE(h.list->node(row).imageGuid, QString());
         QVERIFY(!h.cell(row, 6).data(Qt::DecorationRole).isValid());
-        QCOMPARE(storedGuid(id), QString());
+        QCOMPARE(storedGuid(h.fx.dm(), id), QString());
         // The row has no attachment any more: a second double click does nothing.
         QTest::mouseDClick(h.list->viewport(), Qt::LeftButton, {}, h.at(row, column));
         QVERIFY(Dialogs::takeMessages().isEmpty());
@@ -577,10 +577,13 @@ private slots:
     void keyboardFocusShowsAFrame()
     {
         QFETCH(bool, codes);
+        Fixture fx;
+        fx.create();
+        fx.open();
         QWidget host;
         auto* layout = new QVBoxLayout(&host);
-        GridView* list = codes ? static_cast<GridView*>(new CodeListView(CodeListConfig::queryPage()))
-                                : new ReferenceListView(ReferenceListConfig::brands());
+        GridView* list = codes ? static_cast<GridView*>(new CodeListView(fx.dm(), CodeListConfig::queryPage()))
+                                : new ReferenceListView(fx.dm(), ReferenceListConfig::brands());
         auto* other = new QLineEdit;
         layout->addWidget(list);
         layout->addWidget(other);
@@ -635,21 +638,21 @@ private slots:
         h.fx.exec(QStringLiteral("INSERT INTO t_brands (id_brand, brand) VALUES (0, '无品牌');"));
         h.fx.exec(QStringLiteral("UPDATE t_suffixs SET id_brand = NULL WHERE suffix_code = 'C3';"));
 
-        const CodeDetails c3 = readCodeDetails(1);
+        const CodeDetails c3 = readCodeDetails(h.fx.dm(), 1);
         QCOMPARE(c3.code, QStringLiteral("C3"));
         QCOMPARE(c3.position, Suffix);
         QCOMPARE(c3.brand, QStringLiteral("无品牌"));
         QCOMPARE(c3.suffixType, QStringLiteral("游隙"));
         QCOMPARE(c3.productType, QStringLiteral("深沟球轴承"));
         QCOMPARE(c3.origin, QStringLiteral("FAG 型录"));
-        QCOMPARE(DecryptDescription(c3.storedExplanation), QStringLiteral("径向游隙大于普通组。"));
+        QCOMPARE(decryptDescription(c3.storedExplanation), QStringLiteral("径向游隙大于普通组。"));
 
-        const CodeDetails unnamed = readCodeDetails(5);
+        const CodeDetails unnamed = readCodeDetails(h.fx.dm(), 5);
         QCOMPARE(unnamed.code, QStringLiteral("B"));
         QCOMPARE(QStringList({ unnamed.brand, unnamed.suffixType, unnamed.productType, unnamed.origin }),
             QStringList({ QString(), QString(), QString(), QString() }));
 
-        const CodeDetails gone = readCodeDetails(999);
+        const CodeDetails gone = readCodeDetails(h.fx.dm(), 999);
         QVERIFY(gone.code.isEmpty() && gone.storedExplanation.isEmpty());
         QCOMPARE(gone.brand, QStringLiteral("无品牌"));
     }

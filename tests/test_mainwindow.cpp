@@ -106,7 +106,7 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), queryFirst);
-        MainWindow window;
+        MainWindow window(fx.dm());
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QVERIFY(pageOf(window));
         QCOMPARE(pageOf(window)->objectName(), page);
@@ -120,7 +120,7 @@ private slots:
     {
         Fixture fx;
         openFixture(fx);
-        MainWindow window;
+        MainWindow window(fx.dm());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -188,7 +188,7 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), QStringLiteral("0"));
-        MainWindow window;
+        MainWindow window(fx.dm());
         window.show();
 
         struct Step
@@ -233,7 +233,7 @@ private slots:
     {
         Fixture fx;
         openFixture(fx);
-        MainWindow window;
+        MainWindow window(fx.dm());
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -279,12 +279,12 @@ private slots:
         openFixture(fx);
         if (!config.isEmpty())
             writeConfig(config);
-        MainWindow window;
+        MainWindow window(fx.dm());
         QList<QRect> available;
         for (const QScreen* screen : QGuiApplication::screens())
             available << screen->availableGeometry();
         const QSize frame(MainWindow::FrameAllowanceWidth, MainWindow::FrameAllowanceHeight);
-        const QRect placed = MainWindow::PlaceOnScreen(QRect(asked.topLeft(), asked.size() + frame), available);
+        const QRect placed = MainWindow::placeOnScreen(QRect(asked.topLeft(), asked.size() + frame), available);
         QCOMPARE(window.pos(), placed.topLeft());
         QCOMPARE(window.size(), (placed.size() - frame).expandedTo(QSize(609, 618)));
         QVERIFY(Dialogs::takeMessages().isEmpty());
@@ -321,7 +321,7 @@ private slots:
         QFETCH(QList<QRect>, screens);
         QFETCH(QRect, wanted);
         QFETCH(QRect, placed);
-        QCOMPARE(MainWindow::PlaceOnScreen(wanted, screens), placed);
+        QCOMPARE(MainWindow::placeOnScreen(wanted, screens), placed);
     }
 
     void positionAndSizeRoundTrip()
@@ -330,7 +330,7 @@ private slots:
         openFixture(fx);
         QPoint at;
         {
-            MainWindow window;
+            MainWindow window(fx.dm());
             window.show();
             QVERIFY(!QFile::exists(configPath()));
             window.resize(640, 630);
@@ -347,9 +347,9 @@ private slots:
         for (const QScreen* screen : QGuiApplication::screens())
             available << screen->availableGeometry();
         const QSize frame(MainWindow::FrameAllowanceWidth, MainWindow::FrameAllowanceHeight);
-        MainWindow reopened;
+        MainWindow reopened(fx.dm());
         QCOMPARE(
-            reopened.pos(), MainWindow::PlaceOnScreen(QRect(at, QSize(640, 630) + frame), available).topLeft());
+            reopened.pos(), MainWindow::placeOnScreen(QRect(at, QSize(640, 630) + frame), available).topLeft());
         QCOMPARE(reopened.width(), 640);
     }
 
@@ -374,7 +374,7 @@ private slots:
         fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
         QList<Dialogs::MessageRequest> requests;
         {
-            MainWindow window;
+            MainWindow window(fx.dm());
             window.show();
             Dialogs::queueAnswer(QMessageBox::Cancel);
             QVERIFY(!window.close());
@@ -413,7 +413,7 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), prompt);
-        MainWindow window;
+        MainWindow window(fx.dm());
         window.show();
         window.move(333, 222);
         if (answer != QMessageBox::NoButton)
@@ -442,7 +442,7 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("maybe"));
-        MainWindow window;
+        MainWindow window(fx.dm());
         window.show();
         QVERIFY(window.close());
         const auto messages = Dialogs::takeMessages();
@@ -490,7 +490,7 @@ private slots:
             dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
             return dialog->result();
         });
-        MainWindow window;
+        MainWindow window(fx.dm());
         QCOMPARE(Dialogs::takeModalCount(), shown ? 1 : 0);
         QCOMPARE(sawReminder, shown);
         if (shown) {
@@ -531,7 +531,7 @@ private slots:
         openFixture(fx);
         fx.exec(sql);
         writeConfig("[MAIN_FORM_POSITION]\nTOP=11\nLeft=22\n");
-        MainWindow window;
+        MainWindow window(fx.dm());
         const auto messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].icon, QMessageBox::Critical);
@@ -555,7 +555,7 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), QStringLiteral("0"));
-        MainWindow window;
+        MainWindow window(fx.dm());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(pageOf(window)->objectName(), QStringLiteral("frmAbout"));
@@ -580,7 +580,7 @@ private slots:
         Fixture fx;
         openFixture(fx);
         fx.setSetting(QStringLiteral("OPEN_QUERY_FORM_FIRST"), QStringLiteral("0"));
-        MainWindow window;
+        MainWindow window(fx.dm());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         fx.exec(QStringLiteral("ALTER TABLE t_brands RENAME TO t_gone;"));
@@ -619,7 +619,7 @@ private slots:
     {
         Fixture fx;
         openFixture(fx);
-        MainWindow window;
+        MainWindow window(fx.dm());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         int checked = 0;

@@ -25,7 +25,7 @@ struct Page
     explicit Page(Fixture& fx)
     {
         fx.open();
-        page = std::make_unique<QueryPage>();
+        page = std::make_unique<QueryPage>(fx.dm());
         page->resize(609, 508);
         page->show();
         page->activateWindow();
@@ -52,7 +52,7 @@ struct Page
     {
         QList<int> result;
         for (int r = 0; r < list->rowCount(); ++r)
-            result << list->node(r).IDSuffix;
+            result << list->node(r).idSuffix;
         return result;
     }
     bool detailsShown() const { return !labels->isHidden() && !fields->isHidden(); }
@@ -105,7 +105,7 @@ private slots:
         QVERIFY(p.detailsShown());
         QVERIFY(p.page->findChild<QLineEdit*>(QStringLiteral("edtSuffixCode"))
                     ->text()
-                    .startsWith(p.list->node(0).SuffixCode));
+                    .startsWith(p.list->node(0).code));
 
         QStringList items;
         for (int k = 0; k < p.brand->count(); ++k)
@@ -282,7 +282,7 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(bool, offered);
-        QCOMPARE(QueryPage::LooksLikeDesignation(key), offered);
+        QCOMPARE(QueryPage::looksLikeDesignation(key), offered);
         Fixture fx;
         fx.create();
         fx.populateSample();
@@ -337,7 +337,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, only);
-        QCOMPARE(QueryPage::IsOnlyWildcards(text), only);
+        QCOMPARE(QueryPage::isOnlyWildcards(text), only);
     }
 
     void enterRunsTheSearch()
@@ -423,7 +423,7 @@ private slots:
         Page p(fx);
         p.brand->setCurrentIndex(2);
         p.page->hide();
-        DM->FDB->Execute(QStringLiteral("ALTER TABLE t_brands RENAME TO t_brands_gone;"));
+        fx.dm().connection().execute(QStringLiteral("ALTER TABLE t_brands RENAME TO t_brands_gone;"));
         p.page->show();
         const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);

@@ -62,12 +62,12 @@ struct Host
             { "VST_CodeOrigin", "MenuItem6", "MenuItem8", "MenuItem10", "Guid3" },
         };
         if (which == 0) {
-            auto* query = new QueryPage;
+            auto* query = new QueryPage(fx.dm());
             page.reset(query);
             query->findChild<QLineEdit*>(QStringLiteral("edtSearchKey"))->setText(QStringLiteral("X"));
             query->btnSearchClick();
         } else {
-            auto* classify = new ClassificationPage;
+            auto* classify = new ClassificationPage(fx.dm());
             page.reset(classify);
             const int tab = which - 1;
             QComboBox* brands[] = { classify->cbbBrand, classify->cbbBrand2, classify->cbbBrand3 };
@@ -99,7 +99,7 @@ struct Host
     {
         QStringList texts;
         for (int r = 0; r < list->rowCount(); ++r)
-            texts << list->node(r).SuffixCode;
+            texts << list->node(r).code;
         return texts;
     }
     QStringList numbers() const
@@ -111,8 +111,8 @@ struct Host
     }
     void focus(int row)
     {
-        list->FocusRow(row);
-        list->SelectRow(row);
+        list->focusRow(row);
+        list->selectRow(row);
     }
     QAction* newRecord() const { return actions[0]; }
     QAction* edit() const { return actions[1]; }
@@ -126,17 +126,17 @@ struct Host
 
 QString stored(Fixture& fx, const QString& column, qint64 id)
 {
-    auto stmt = fx.dm().FDB->Prepare16(QStringLiteral("SELECT %1 FROM t_suffixs WHERE id_suffix = ?").arg(column));
-    stmt.Bind_Int64(1, id);
-    stmt.Step();
-    return stmt.Column_Str16(0);
+    auto stmt = fx.dm().connection().prepare(QStringLiteral("SELECT %1 FROM t_suffixs WHERE id_suffix = ?").arg(column));
+    stmt.bindInt64(1, id);
+    stmt.step();
+    return stmt.columnText(0);
 }
 
 int codeCount(Fixture& fx)
 {
-    auto stmt = fx.dm().FDB->Prepare16(QStringLiteral("SELECT COUNT(*) FROM t_suffixs"));
-    stmt.Step();
-    return stmt.Column_Int(0);
+    auto stmt = fx.dm().connection().prepare(QStringLiteral("SELECT COUNT(*) FROM t_suffixs"));
+    stmt.step();
+    return stmt.columnInt(0);
 }
 
 void addLists()
@@ -188,7 +188,7 @@ private slots:
                 return int(QDialog::Rejected);
             [&] {
                 QCOMPARE(editor->windowTitle(), QStringLiteral("  新增代码"));
-                QCOMPARE(editor->FormDataState(), DataInsert);
+                QCOMPARE(editor->mode(), EditMode::Insert);
                 QVERIFY(editor->btnGenerate->isEnabled());
                 QCOMPARE(editor->edtSuffix->text(), QString());
             }();
@@ -228,8 +228,8 @@ private slots:
                 return int(QDialog::Rejected);
             [&] {
                 QCOMPARE(editor->windowTitle(), QStringLiteral("  编辑代码"));
-                QCOMPARE(editor->FormDataState(), DataEdit);
-                QCOMPARE(editor->DataRecordNO(), qint64(d.ids[1]));
+                QCOMPARE(editor->mode(), EditMode::Edit);
+                QCOMPARE(editor->recordId(), qint64(d.ids[1]));
                 QVERIFY(!editor->btnGenerate->isEnabled());
                 QCOMPARE(editor->edtSuffix->text(), QStringLiteral("X2"));
                 QCOMPARE(editor->mmoSuffixDescription->toPlainText(), QStringLiteral("第二个代码的说明。"));
@@ -287,24 +287,24 @@ private slots:
         const CodeListRow& row = h.list->node(2);
         const qint64 id = d.ids[2];
         if (save) {
-            QCOMPARE(row.SuffixCode, QStringLiteral("X3A"));
-            QCOMPARE(row.Position, QStringLiteral("前缀"));
-            QCOMPARE(row.Brand, QStringLiteral("FAG"));
-            QCOMPARE(row.ProductType, QStringLiteral("圆柱滚子轴承"));
-            QCOMPARE(row.SuffixType, QStringLiteral("游隙"));
-            QCOMPARE(row.ImageGuid, QStringLiteral("11111111-2222-3333-4444-555555555555"));
+            QCOMPARE(row.code, QStringLiteral("X3A"));
+            QCOMPARE(row.position, QStringLiteral("前缀"));
+            QCOMPARE(row.brand, QStringLiteral("FAG"));
+            QCOMPARE(row.bearingType, QStringLiteral("圆柱滚子轴承"));
+            QCOMPARE(row.category, QStringLiteral("游隙"));
+            QCOMPARE(row.imageGuid, QStringLiteral("11111111-2222-3333-4444-555555555555"));
             QCOMPARE(stored(fx, QStringLiteral("suffix_code"), id), QStringLiteral("X3A"));
             QCOMPARE(
-                DecryptDescription(stored(fx, QStringLiteral("descriptions"), id)), QStringLiteral("改过的说明。"));
+                decryptDescription(stored(fx, QStringLiteral("descriptions"), id)), QStringLiteral("改过的说明。"));
             QCOMPARE(h.list->details()->explanation->toPlainText(), QStringLiteral("改过的说明。"));
             QVERIFY(h.list->details()->edtSuffixCode->text().startsWith(QStringLiteral("X3A (")));
         } else {
-            QCOMPARE(row.SuffixCode, before.SuffixCode);
-            QCOMPARE(row.Position, before.Position);
-            QCOMPARE(row.Brand, before.Brand);
-            QCOMPARE(row.ImageGuid, before.ImageGuid);
+            QCOMPARE(row.code, before.code);
+            QCOMPARE(row.position, before.position);
+            QCOMPARE(row.brand, before.brand);
+            QCOMPARE(row.imageGuid, before.imageGuid);
             QCOMPARE(stored(fx, QStringLiteral("suffix_code"), id), QStringLiteral("X3"));
-            QCOMPARE(DecryptDescription(stored(fx, QStringLiteral("descriptions"), id)),
+            QCOMPARE(decryptDescription(stored(fx, QStringLiteral("descriptions"), id)),
                 QStringLiteral("第三个代码的说明。"));
             QCOMPARE(h.list->details()->explanation->toPlainText(), QStringLiteral("第三个代码的说明。"));
         }
@@ -418,7 +418,7 @@ private slots:
         QVERIFY2(form.match(first).hasMatch(), qPrintable(first));
         QVERIFY2(form.match(second).hasMatch(), qPrintable(second));
         QVERIFY(first != second);
-        QVERIFY(first != h.list->node(1).ImageGuid);
+        QVERIFY(first != h.list->node(1).imageGuid);
     }
 
     // A failing statement reaches the error box; the editor is gone and the list unchanged.
@@ -466,12 +466,12 @@ private slots:
         Host h(fx, 0);
         QCOMPARE(h.codes().last(), QStringLiteral("X9"));
         const int row = h.list->rowCount() - 1;
-        QCOMPARE(h.list->node(row).IDSuffix, big);
+        QCOMPARE(h.list->node(row).idSuffix, big);
         h.focus(row);
         QCOMPARE(h.list->details()->explanation->toPlainText(), QStringLiteral("大编号的代码。"));
 
         // The missing picture clears its own link.
-        h.list->NodeDblClick(h.list->model()->index(row, CodeListModel::ColAttachment));
+        h.list->rowDoubleClicked(h.list->model()->index(row, CodeListModel::ColAttachment));
         QCOMPARE(stored(fx, QStringLiteral("image_guid"), big), QString());
         QCOMPARE(stored(fx, QStringLiteral("image_guid"), d.ids[0]), QString());
         QCOMPARE(
@@ -481,7 +481,7 @@ private slots:
         Dialogs::setModalHandler([&](QDialog* dialog) {
             auto* editor = qobject_cast<RecordEditor*>(dialog);
             [&] {
-                QCOMPARE(editor->DataRecordNO(), big);
+                QCOMPARE(editor->recordId(), big);
                 QCOMPARE(editor->edtSuffix->text(), QStringLiteral("X9"));
             }();
             editor->edtSuffix->setText(QStringLiteral("X9A"));

@@ -29,9 +29,8 @@ class TestSampleData : public QObject
     static void saveQueryPage(CodeDatabase& dm, const QString& directory, const QString& file)
     {
         AppPaths::setBaseDir(directory);
-        DM = &dm;
         {
-            QueryPage page;
+            QueryPage page(dm);
             page.resize(900, 560);
             page.show();
             auto* key = page.findChild<QLineEdit*>(QStringLiteral("edtSearchKey"));
@@ -40,7 +39,6 @@ class TestSampleData : public QObject
             QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("btnSearch")), Qt::LeftButton);
             QVERIFY(page.grab().save(file));
         }
-        DM = nullptr;
         AppPaths::setBaseDir(QString());
     }
 
@@ -49,7 +47,6 @@ class TestSampleData : public QObject
     static void brandsFit(CodeDatabase& dm, const QString& directory)
     {
         AppPaths::setBaseDir(directory);
-        DM = &dm;
         const auto fitsIn = [](QComboBox* brands) {
             QVERIFY(brands && brands->count() > 10);
             QStyleOptionComboBox option;
@@ -62,7 +59,7 @@ class TestSampleData : public QObject
                     qPrintable(brands->objectName() + QLatin1Char(' ') + brands->itemText(k)));
         };
         {
-            QueryPage page;
+            QueryPage page(dm);
             page.resize(609, 508);
             page.show();
             auto* brands = page.findChild<QComboBox*>(QStringLiteral("cbbBrand"));
@@ -76,13 +73,12 @@ class TestSampleData : public QObject
                     qPrintable(brands->itemText(k)));
         }
         {
-            ClassificationPage page;
+            ClassificationPage page(dm);
             page.resize(599, 603);
             page.show();
             for (const char* name : { "cbbBrand", "cbbBrand2", "cbbBrand3" })
                 fitsIn(page.findChild<QComboBox*>(QLatin1String(name)));
         }
-        DM = nullptr;
         AppPaths::setBaseDir(QString());
     }
 
@@ -97,26 +93,26 @@ private slots:
         QVERIFY(summary.pictures >= 1);
 
         CodeDatabase dm(out.path());
-        QVERIFY(dm.ReadGeneralSetings(QStringLiteral("OPEN_QUERY_FORM_FIRST")));
-        dm.ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"));
-        dm.ReadGeneralSetings(QStringLiteral("PROMPT_UPDATE_DATABASE"));
-        QVERIFY(CodeDatabase::ConvertDate(dm.ReturnDBVer()).isValid());
-        QCOMPARE(dm.ReturnCompanyName().contains(QStringLiteral("Tarnwick")), true);
+        QVERIFY(dm.settingEnabled(QStringLiteral("OPEN_QUERY_FORM_FIRST")));
+        dm.settingEnabled(QStringLiteral("PROMPT_BEFORE_EXIT"));
+        dm.settingEnabled(QStringLiteral("PROMPT_UPDATE_DATABASE"));
+        QVERIFY(CodeDatabase::parseDate(dm.releaseDate()).isValid());
+        QCOMPARE(dm.companyName().contains(QStringLiteral("Tarnwick")), true);
 
         static const QRegularExpression han(QStringLiteral("\\p{Han}"));
-        auto stmt = dm.FDB->Prepare16(QStringLiteral(
+        auto stmt = dm.connection().prepare(QStringLiteral(
             "SELECT suffix_code, descriptions, position, id_brand, id_suffix_type, id_product_type, id_suffix_origin, "
             "image_guid FROM t_suffixs;"));
         int rows = 0;
         int pictures = 0;
         QSet<QString> brandCodes;
         QHash<QString, QString> explained; // explanation -> the brand and code that first used it
-        while (stmt.Step() == SqliteRowAvailable) {
+        while (stmt.step() == SqliteRowAvailable) {
             ++rows;
-            const QString code = stmt.Column_Str16(0);
-            const QString brandCode = dm.ReturnSuffixBarnd(stmt.Column_Int(3)) + QLatin1Char(' ') + code;
+            const QString code = stmt.columnText(0);
+            const QString brandCode = dm.brandName(stmt.columnInt(3)) + QLatin1Char(' ') + code;
             brandCodes.insert(brandCode);
-            const QString text = DecryptDescription(stmt.Column_Str16(1));
+            const QString text = decryptDescription(stmt.columnText(1));
             QVERIFY2(text.contains(han), qPrintable(code));
             // Each explanation is written for its own code, not a stub or a text shared with another row.
             QVERIFY2(text.size() >= 30, qPrintable(brandCode));
@@ -125,12 +121,12 @@ private slots:
             explained.insert(text, brandCode);
             QVERIFY2(!text.contains(QChar::ReplacementCharacter), qPrintable(code));
             QVERIFY(QStringList({ QStringLiteral("前缀"), QStringLiteral("后缀"), QStringLiteral("未知") })
-                        .contains(stmt.Column_Str16(2)));
-            QVERIFY(!dm.ReturnSuffixBarnd(stmt.Column_Int(3)).isEmpty());
-            QVERIFY(!dm.ReturnSuffixType(stmt.Column_Int(4)).isEmpty());
-            QVERIFY(!dm.ReturnProductType(stmt.Column_Int(5)).isEmpty());
-            QVERIFY(!dm.ReturnSuffixOigin(stmt.Column_Int(6)).isEmpty());
-            const QString guid = stmt.Column_Str16(7);
+                        .contains(stmt.columnText(2)));
+            QVERIFY(!dm.brandName(stmt.columnInt(3)).isEmpty());
+            QVERIFY(!dm.categoryName(stmt.columnInt(4)).isEmpty());
+            QVERIFY(!dm.bearingTypeName(stmt.columnInt(5)).isEmpty());
+            QVERIFY(!dm.sourceName(stmt.columnInt(6)).isEmpty());
+            const QString guid = stmt.columnText(7);
             if (!guid.isEmpty()) {
                 ++pictures;
                 QVERIFY(!QImage(QDir(out.path()).filePath(QStringLiteral("images/%1.png").arg(guid))).isNull());

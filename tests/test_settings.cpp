@@ -93,7 +93,7 @@ struct Host
         if (populated)
             id = populate(fx);
         fx.open();
-        page = new SettingsPage;
+        page = new SettingsPage(fx.dm());
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);
@@ -119,10 +119,10 @@ struct Host
 
     QString stored(const QString& key) const
     {
-        auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT value FROM t_settings WHERE settings=?"));
-        stmt.Bind_Str16(1, key);
-        stmt.Step();
-        return stmt.Column_Str16(0);
+        auto stmt = fx.dm().connection().prepare(QStringLiteral("SELECT value FROM t_settings WHERE settings=?"));
+        stmt.bindText(1, key);
+        stmt.step();
+        return stmt.columnText(0);
     }
     QStringList storedFlags() const
     {
@@ -142,9 +142,9 @@ struct Host
     QStringList brandsInDatabase() const
     {
         QStringList names;
-        auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT brand FROM t_brands ORDER BY id_brand"));
-        while (stmt.Step() == SqliteRowAvailable)
-            names << stmt.Column_Str16(0);
+        auto stmt = fx.dm().connection().prepare(QStringLiteral("SELECT brand FROM t_brands ORDER BY id_brand"));
+        while (stmt.step() == SqliteRowAvailable)
+            names << stmt.columnText(0);
         return names;
     }
     void clickHeader(ReferenceListView* l, int c, Qt::MouseButton button = Qt::LeftButton) const
@@ -294,9 +294,9 @@ private slots:
         // A key without a row changes nothing and reports nothing.
         h.fx.exec(QStringLiteral("DELETE FROM t_settings WHERE settings='PROMPT_BEFORE_EXIT'"));
         h.box(0)->click();
-        auto rows = DM->FDB->Prepare16(QStringLiteral("SELECT COUNT(*) FROM t_settings"));
-        rows.Step();
-        QCOMPARE(rows.Column_Int(0), 2);
+        auto rows = h.fx.dm().connection().prepare(QStringLiteral("SELECT COUNT(*) FROM t_settings"));
+        rows.step();
+        QCOMPARE(rows.columnInt(0), 2);
         QVERIFY(Dialogs::takeMessages().isEmpty());
     }
 
@@ -544,9 +544,9 @@ private slots:
         const int before = l->rowCount();
         auto namesInTable = [&] {
             QStringList names;
-            auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
-            while (stmt.Step() == SqliteRowAvailable)
-                names << stmt.Column_Str16(1);
+            auto stmt = h.fx.dm().connection().prepare(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
+            while (stmt.step() == SqliteRowAvailable)
+                names << stmt.columnText(1);
             return names;
         };
         const QStringList original = namesInTable();
@@ -558,15 +558,15 @@ private slots:
         QCOMPARE(namesInTable(), original + QStringList { "新条目" });
         QCOMPARE(l->rowCount(), before + 1);
         const ReferenceListRow added = l->node(before);
-        QCOMPARE(added.Name, QStringLiteral("新条目"));
-        QCOMPARE(added.RecordCount, 0);
-        QVERIFY(added.KeyID > 0);
+        QCOMPARE(added.name, QStringLiteral("新条目"));
+        QCOMPARE(added.codeCount, 0);
+        QVERIFY(added.id > 0);
 
-        l->FocusRow(before);
+        l->focusRow(before);
         input.answers = { QStringLiteral("改名") };
         h.command(prefix + QStringLiteral("Edit"));
         QCOMPARE(namesInTable(), original + QStringList { "改名" });
-        QCOMPARE(l->node(before).Name, QStringLiteral("改名"));
+        QCOMPARE(l->node(before).name, QStringLiteral("改名"));
         QCOMPARE(input.shownValues.last(), QStringLiteral("新条目"));
 
         Dialogs::queueAnswer(QMessageBox::Ok);
@@ -643,7 +643,7 @@ private slots:
         Host h;
         h.show();
         ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
-        l->FocusRow(3); // Timken
+        l->focusRow(3); // Timken
         const QStringList original = h.brandsInDatabase();
 
         // A blank name is refused and asked again, starting from the old name.
@@ -666,13 +666,13 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().icon, QMessageBox::Warning);
         QCOMPARE(messages.first().text, QStringLiteral("更新轴承品牌名称出错！\r出错的原因可能是品牌名称已经存在。"));
-        QCOMPARE(l->node(3).Name, QStringLiteral("TIMKEN"));
+        QCOMPARE(l->node(3).name, QStringLiteral("TIMKEN"));
         QCOMPARE(h.brandsInDatabase().at(h.id.timken - 1), QStringLiteral("TIMKEN"));
 
         // Cancel changes nothing.
         input.answers = { std::nullopt };
         h.command(QStringLiteral("btnBrandEdit"));
-        QCOMPARE(l->node(3).Name, QStringLiteral("TIMKEN"));
+        QCOMPARE(l->node(3).name, QStringLiteral("TIMKEN"));
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QCOMPARE(h.brandsInDatabase().size(), original.size());
     }
@@ -692,11 +692,11 @@ private slots:
         Host h;
         h.show();
         ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
-        const QString name = l->node(row).Name;
+        const QString name = l->node(row).name;
         if (codeAddedAfterLoad)
-            h.fx.code(QStringLiteral("J"), QStringLiteral("说明"), int(l->node(row).KeyID), QStringLiteral("后缀"),
+            h.fx.code(QStringLiteral("J"), QStringLiteral("说明"), int(l->node(row).id), QStringLiteral("后缀"),
                 h.id.seal, h.id.ball, h.id.skfCat);
-        l->FocusRow(row);
+        l->focusRow(row);
         Dialogs::queueAnswer(QMessageBox::Ok);
         h.command(QStringLiteral("btnBrandDel"));
         const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
@@ -713,7 +713,7 @@ private slots:
         Host h;
         h.show();
         ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
-        l->FocusRow(4); // nachi
+        l->focusRow(4); // nachi
         h.command(QStringLiteral("btnBrandDel"));
         QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);
@@ -730,10 +730,10 @@ private slots:
         input.answers = { QStringLiteral("ZWZ") };
         input.install();
         h.command(QStringLiteral("btnBrandNew"));
-        l->FocusRow(5);
+        l->focusRow(5);
         Dialogs::queueAnswer(QMessageBox::Ok);
         h.command(QStringLiteral("btnBrandDel"));
-        l->FocusRow(3);
+        l->focusRow(3);
         Dialogs::queueAnswer(QMessageBox::Ok);
         h.command(QStringLiteral("btnBrandDel"));
         QCOMPARE(h.names(l), QStringList({ "FAG", "NSK", "SKF", "nachi" }));
@@ -781,7 +781,7 @@ private slots:
             return dialog->result();
         });
         QString text = QStringLiteral("start");
-        QCOMPARE(InputQueryEX(QStringLiteral("标题"), QStringLiteral("提示 :"), text), result);
+        QCOMPARE(inputQuery(QStringLiteral("标题"), QStringLiteral("提示 :"), text), result);
         QCOMPARE(text, value);
         QCOMPARE(shown, QStringLiteral("start"));
         QVERIFY(allSelected);
@@ -797,7 +797,7 @@ private slots:
         QPoint ave;
         QString typed;
         Dialogs::setModalHandler([&](QDialog* dialog) {
-            ave = GetAveCharSize(QFontMetrics(dialog->font()));
+            ave = averageCharSize(QFontMetrics(dialog->font()));
             width = dialog->width();
             height = dialog->height();
             prompt = dialog->findChild<QLabel*>(QStringLiteral("lblPrompt"))->geometry();
@@ -812,7 +812,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         QString text;
-        QVERIFY(!InputQueryEX(QStringLiteral("标题"), longPrompt, text));
+        QVERIFY(!inputQuery(QStringLiteral("标题"), longPrompt, text));
         QVERIFY(ave.x() > 0 && ave.y() > 0);
         auto scale = [](int n, int u, int d) { return qRound(double(n) * u / d); };
         QCOMPARE(width, scale(180, ave.x(), 4));

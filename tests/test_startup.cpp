@@ -61,9 +61,9 @@ QMap<QString, QString> snapshot(const QString& dir)
 QString readEverything(CodeDatabase& dm)
 {
     try {
-        for (const QString& table : CodeDatabase::RequiredTables()) {
-            auto stmt = dm.FDB->Prepare16(QStringLiteral("SELECT * FROM %1;").arg(table));
-            while (stmt.Step() == SQLITE_ROW) { }
+        for (const QString& table : CodeDatabase::requiredTables()) {
+            auto stmt = dm.connection().prepare(QStringLiteral("SELECT * FROM %1;").arg(table));
+            while (stmt.step() == SQLITE_ROW) { }
         }
     } catch (const SqliteError& error) {
         return error.message();
@@ -82,7 +82,7 @@ std::unique_ptr<SqliteDatabase> secondConnection(const Fixture& fx)
     auto db = std::make_unique<SqliteDatabase>();
     db->setDatabaseName(fx.path(QStringLiteral("Kelvarion.db")));
     db->setPassword(QStringEncoder("GBK").encode(fx.keys.databasePassword));
-    db->Open();
+    db->open();
     return db;
 }
 
@@ -130,9 +130,9 @@ private slots:
         const auto dm = openDataModule(fx.dir());
         QVERIFY(dm);
         QVERIFY(Dialogs::takeMessages().isEmpty());
-        QCOMPARE(dm->il16.size(), 6);
-        QVERIFY(!dm->il16.at(3).isNull());
-        QCOMPARE(dm->ReturnSuffixBarnd(1), QStringLiteral("SKF"));
+        QCOMPARE(dm->smallIcons().size(), 6);
+        QVERIFY(!dm->smallIcons().at(3).isNull());
+        QCOMPARE(dm->brandName(1), QStringLiteral("SKF"));
     }
 
     // Each broken file is made from a good fixture. The user sees one box naming the file and
@@ -197,9 +197,9 @@ private slots:
             fx.exec(QStringLiteral("DROP TABLE t_tips;"));
         qint64 codePage = 0;
         {
-            auto stmt = fx.db().Prepare16(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='t_suffixs';"));
-            stmt.Step();
-            codePage = stmt.Column_Int64(0);
+            auto stmt = fx.db().prepare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='t_suffixs';"));
+            stmt.step();
+            codePage = stmt.columnInt64(0);
         }
         fx.close();
         const QString db = fx.path(QStringLiteral("Kelvarion.db"));
@@ -249,10 +249,10 @@ private slots:
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), db));
         } else if (damage == QLatin1String("locked")) {
             other = secondConnection(fx);
-            other->Execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+            other->execute(QStringLiteral("BEGIN EXCLUSIVE;"));
         } else if (damage == QLatin1String("writing")) {
             other = secondConnection(fx);
-            other->Execute(QStringLiteral("BEGIN IMMEDIATE;"));
+            other->execute(QStringLiteral("BEGIN IMMEDIATE;"));
         } else if (damage == QLatin1String("readonly")) {
             QCOMPARE(::chmod(QFile::encodeName(db).constData(), 0400), 0);
         } else if (damage == QLatin1String("readonlydir")) {
@@ -309,7 +309,7 @@ private slots:
             writeCause = QStringLiteral("所在的文件夹是只读的");
         if (!writeCause.isEmpty()) {
             try {
-                dm->UpdateGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
+                dm->setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
                 QFAIL("the write went through");
             } catch (const SqliteError& error) {
                 QVERIFY2(
@@ -370,7 +370,6 @@ private slots:
         QCOMPARE(Dialogs::takeMessages().size(), 1);
         for (QWidget* widget : QApplication::topLevelWidgets())
             QVERIFY(!widget->isVisible());
-        QVERIFY(!DM);
     }
 };
 

@@ -111,7 +111,7 @@ private slots:
         QFETCH(int, days);
         QFETCH(bool, due);
         for (const QDate today : { QDate(2024, 3, 1), QDate(2027, 1, 2) })
-            QCOMPARE(UpdateReminder::IsDue(today, today.addDays(days)), due);
+            QCOMPARE(UpdateReminder::isDue(today, today.addDays(days)), due);
     }
 };
 

@@ -58,12 +58,12 @@ namespace {
 
 } // namespace
 
-bool IsDecodeCommand(const QStringList& arguments)
+bool isDecodeCommand(const QStringList& arguments)
 {
     return arguments.contains(DecodeOption);
 }
 
-int RunDecode(
+int runDecode(
     const QStringList& arguments, const QString& directory, QTextStream& in, QTextStream& out, QTextStream& err)
 {
     std::unique_ptr<CodeDatabase> dataModule;
@@ -74,11 +74,11 @@ int RunDecode(
         dataModule = std::make_unique<CodeDatabase>(directory);
         int brandId = 0;
         if (!request.brand.trimmed().isEmpty()) {
-            brandId = Decoder::DesignationDecoder::BrandIdByName(*dataModule->FDB, request.brand);
+            brandId = Decoder::DesignationDecoder::brandIdByName(dataModule->connection(), request.brand);
             if (brandId < 0)
                 throw AppError(QStringLiteral("没有名为“%1”的品牌").arg(request.brand));
         }
-        decoder = std::make_unique<Decoder::DesignationDecoder>(*dataModule->FDB, brandId);
+        decoder = std::make_unique<Decoder::DesignationDecoder>(dataModule->connection(), brandId);
     } catch (const std::exception& error) {
         const AppError* app = dynamic_cast<const AppError*>(&error);
         QString message = app ? app->message() : QString::fromLocal8Bit(error.what());
@@ -96,11 +96,11 @@ int RunDecode(
     int status = AllExplained;
     try {
         for (const QString& designation : request.designations) {
-            const Decoder::Decoding d = decoder->Decode(designation);
+            const Decoder::Decoding d = decoder->decode(designation);
             for (const Decoder::DecodedPart& part : d.parts) {
                 const QString category = part.category.isEmpty() ? part.bearingType : part.category;
-                out << field(d.designation) << u'\t' << Decoder::PositionText(part.kind) << u'\t' << field(part.code)
-                    << u'\t' << field(category) << u'\t' << field(decoder->Explanation(part)) << u'\n';
+                out << field(d.designation) << u'\t' << Decoder::positionText(part.kind) << u'\t' << field(part.code)
+                    << u'\t' << field(category) << u'\t' << field(decoder->explanation(part)) << u'\n';
             }
             if (d.parts.isEmpty())
                 err << designation << QStringLiteral("：没有内容") << Qt::endl;

@@ -12,10 +12,10 @@ namespace CommandLine {
 enum ExitStatus { AllExplained = 0, SomeUnknown = 1, Failed = 2 };
 
 // True when the arguments (without the program name) ask for decoding.
-bool IsDecodeCommand(const QStringList& arguments);
+bool isDecodeCommand(const QStringList& arguments);
 
 // Decodes against the database and key material in `directory`; errors go to `err`.
-int RunDecode(
+int runDecode(
     const QStringList& arguments, const QString& directory, QTextStream& in, QTextStream& out, QTextStream& err);
 
 } // namespace CommandLine

@@ -86,8 +86,9 @@ int readInteger(const QSettings& ini, const QString& key, int fallback)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(CodeDatabase& db, QWidget* parent)
     : QMainWindow(parent)
+    , m_db(db)
 {
     setObjectName(QStringLiteral("frmKelvarionMain"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -161,9 +162,9 @@ void MainWindow::createToolbar()
     row->addWidget(Image1, 0, Qt::AlignVCenter);
 
     connect(btnSearch, &QToolButton::clicked, this, guarded(this, &MainWindow::btnSearchClick));
-    connect(btnClassify, &QToolButton::clicked, this, guarded(this, &MainWindow::btnClassifyClick));
-    connect(btnSetting, &QToolButton::clicked, this, guarded(this, &MainWindow::btnSettingClick));
-    connect(btnAbout, &QToolButton::clicked, this, guarded(this, &MainWindow::btnAboutClick));
+    connect(btnClassify, &QToolButton::clicked, this, guarded(this, &MainWindow::showClassificationPage));
+    connect(btnSetting, &QToolButton::clicked, this, guarded(this, &MainWindow::showSettingsPage));
+    connect(btnAbout, &QToolButton::clicked, this, guarded(this, &MainWindow::showAboutPage));
 }
 
 void MainWindow::createStatusBar()
@@ -197,8 +198,8 @@ void MainWindow::FormCreate()
 {
     setWindowTitle(QString::fromUtf8(Caption));
     readPosition();
-    UpdateReminder::CheckDatabaseAge();
-    if (DM->ReadGeneralSetings(QStringLiteral("OPEN_QUERY_FORM_FIRST")))
+    UpdateReminder::checkDatabaseAge(m_db);
+    if (m_db.settingEnabled(QStringLiteral("OPEN_QUERY_FORM_FIRST")))
         showPageOf<QueryPage>(btnSearch);
     else
         showPageOf<AboutPage>(btnAbout);
@@ -220,12 +221,12 @@ void MainWindow::readPosition()
     for (const QScreen* screen : QGuiApplication::screens())
         available << screen->availableGeometry();
     const QSize frame(FrameAllowanceWidth, FrameAllowanceHeight);
-    const QRect placed = PlaceOnScreen(QRect(QPoint(left, top), size + frame), available);
+    const QRect placed = placeOnScreen(QRect(QPoint(left, top), size + frame), available);
     resize((placed.size() - frame).expandedTo(QSize(DefaultWidth, DefaultHeight)));
     move(placed.topLeft());
 }
 
-QRect MainWindow::PlaceOnScreen(const QRect& wanted, const QList<QRect>& available)
+QRect MainWindow::placeOnScreen(const QRect& wanted, const QList<QRect>& available)
 {
     if (available.isEmpty())
         return wanted;
@@ -249,11 +250,11 @@ QRect MainWindow::PlaceOnScreen(const QRect& wanted, const QList<QRect>& availab
     return QRect(QPoint(x, y), size);
 }
 
-template <class Page> void MainWindow::ShowPage()
+template <class Page> void MainWindow::showPage()
 {
     if (!qobject_cast<Page*>(currentPage())) {
         // The new page first: a page that cannot be built leaves the old one in place.
-        auto page = std::make_unique<Page>(nullptr);
+        auto page = std::make_unique<Page>(m_db);
         page->setWindowFlags(Qt::Widget);
         if constexpr (std::is_same_v<Page, QueryPage>) {
             connect(page.get(), &QueryPage::searched, this, [this](int count) {
@@ -269,7 +270,7 @@ template <class Page> void MainWindow::ShowPage()
 
 template <class Page> void MainWindow::showPageOf(QToolButton* button)
 {
-    ShowPage<Page>();
+    showPage<Page>();
     RzStatusPane2->setText(button->toolTip());
 }
 
@@ -278,17 +279,17 @@ void MainWindow::btnSearchClick()
     showPageOf<QueryPage>(btnSearch);
 }
 
-void MainWindow::btnClassifyClick()
+void MainWindow::showClassificationPage()
 {
     showPageOf<ClassificationPage>(btnClassify);
 }
 
-void MainWindow::btnSettingClick()
+void MainWindow::showSettingsPage()
 {
     showPageOf<SettingsPage>(btnSetting);
 }
 
-void MainWindow::btnAboutClick()
+void MainWindow::showAboutPage()
 {
     showPageOf<AboutPage>(btnAbout);
 }
@@ -297,7 +298,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool mayClose = true;
     try {
-        mayClose = FormCloseQuery();
+        mayClose = confirmClose();
     } catch (const std::exception& error) {
         // A setting that cannot be read must not keep the program from ending.
         Application::showError(error);
@@ -310,9 +311,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool MainWindow::FormCloseQuery()
+bool MainWindow::confirmClose()
 {
-    if (!DM->ReadGeneralSetings(QStringLiteral("PROMPT_BEFORE_EXIT")))
+    if (!m_db.settingEnabled(QStringLiteral("PROMPT_BEFORE_EXIT")))
         return true;
     return Dialogs::confirm(this, QMessageBox::Question, QStringLiteral("程序提示"), QStringLiteral("确认退出程序吗?"));
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMainWindow>
 
+class CodeDatabase;
 class QFrame;
 class QLabel;
 class QScrollArea;
@@ -16,7 +17,7 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(CodeDatabase& db, QWidget* parent = nullptr);
 
     static constexpr const char* Caption = "Kelvarion - Tarnwick 进口轴承前后缀代码意义查询软件 - 公共版";
     static constexpr const char* RightsNotice = "© 2026 Tarnwick 版权所有";
@@ -32,7 +33,7 @@ public:
 
     // Where a window wanting `wanted` (frame included) goes: where it asked when it lies fully
     // on one of the available areas, otherwise moved (and shrunk if need be) into the nearest.
-    static QRect PlaceOnScreen(const QRect& wanted, const QList<QRect>& available);
+    static QRect placeOnScreen(const QRect& wanted, const QList<QRect>& available);
 
     // The page in the content area, null only while the start has not got that far.
     QWidget* currentPage() const;
@@ -59,19 +60,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    CodeDatabase& m_db;
     void createToolbar();
     void createStatusBar();
     void FormCreate();
-    bool FormCloseQuery();
+    bool confirmClose();
     void FormClose();
     void readPosition();
 
     // Keeps a page of the same class with its state; any other page is replaced.
-    template <class Page> void ShowPage();
+    template <class Page> void showPage();
     template <class Page> void showPageOf(QToolButton* button);
 
     void btnSearchClick();
-    void btnClassifyClick();
-    void btnSettingClick();
-    void btnAboutClick();
+    void showClassificationPage();
+    void showSettingsPage();
+    void showAboutPage();
 };

@@ -52,14 +52,12 @@ int runKelvarion(QApplication& app)
     std::unique_ptr<CodeDatabase> dataModule = openDataModule(AppPaths::baseDir());
     if (!dataModule)
         return 1;
-    DM = dataModule.get();
     int result = 0;
     {
-        MainWindow mainWindow;
+        MainWindow mainWindow(*dataModule);
         mainWindow.show();
         result = app.exec();
     }
-    DM = nullptr;
     dataModule.reset();
     return result;
 }

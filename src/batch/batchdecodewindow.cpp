@@ -34,14 +34,15 @@ QPushButton* button(const char* name, const QString& text, QWidget* parent)
 
 } // namespace
 
-BatchDecodeWindow::BatchDecodeWindow(int brandId, QWidget* parent)
+BatchDecodeWindow::BatchDecodeWindow(CodeDatabase& db, int brandId, QWidget* parent)
     : QDialog(parent)
+    , m_db(db)
 {
     setObjectName(QStringLiteral("frmBatchDecode"));
     setWindowTitle(QStringLiteral("批量解析"));
     buildControls();
     resize(760, 560);
-    LoadBrandList(brandId);
+    loadBrandList(brandId);
 }
 
 BatchDecodeWindow::~BatchDecodeWindow() = default;
@@ -51,7 +52,7 @@ void BatchDecodeWindow::buildControls()
     cbbBrand = new QComboBox(this);
     cbbBrand->setObjectName(QStringLiteral("cbbBrand"));
     cbbBrand->setMinimumWidth(140);
-    MarkKeyboardFocus(cbbBrand);
+    markKeyboardFocus(cbbBrand);
     btnPaste = button("btnPaste", QStringLiteral("从剪贴板粘贴"), this);
     btnOpen = button("btnOpen", QStringLiteral("打开文件…"), this);
     btnDecode = button("btnDecode", QStringLiteral("解析"), this);
@@ -104,46 +105,46 @@ void BatchDecodeWindow::buildControls()
     layout->addWidget(tblResult, 1);
     layout->addWidget(lblStatus);
 
-    connect(btnPaste, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::btnPasteClick));
-    connect(btnOpen, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::btnOpenClick));
-    connect(btnDecode, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::btnDecodeClick));
+    connect(btnPaste, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::pasteDesignations));
+    connect(btnOpen, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::openFile));
+    connect(btnDecode, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::decodeAll));
     connect(btnCancel, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::btnCancelClick));
-    connect(btnExport, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::btnExportClick));
+    connect(btnExport, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::exportResults));
 }
 
-void BatchDecodeWindow::LoadBrandList(int brandId)
+void BatchDecodeWindow::loadBrandList(int brandId)
 {
     cbbBrand->clear();
     cbbBrand->addItem(QStringLiteral("全部品牌"), 0);
-    auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT id_brand, brand FROM t_brands ORDER BY brand"));
-    while (stmt.Step() == SqliteRowAvailable)
-        cbbBrand->addItem(stmt.Column_Str16(1), stmt.Column_Int(0));
+    auto stmt = m_db.connection().prepare(QStringLiteral("SELECT id_brand, brand FROM t_brands ORDER BY brand"));
+    while (stmt.step() == SqliteRowAvailable)
+        cbbBrand->addItem(stmt.columnText(1), stmt.columnInt(0));
     cbbBrand->setCurrentIndex(qMax(0, cbbBrand->findData(brandId)));
 }
 
-void BatchDecodeWindow::btnPasteClick()
+void BatchDecodeWindow::pasteDesignations()
 {
-    memInput->setPlainText(Decoder::ReadDesignations(QApplication::clipboard()->text(), false).join(u'\n'));
+    memInput->setPlainText(Decoder::readDesignations(QApplication::clipboard()->text(), false).join(u'\n'));
 }
 
-void BatchDecodeWindow::LoadFile(const QString& fileName)
+void BatchDecodeWindow::loadFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(
             QStringLiteral("无法打开文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
     const bool csv = fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-    memInput->setPlainText(Decoder::ReadDesignations(file.readAll(), csv).join(u'\n'));
+    memInput->setPlainText(Decoder::readDesignations(file.readAll(), csv).join(u'\n'));
 }
 
-void BatchDecodeWindow::btnOpenClick()
+void BatchDecodeWindow::openFile()
 {
     QFileDialog dialog(
         this, QStringLiteral("打开型号清单"), QString(), QStringLiteral("型号清单 (*.txt *.csv);;所有文件 (*)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (Dialogs::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    LoadFile(dialog.selectedFiles().constFirst());
+    loadFile(dialog.selectedFiles().constFirst());
 }
 
 void BatchDecodeWindow::setRunning(bool running)
@@ -164,7 +165,7 @@ void BatchDecodeWindow::addRow(const Decoder::Decoding& d)
     const QString brand = d.otherBrands.isEmpty()
         ? d.brand
         : d.brand + QStringLiteral("（也可能：") + d.otherBrands.join(QStringLiteral("、")) + QStringLiteral("）");
-    const QString texts[ColumnCount] = { d.designation, brand, Decoder::CodesText(d), Decoder::UnknownText(d) };
+    const QString texts[ColumnCount] = { d.designation, brand, Decoder::codesText(d), Decoder::unknownText(d) };
     for (int column = 0; column < ColumnCount; ++column) {
         auto* item = new QTableWidgetItem(texts[column]);
         if (column == ColUnknown && !texts[column].isEmpty())
@@ -173,16 +174,16 @@ void BatchDecodeWindow::addRow(const Decoder::Decoding& d)
     }
 }
 
-void BatchDecodeWindow::btnDecodeClick()
+void BatchDecodeWindow::decodeAll()
 {
     if (m_running)
         return;
-    const QStringList lines = Decoder::ReadDesignations(memInput->toPlainText(), false);
+    const QStringList lines = Decoder::readDesignations(memInput->toPlainText(), false);
     m_results.clear();
     tblResult->setRowCount(0);
     m_cancelled = false;
     // One reading of the brand's codes serves the whole list.
-    m_decoder = std::make_unique<Decoder::DesignationDecoder>(*DM->FDB, cbbBrand->currentData().toInt());
+    m_decoder = std::make_unique<Decoder::DesignationDecoder>(m_db.connection(), cbbBrand->currentData().toInt());
     pbProgress->setRange(0, qMax(1, int(lines.size())));
     pbProgress->setValue(0);
     setRunning(true);
@@ -193,7 +194,7 @@ void BatchDecodeWindow::btnDecodeClick()
     } stop { this };
     tblResult->setUpdatesEnabled(false);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        m_results << m_decoder->Decode(lines[i]);
+        m_results << m_decoder->decode(lines[i]);
         addRow(m_results.constLast());
         if ((i + 1) % Chunk == 0 || i + 1 == lines.size()) {
             pbProgress->setValue(int(i + 1));
@@ -228,17 +229,17 @@ void BatchDecodeWindow::reject()
     QDialog::reject();
 }
 
-void BatchDecodeWindow::ExportTo(const QString& fileName) const
+void BatchDecodeWindow::exportTo(const QString& fileName) const
 {
     if (!m_decoder)
         return;
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Decoder::ExportCsv(m_results, *m_decoder)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(Decoder::exportCsv(m_results, *m_decoder)) < 0 || !file.commit())
         throw AppError(
             QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
 }
 
-void BatchDecodeWindow::btnExportClick()
+void BatchDecodeWindow::exportResults()
 {
     QFileDialog dialog(
         this, QStringLiteral("导出解析结果"), QStringLiteral("型号解析.csv"), QStringLiteral("CSV 文件 (*.csv)"));
@@ -246,5 +247,5 @@ void BatchDecodeWindow::btnExportClick()
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     if (Dialogs::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    ExportTo(dialog.selectedFiles().constFirst());
+    exportTo(dialog.selectedFiles().constFirst());
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <memory>
 
+class CodeDatabase;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -20,22 +21,22 @@ class BatchDecodeWindow : public QDialog
     Q_OBJECT
 public:
     // `brandId` 0 means all brands.
-    explicit BatchDecodeWindow(int brandId = 0, QWidget* parent = nullptr);
+    explicit BatchDecodeWindow(CodeDatabase& db, int brandId = 0, QWidget* parent = nullptr);
     ~BatchDecodeWindow() override;
 
     enum Column { ColDesignation, ColBrand, ColCodes, ColUnknown, ColumnCount };
     // Lines decoded between two looks at the event queue.
     static constexpr int Chunk = 50;
 
-    void LoadBrandList(int brandId);
-    void LoadFile(const QString& fileName);
-    void btnPasteClick();
-    void btnOpenClick();
+    void loadBrandList(int brandId);
+    void loadFile(const QString& fileName);
+    void pasteDesignations();
+    void openFile();
     // Decodes the lines of the input field; the window stays responsive and can be cancelled.
-    void btnDecodeClick();
+    void decodeAll();
     void btnCancelClick();
-    void btnExportClick();
-    void ExportTo(const QString& fileName) const;
+    void exportResults();
+    void exportTo(const QString& fileName) const;
 
     const QList<Decoder::Decoding>& results() const { return m_results; }
     bool wasCancelled() const { return m_cancelled; }
@@ -58,6 +59,7 @@ signals:
     void progressed(int done, int total);
 
 private:
+    CodeDatabase& m_db;
     void buildControls();
     void addRow(const Decoder::Decoding& decoding);
     void setRunning(bool running);

@@ -80,14 +80,15 @@ QComboBox* pickList(const char* name, QWidget* parent, const QRect& geometry)
     box->setObjectName(QLatin1String(name));
     box->setEditable(false);
     box->setGeometry(geometry);
-    MarkKeyboardFocus(box);
+    markKeyboardFocus(box);
     return box;
 }
 
 } // namespace
 
-ClassificationPage::ClassificationPage(QWidget* parent)
+ClassificationPage::ClassificationPage(CodeDatabase& db, QWidget* parent)
     : QWidget(parent)
+    , m_db(db)
 {
     setObjectName(QStringLiteral("frmClassify"));
     setFont(Fonts::make(Fonts::Tahoma, 12));
@@ -152,8 +153,8 @@ void ClassificationPage::buildTab(Tab& tab, const ClassifyTabSpec& spec)
     splitter->setHandleWidth(6);
     splitter->setChildrenCollapsible(false);
     const CodeListConfig config = spec.config();
-    tab.list = new CodeListView(config, splitter);
-    tab.details = new CodeDetailsPanel(config, splitter);
+    tab.list = new CodeListView(m_db, config, splitter);
+    tab.details = new CodeDetailsPanel(m_db, config, splitter);
     tab.list->setDetails(tab.details);
     splitter->addWidget(tab.list);
     splitter->addWidget(tab.details);
@@ -181,9 +182,9 @@ void ClassificationPage::connectCommands(
 void ClassificationPage::FormCreate()
 {
     QList<QPair<QString, int>> brands;
-    auto stmt = DM->FDB->Prepare16(BrandListSql);
-    while (stmt.Step() == SqliteRowAvailable)
-        brands.append({ stmt.Column_Str16(1), stmt.Column_Int(0) });
+    auto stmt = m_db.connection().prepare(BrandListSql);
+    while (stmt.step() == SqliteRowAvailable)
+        brands.append({ stmt.columnText(1), stmt.columnInt(0) });
     for (Tab& tab : m_tabs) {
         for (const auto& [name, id] : brands)
             tab.brand->addItem(name, id);
@@ -195,10 +196,10 @@ void ClassificationPage::loadCategories(Tab& tab, int brand)
 {
     QList<QPair<QString, int>> items;
     {
-        auto stmt = DM->FDB->Prepare16(tab.spec->categorySql);
-        stmt.Bind_Int(1, brand);
-        while (stmt.Step() == SqliteRowAvailable)
-            items.append({ stmt.Column_Str16(1), stmt.Column_Int(0) }); // a NULL category reads as 0
+        auto stmt = m_db.connection().prepare(tab.spec->categorySql);
+        stmt.bindInt(1, brand);
+        while (stmt.step() == SqliteRowAvailable)
+            items.append({ stmt.columnText(1), stmt.columnInt(0) }); // a NULL category reads as 0
     }
     fillPickList(tab.category, std::move(items));
 }
@@ -207,20 +208,20 @@ void ClassificationPage::listCodes(Tab& tab, int brand, int category)
 {
     CodeListView::UpdateScope update(tab.list);
     if (tab.list->sortColumn() != CodeListView::NoColumn)
-        tab.list->ClearSortColumn();
-    auto stmt = DM->FDB->Prepare16(tab.spec->listSql);
-    stmt.Bind_Int(1, brand);
-    stmt.Bind_Int(2, category);
-    tab.list->Clear();
+        tab.list->clearSortColumn();
+    auto stmt = m_db.connection().prepare(tab.spec->listSql);
+    stmt.bindInt(1, brand);
+    stmt.bindInt(2, category);
+    tab.list->clear();
     tab.details->explanation->clear();
-    FillRows(tab.list, stmt);
+    fillRows(tab.list, stmt);
     if (tab.spec->tidiesDetails)
-        tab.details->SetPanelsVisible(tab.list->focusedRow() >= 0);
+        tab.details->setPanelsVisible(tab.list->focusedRow() >= 0);
 }
 
 void ClassificationPage::brandPicked(Tab& tab)
 {
-    tab.list->Clear();
+    tab.list->clear();
     if (tab.spec->tidiesDetails)
         tab.details->explanation->clear();
     loadCategories(tab, tab.brand->currentData().toInt());
@@ -233,32 +234,32 @@ void ClassificationPage::categoryPicked(Tab& tab)
     listCodes(tab, tab.brand->currentData().toInt(), tab.category->currentData().toInt());
 }
 
-void ClassificationPage::LoadProductTypes(int brand)
+void ClassificationPage::loadBearingTypes(int brand)
 {
     loadCategories(m_tabs[0], brand);
 }
 
-void ClassificationPage::LoadSuffixTypes(int brand)
+void ClassificationPage::loadCodeCategories(int brand)
 {
     loadCategories(m_tabs[1], brand);
 }
 
-void ClassificationPage::LoadOrigins(int brand)
+void ClassificationPage::loadSources(int brand)
 {
     loadCategories(m_tabs[2], brand);
 }
 
-void ClassificationPage::ListByProductType(int brand, int category)
+void ClassificationPage::listByBearingType(int brand, int category)
 {
     listCodes(m_tabs[0], brand, category);
 }
 
-void ClassificationPage::ListBySuffixType(int brand, int category)
+void ClassificationPage::listByCategory(int brand, int category)
 {
     listCodes(m_tabs[1], brand, category);
 }
 
-void ClassificationPage::ListByOrigin(int brand, int category)
+void ClassificationPage::listBySource(int brand, int category)
 {
     listCodes(m_tabs[2], brand, category);
 }
@@ -295,50 +296,50 @@ void ClassificationPage::cbbOriginSelect()
 
 void ClassificationPage::N1Click()
 {
-    RecordCommands::NewRecord(this);
+    RecordCommands::newRecord(m_db, this);
 }
 
 void ClassificationPage::N2Click()
 {
-    RecordCommands::EditRecord(VST_BearingType);
+    RecordCommands::editRecord(VST_BearingType);
 }
 
 void ClassificationPage::N4Click()
 {
-    RecordCommands::DeleteRecord(VST_BearingType);
+    RecordCommands::deleteRecord(VST_BearingType);
 }
 
 void ClassificationPage::Guid1Click()
 {
-    RecordCommands::CopyNewGuid();
+    RecordCommands::copyNewGuid();
 }
 
 void ClassificationPage::MenuItem3Click()
 {
-    RecordCommands::EditRecord(VST_CodeType);
+    RecordCommands::editRecord(VST_CodeType);
 }
 
 void ClassificationPage::MenuItem5Click()
 {
-    RecordCommands::DeleteRecord(VST_CodeType);
+    RecordCommands::deleteRecord(VST_CodeType);
 }
 
 void ClassificationPage::Guid2Click()
 {
-    RecordCommands::CopyNewGuid();
+    RecordCommands::copyNewGuid();
 }
 
 void ClassificationPage::MenuItem8Click()
 {
-    RecordCommands::EditRecord(VST_CodeOrigin);
+    RecordCommands::editRecord(VST_CodeOrigin);
 }
 
 void ClassificationPage::MenuItem10Click()
 {
-    RecordCommands::DeleteRecord(VST_CodeOrigin);
+    RecordCommands::deleteRecord(VST_CodeOrigin);
 }
 
 void ClassificationPage::Guid3Click()
 {
-    RecordCommands::CopyNewGuid();
+    RecordCommands::copyNewGuid();
 }

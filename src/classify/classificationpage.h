@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 
+class CodeDatabase;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -18,17 +19,17 @@ class ClassificationPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ClassificationPage(QWidget* parent = nullptr);
+    explicit ClassificationPage(CodeDatabase& db, QWidget* parent = nullptr);
     ~ClassificationPage() override;
 
     // Fill a tab's category list with the categories among the brand's codes, by name.
-    void LoadProductTypes(int brand);
-    void LoadSuffixTypes(int brand);
-    void LoadOrigins(int brand);
+    void loadBearingTypes(int brand);
+    void loadCodeCategories(int brand);
+    void loadSources(int brand);
     // Fill a tab's code list with the brand's codes of one category, in code order.
-    void ListByProductType(int brand, int category);
-    void ListBySuffixType(int brand, int category);
-    void ListByOrigin(int brand, int category);
+    void listByBearingType(int brand, int category);
+    void listByCategory(int brand, int category);
+    void listBySource(int brand, int category);
 
     // Handlers of the brand and category lists.
     void cbbBrandSelect();
@@ -68,6 +69,7 @@ public:
     QMenu* pmCodeOrigin = nullptr;
 
 private:
+    CodeDatabase& m_db;
     struct Tab
     {
         const ClassifyTabSpec* spec = nullptr;

@@ -63,8 +63,9 @@ void markWords(QTextDocument* document, const QString& words)
 
 } // namespace
 
-CodeDetailsPanel::CodeDetailsPanel(const CodeListConfig& config, QWidget* parent)
+CodeDetailsPanel::CodeDetailsPanel(CodeDatabase& db, const CodeListConfig& config, QWidget* parent)
     : QWidget(parent)
+    , m_db(db)
     , m_config(config)
 {
     setObjectName(QStringLiteral("pnlDetails") + config.fieldSuffix);
@@ -76,7 +77,7 @@ CodeDetailsPanel::CodeDetailsPanel(const CodeListConfig& config, QWidget* parent
     layout->setSpacing(0);
     layout->addWidget(pnlLeft);
     layout->addWidget(pnlRight, 1);
-    SetPanelsVisible(config.detailsVisibleAtStart);
+    setPanelsVisible(config.detailsVisibleAtStart);
 }
 
 void CodeDetailsPanel::buildLabelPanel()
@@ -179,38 +180,38 @@ void CodeDetailsPanel::fitFieldsToWidth()
     m_brandCaption->move(edtBrand->x() - m_brandCaption->width() - 2, m_brandCaption->y());
 }
 
-void CodeDetailsPanel::SetPanelsVisible(bool visible)
+void CodeDetailsPanel::setPanelsVisible(bool visible)
 {
     pnlLeft->setVisible(visible);
     pnlRight->setVisible(visible);
 }
 
-CodeDetails readCodeDetails(qint64 idSuffix)
+CodeDetails readCodeDetails(CodeDatabase& db, qint64 idSuffix)
 {
-    auto stmt = DM->FDB->Prepare16(DetailsSql);
-    stmt.Bind_Int64(1, idSuffix);
+    auto stmt = db.connection().prepare(DetailsSql);
+    stmt.bindInt64(1, idSuffix);
     CodeDetails record;
-    if (stmt.Step() != SqliteRowAvailable) {
+    if (stmt.step() != SqliteRowAvailable) {
         // A record that is gone reads as empty, with the names that the id 0 has.
-        record.brand = DM->ReturnSuffixBarnd(0);
-        record.suffixType = DM->ReturnSuffixType(0);
-        record.productType = DM->ReturnProductType(0);
-        record.origin = DM->ReturnSuffixOigin(0);
+        record.brand = db.brandName(0);
+        record.suffixType = db.categoryName(0);
+        record.productType = db.bearingTypeName(0);
+        record.origin = db.sourceName(0);
         return record;
     }
-    record.code = stmt.Column_Str16(0);
-    record.storedExplanation = stmt.Column_Str16(1);
-    record.brand = stmt.Column_Str16(2);
-    record.position = stmt.Column_Str16(3);
-    record.suffixType = stmt.Column_Str16(4);
-    record.productType = stmt.Column_Str16(5);
-    record.origin = stmt.Column_Str16(6);
+    record.code = stmt.columnText(0);
+    record.storedExplanation = stmt.columnText(1);
+    record.brand = stmt.columnText(2);
+    record.position = stmt.columnText(3);
+    record.suffixType = stmt.columnText(4);
+    record.productType = stmt.columnText(5);
+    record.origin = stmt.columnText(6);
     return record;
 }
 
-void CodeDetailsPanel::ShowRecord(qint64 idSuffix)
+void CodeDetailsPanel::showRecord(qint64 idSuffix)
 {
-    const CodeDetails record = readCodeDetails(idSuffix);
+    const CodeDetails record = readCodeDetails(m_db, idSuffix);
     edtOrigin->setText(record.origin);
     edtSuffixCode->setText(record.code + QStringLiteral(" (") + record.position + QLatin1Char(')'));
     setTextColor(edtSuffixCode, record.position == QStringLiteral("后缀") ? Red : Blue);
@@ -232,7 +233,7 @@ void CodeDetailsPanel::ShowRecord(qint64 idSuffix)
         ~ResumeUpdates() { w->setUpdatesEnabled(true); }
     } resume { explanation };
     explanation->setCurrentCharFormat(format);
-    explanation->insertPlainText(DecryptDescription(record.storedExplanation));
+    explanation->insertPlainText(decryptDescription(record.storedExplanation));
     if (!m_highlight.isEmpty())
         markWords(explanation->document(), m_highlight);
 }

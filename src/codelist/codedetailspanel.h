@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class CodeDatabase;
 class QLabel;
 class QLineEdit;
 class QTextEdit;
@@ -21,7 +22,7 @@ struct CodeDetails
 };
 
 // Reads a code with the names of its brand, category, bearing type and source.
-CodeDetails readCodeDetails(qint64 idSuffix);
+CodeDetails readCodeDetails(CodeDatabase& db, qint64 idSuffix);
 
 // The details panel below a code list: the selected code read afresh from the database, with
 // its explanation opened. A label panel at the left, the fields and the explanation beside it.
@@ -29,11 +30,11 @@ class CodeDetailsPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CodeDetailsPanel(const CodeListConfig& config, QWidget* parent = nullptr);
+    explicit CodeDetailsPanel(CodeDatabase& db, const CodeListConfig& config, QWidget* parent = nullptr);
 
     // Reads the record by id_suffix with this panel's statement and fills every field.
-    void ShowRecord(qint64 idSuffix);
-    void SetPanelsVisible(bool visible);
+    void showRecord(qint64 idSuffix);
+    void setPanelsVisible(bool visible);
     // Words marked in every explanation shown from now on; empty for none.
     void setHighlight(const QString& words) { m_highlight = words; }
 
@@ -50,6 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    CodeDatabase& m_db;
     void buildLabelPanel();
     void buildFieldPanel();
     QLineEdit* addField(

@@ -26,21 +26,21 @@ int CodeListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString CodeListModel::ColumnText(const CodeListRow& row, int column)
+QString CodeListModel::columnText(const CodeListRow& row, int column)
 {
     switch (column) {
     case ColRowNo:
-        return QLatin1Char(' ') + QString::number(row.RowNo);
+        return QLatin1Char(' ') + QString::number(row.rowNo);
     case ColCode:
-        return row.SuffixCode;
+        return row.code;
     case ColBrand:
-        return row.Brand;
+        return row.brand;
     case ColPosition:
-        return row.Position;
+        return row.position;
     case ColSuffixType:
-        return row.SuffixType;
+        return row.category;
     case ColProductType:
-        return row.ProductType;
+        return row.bearingType;
     default:
         return QString();
     }
@@ -54,9 +54,9 @@ QVariant CodeListModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return ColumnText(r, column);
+        return columnText(r, column);
     case Qt::ForegroundRole:
-        if (column != ColRowNo && r.Position == QStringLiteral("前缀"))
+        if (column != ColRowNo && r.position == QStringLiteral("前缀"))
             return QColor(0, 0, 255);
         return QGuiApplication::palette().color(QPalette::WindowText);
     case Qt::BackgroundRole:
@@ -73,7 +73,7 @@ QVariant CodeListModel::data(const QModelIndex& index, int role) const
         }
         return QVariant();
     case Qt::DecorationRole:
-        if (column == ColAttachment && !r.ImageGuid.isEmpty())
+        if (column == ColAttachment && !r.imageGuid.isEmpty())
             return m_attachmentIcon;
         return QVariant();
     default:
@@ -115,7 +115,7 @@ void CodeListModel::appendRows(std::vector<CodeListRow>&& rows)
 
 void CodeListModel::clearImageGuid(int r)
 {
-    m_rows[size_t(r)].ImageGuid.clear();
+    m_rows[size_t(r)].imageGuid.clear();
     const QModelIndex cell = index(r, ColAttachment);
     emit dataChanged(cell, cell, { Qt::DecorationRole });
 }
@@ -123,12 +123,12 @@ void CodeListModel::clearImageGuid(int r)
 void CodeListModel::updateRow(int r, const CodeListRow& texts)
 {
     CodeListRow& row = m_rows[size_t(r)];
-    row.SuffixCode = texts.SuffixCode;
-    row.Brand = texts.Brand;
-    row.Position = texts.Position;
-    row.SuffixType = texts.SuffixType;
-    row.ProductType = texts.ProductType;
-    row.ImageGuid = texts.ImageGuid;
+    row.code = texts.code;
+    row.brand = texts.brand;
+    row.position = texts.position;
+    row.category = texts.category;
+    row.bearingType = texts.bearingType;
+    row.imageGuid = texts.imageGuid;
     emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
 }
 
@@ -162,7 +162,7 @@ void CodeListModel::reorder(const std::vector<int>& order)
 void CodeListModel::renumber()
 {
     for (size_t k = 0; k < m_rows.size(); ++k)
-        m_rows[k].RowNo = int(k) + 1;
+        m_rows[k].rowNo = int(k) + 1;
     if (!m_rows.empty())
         emit dataChanged(index(0, ColRowNo), index(rowCount() - 1, ColRowNo), { Qt::DisplayRole });
 }

@@ -6,17 +6,17 @@
 #include <vector>
 
 // The record each row of a code list owns. Names, not identifiers: the list shows and sorts by
-// them; only IDSuffix leads back to the database.
+// them; only idSuffix leads back to the database.
 struct CodeListRow
 {
-    int RowNo = 0;
-    qint64 IDSuffix = 0;
-    QString SuffixCode;
-    QString Brand;
-    QString Position;
-    QString SuffixType;
-    QString ProductType;
-    QString ImageGuid;
+    int rowNo = 0;
+    qint64 idSuffix = 0;
+    QString code;
+    QString brand;
+    QString position;
+    QString category; // the code category
+    QString bearingType;
+    QString imageGuid;
 };
 
 // The rows of one code list and how each cell looks.
@@ -35,7 +35,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    static QString ColumnText(const CodeListRow& row, int column);
+    static QString columnText(const CodeListRow& row, int column);
 
     const CodeListRow& row(int r) const { return m_rows[size_t(r)]; }
     void setAttachmentIcon(const QIcon& icon) { m_attachmentIcon = icon; }

@@ -19,14 +19,15 @@
 #include <algorithm>
 #include <numeric>
 
-CodeListView::CodeListView(const CodeListConfig& config, QWidget* parent)
+CodeListView::CodeListView(CodeDatabase& db, const CodeListConfig& config, QWidget* parent)
     : GridView(MainColumn, parent)
+    , m_db(db)
     , m_model(new CodeListModel(this))
     , m_alwaysSelectNode(config.alwaysSelectNode)
 {
     setObjectName(config.listName);
-    if (DM && DM->il16.size() > 3)
-        m_model->setAttachmentIcon(DM->il16.at(3));
+    if (m_db.smallIcons().size() > 3)
+        m_model->setAttachmentIcon(m_db.smallIcons().at(3));
 
     setHeader(new CodeListHeader(this));
     setGridModel(m_model);
@@ -53,14 +54,14 @@ CodeListView::CodeListView(const CodeListConfig& config, QWidget* parent)
     h->setSortIndicatorShown(true);
     h->setSortIndicator(NoColumn, Qt::AscendingOrder);
     connect(
-        static_cast<CodeListHeader*>(h), &CodeListHeader::clicked, this, guarded(this, &CodeListView::HeaderClick));
+        static_cast<CodeListHeader*>(h), &CodeListHeader::clicked, this, guarded(this, &CodeListView::headerClicked));
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex& current) { FocusChanged(current); });
+        [this](const QModelIndex& current) { focusChanged(current); });
     // The details read the database; whatever fails there is reported here and goes no further
     // into the selection model.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        [this](const QItemSelection& selected) { runGuarded([&] { AddToSelection(selected); }); });
+        [this](const QItemSelection& selected) { runGuarded([&] { addToSelection(selected); }); });
 
     buildMenu(config);
 }
@@ -76,8 +77,8 @@ void CodeListView::buildMenu(const CodeListConfig& config)
         const int icon = config.menuIcons.value(k, -1);
         QAction* action = m_menu->addAction(QString::fromUtf16(captions[k]));
         action->setObjectName(config.menuItemNames.value(k));
-        if (DM && icon >= 0 && icon < DM->il16.size())
-            action->setIcon(DM->il16.at(icon));
+        if (icon >= 0 && icon < m_db.smallIcons().size())
+            action->setIcon(m_db.smallIcons().at(icon));
         m_actions[k] = action;
     }
     // Until the first mouse press the menu opens from the keyboard, at the list's top left corner.
@@ -88,7 +89,7 @@ void CodeListView::buildMenu(const CodeListConfig& config)
     });
 }
 
-void CodeListView::Clear()
+void CodeListView::clear()
 {
     m_model->clear();
 }
@@ -135,13 +136,13 @@ void CodeListView::resizeEvent(QResizeEvent* event)
     }
 }
 
-void CodeListView::FocusChanged(const QModelIndex& current)
+void CodeListView::focusChanged(const QModelIndex& current)
 {
     if (m_details)
-        m_details->SetPanelsVisible(current.isValid());
+        m_details->setPanelsVisible(current.isValid());
 }
 
-void CodeListView::AddToSelection(const QItemSelection& selected)
+void CodeListView::addToSelection(const QItemSelection& selected)
 {
     if (!m_details)
         return;
@@ -151,8 +152,8 @@ void CodeListView::AddToSelection(const QItemSelection& selected)
             rows << index.row();
     }
     for (const int row : rows) {
-        m_details->ShowRecord(m_model->row(row).IDSuffix);
-        m_details->SetPanelsVisible(currentIndex().isValid());
+        m_details->showRecord(m_model->row(row).idSuffix);
+        m_details->setPanelsVisible(currentIndex().isValid());
     }
 }
 
@@ -169,7 +170,7 @@ void CodeListView::sortRows()
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(count));
     for (int r = 0; r < count; ++r)
-        keys.push_back(collator.sortKey(CodeListModel::ColumnText(m_model->row(r), column)));
+        keys.push_back(collator.sortKey(CodeListModel::columnText(m_model->row(r), column)));
     std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
     const bool descending = sortDirection() == Qt::DescendingOrder;
@@ -180,19 +181,19 @@ void CodeListView::sortRows()
     m_model->reorder(order);
 }
 
-void CodeListView::HeaderClick(int column, Qt::MouseButton button)
+void CodeListView::headerClicked(int column, Qt::MouseButton button)
 {
     if (button != Qt::LeftButton)
         return;
     // The row-number and attachment columns are not clickable: they report no column.
     const bool clickable = column >= CodeListModel::ColCode && column <= CodeListModel::ColProductType;
-    ChangeSortColumn(clickable ? column : NoColumn);
+    changeSortColumn(clickable ? column : NoColumn);
     sortRows();
-    ShowFirstRow();
-    RenumberRows(this);
+    showFirstRow();
+    renumberRows(this);
 }
 
-void CodeListView::MouseDown(Qt::MouseButton button, const QPoint& pos)
+void CodeListView::mousePressed(Qt::MouseButton button, const QPoint& pos)
 {
     // From the first press on, the record commands are out of reach on this list.
     m_menuAttached = false;
@@ -202,26 +203,26 @@ void CodeListView::MouseDown(Qt::MouseButton button, const QPoint& pos)
     const QModelIndex hit = indexAt(pos);
     if (!hit.isValid())
         return;
-    SelectRow(hit.row());
-    FocusRow(hit.row());
+    selectRow(hit.row());
+    focusRow(hit.row());
 }
 
-void CodeListView::NodeDblClick(const QModelIndex& hit)
+void CodeListView::rowDoubleClicked(const QModelIndex& hit)
 {
     // Only the row under the pointer: a double click on the blank below the rows opens nothing.
     if (!hit.isValid() || hit.column() != CodeListModel::ColAttachment)
         return;
     const int row = hit.row();
     const CodeListRow& data = m_model->row(row);
-    if (data.ImageGuid.isEmpty())
+    if (data.imageGuid.isEmpty())
         return;
-    if (!OpenAttachment(this, data.IDSuffix, data.ImageGuid))
+    if (!openAttachment(m_db, this, data.idSuffix, data.imageGuid))
         m_model->clearImageGuid(row);
 }
 
 void CodeListView::mousePressEvent(QMouseEvent* event)
 {
-    MouseDown(event->button(), event->position().toPoint());
+    mousePressed(event->button(), event->position().toPoint());
     // Right presses are handled above; the others would move the selection of their own accord.
     if (event->button() == Qt::LeftButton)
         QTreeView::mousePressEvent(event);
@@ -237,7 +238,7 @@ void CodeListView::mouseDoubleClickEvent(QMouseEvent* event)
     }
     QTreeView::mouseDoubleClickEvent(event);
     const QModelIndex hit = indexAt(event->position().toPoint());
-    runGuarded([&] { NodeDblClick(hit); });
+    runGuarded([&] { rowDoubleClicked(hit); });
 }
 
 QModelIndex CodeListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -295,35 +296,36 @@ struct FillServe
 
 } // namespace
 
-void SetFillRowsServeInterval(int ms)
+void setFillRowsServeInterval(int ms)
 {
     fillServeIntervalMs = ms;
 }
 
-void FillRows(CodeListView* list, SqliteStatement& statement)
+void fillRows(CodeListView* list, SqliteStatement& statement)
 {
     // Within one fill each name is looked up once; a large result shares few brands and categories.
     QHash<int, QString> brands, suffixTypes, productTypes;
-    auto lookup = [](QHash<int, QString>& cache, int id, QString (CodeDatabase::*read)(int)) {
+    CodeDatabase& db = list->database();
+    auto lookup = [&db](QHash<int, QString>& cache, int id, QString (CodeDatabase::*read)(int)) {
         auto it = cache.constFind(id);
         if (it == cache.constEnd())
-            it = cache.insert(id, (DM->*read)(id));
+            it = cache.insert(id, (db.*read)(id));
         return it.value();
     };
     std::vector<CodeListRow> rows;
     FillServe serve;
     try {
-        while (statement.Step() == SqliteRowAvailable) {
+        while (statement.step() == SqliteRowAvailable) {
             if ((rows.size() & 63) == 63)
                 serve.now();
             CodeListRow node;
-            node.IDSuffix = statement.Column_Int64(0);
-            node.SuffixCode = statement.Column_Str16(1);
-            node.Brand = lookup(brands, statement.Column_Int(2), &CodeDatabase::ReturnSuffixBarnd);
-            node.Position = statement.Column_Str16(3);
-            node.SuffixType = lookup(suffixTypes, statement.Column_Int(4), &CodeDatabase::ReturnSuffixType);
-            node.ProductType = lookup(productTypes, statement.Column_Int(5), &CodeDatabase::ReturnProductType);
-            node.ImageGuid = statement.Column_Str16(6);
+            node.idSuffix = statement.columnInt64(0);
+            node.code = statement.columnText(1);
+            node.brand = lookup(brands, statement.columnInt(2), &CodeDatabase::brandName);
+            node.position = statement.columnText(3);
+            node.category = lookup(suffixTypes, statement.columnInt(4), &CodeDatabase::categoryName);
+            node.bearingType = lookup(productTypes, statement.columnInt(5), &CodeDatabase::bearingTypeName);
+            node.imageGuid = statement.columnText(6);
             rows.push_back(std::move(node));
         }
     } catch (...) {
@@ -333,13 +335,13 @@ void FillRows(CodeListView* list, SqliteStatement& statement)
     }
     list->suffixModel()->appendRows(std::move(rows));
     if (list->rowCount() > 0) {
-        list->SelectRow(0);
-        list->FocusRow(0);
-        RenumberRows(list);
+        list->selectRow(0);
+        list->focusRow(0);
+        renumberRows(list);
     }
 }
 
-void RenumberRows(CodeListView* list)
+void renumberRows(CodeListView* list)
 {
     list->suffixModel()->renumber();
     list->viewport()->update();

@@ -5,6 +5,7 @@
 
 #include "ui/gridview.h"
 
+class CodeDatabase;
 class QAction;
 class QMenu;
 class SqliteStatement;
@@ -16,7 +17,10 @@ class CodeListView : public GridView
 {
     Q_OBJECT
 public:
-    explicit CodeListView(const CodeListConfig& config, QWidget* parent = nullptr);
+    explicit CodeListView(CodeDatabase& db, const CodeListConfig& config, QWidget* parent = nullptr);
+
+    // The database the list reads its rows and names from.
+    CodeDatabase& database() const { return m_db; }
 
     static constexpr int ColumnWidths[CodeListModel::ColumnCount] = { 50, 60, 65, 55, 130, 200, 25 };
     static constexpr int MainColumn = CodeListModel::ColCode;
@@ -32,16 +36,16 @@ public:
     int rowCount() const { return m_model->rowCount(); }
     const CodeListRow& node(int row) const { return m_model->row(row); }
     // Empties the list without a focus event: the details panel keeps what it shows.
-    void Clear();
+    void clear();
     // Said in the list area while the list is empty, e.g. why a search found nothing.
     void setEmptyText(const QString& text);
     QString emptyText() const { return m_emptyText; }
 
     // A click on the header; `column` is the section under the mouse, or NoColumn.
-    void HeaderClick(int column, Qt::MouseButton button);
-    void MouseDown(Qt::MouseButton button, const QPoint& pos);
+    void headerClicked(int column, Qt::MouseButton button);
+    void mousePressed(Qt::MouseButton button, const QPoint& pos);
     // `hit` is the cell under the pointer; below the last row there is none.
-    void NodeDblClick(const QModelIndex& hit);
+    void rowDoubleClicked(const QModelIndex& hit);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,8 +57,9 @@ protected:
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
-    void FocusChanged(const QModelIndex& current);
-    void AddToSelection(const QItemSelection& selected);
+    CodeDatabase& m_db;
+    void focusChanged(const QModelIndex& current);
+    void addToSelection(const QItemSelection& selected);
     void buildMenu(const CodeListConfig& config);
     void sortRows();
 
@@ -72,8 +77,8 @@ private:
 // first row is selected, focused and the rows numbered. The caller clears the list first and
 // brackets the fill in an update scope. A long fill lets the window repaint meanwhile, while
 // user input waits until it is over.
-void FillRows(CodeListView* list, SqliteStatement& statement);
+void fillRows(CodeListView* list, SqliteStatement& statement);
 // How often a fill serves the event loop, in milliseconds (50 unless set).
-void SetFillRowsServeInterval(int ms);
+void setFillRowsServeInterval(int ms);
 // Numbers the rows 1, 2, 3 ... in display order and repaints.
-void RenumberRows(CodeListView* list);
+void renumberRows(CodeListView* list);

@@ -24,12 +24,12 @@ const QString DeleteRecordSql = QStringLiteral("DELETE FROM t_suffixs WHERE id_s
 CodeListRow storedTexts(const RecordEditor& editor)
 {
     CodeListRow texts;
-    texts.SuffixCode = TrimControls(editor.edtSuffix->text());
-    texts.Brand = editor.cbbBrand->currentText();
-    texts.Position = editor.cbbSuffixPosition->currentText();
-    texts.SuffixType = editor.cbbSuffixType->currentText();
-    texts.ProductType = editor.cbbProductType->currentText();
-    texts.ImageGuid = editor.edtGuid->text();
+    texts.code = trimControls(editor.edtSuffix->text());
+    texts.brand = editor.cbbBrand->currentText();
+    texts.position = editor.cbbSuffixPosition->currentText();
+    texts.category = editor.cbbSuffixType->currentText();
+    texts.bearingType = editor.cbbProductType->currentText();
+    texts.imageGuid = editor.edtGuid->text();
     return texts;
 }
 
@@ -37,31 +37,32 @@ CodeListRow storedTexts(const RecordEditor& editor)
 
 namespace RecordCommands {
 
-void NewRecord(QWidget* parent)
+void newRecord(CodeDatabase& db, QWidget* parent)
 {
-    auto editor = std::make_unique<RecordEditor>(parent ? parent->window() : nullptr);
+    auto editor = std::make_unique<RecordEditor>(db, parent ? parent->window() : nullptr);
     editor->setWindowTitle(QStringLiteral("  新增代码"));
-    editor->setFormDataState(DataInsert);
+    editor->setMode(EditMode::Insert);
     editor->btnGenerate->setEnabled(true);
     Dialogs::execModal(editor.get());
 }
 
-void EditRecord(CodeListView* list)
+void editRecord(CodeListView* list)
 {
     const int row = list->focusedRow();
     // A decoded basic designation or unknown text has no record to edit or delete.
-    if (row < 0 || list->node(row).IDSuffix == 0)
+    if (row < 0 || list->node(row).idSuffix == 0)
         return;
-    const qint64 id = list->node(row).IDSuffix;
-    auto editor = std::make_unique<RecordEditor>(list->window());
+    const qint64 id = list->node(row).idSuffix;
+    CodeDatabase& db = list->database();
+    auto editor = std::make_unique<RecordEditor>(db, list->window());
     editor->setWindowTitle(QStringLiteral("  编辑代码"));
-    editor->setFormDataState(DataEdit);
-    editor->setDataRecordNO(id);
+    editor->setMode(EditMode::Edit);
+    editor->setRecordId(id);
     {
-        auto stmt = DM->FDB->Prepare16(EditRecordSql);
-        stmt.Bind_Int64(1, id);
-        stmt.Step();
-        editor->LoadRecord(stmt);
+        auto stmt = db.connection().prepare(EditRecordSql);
+        stmt.bindInt64(1, id);
+        stmt.step();
+        editor->loadRecord(stmt);
     }
     // A cancelled edit leaves the row as it was: it must show what the database holds.
     if (Dialogs::execModal(editor.get()) != QDialog::Accepted)
@@ -69,37 +70,37 @@ void EditRecord(CodeListView* list)
     list->suffixModel()->updateRow(row, storedTexts(*editor));
     // The details below would otherwise go on showing the old explanation.
     if (list->details() && list->focusedRow() == row)
-        list->details()->ShowRecord(id);
+        list->details()->showRecord(id);
 }
 
-void DeleteRecord(CodeListView* list)
+void deleteRecord(CodeListView* list)
 {
     const int row = list->focusedRow();
     // A decoded basic designation or unknown text has no record to edit or delete.
-    if (row < 0 || list->node(row).IDSuffix == 0)
+    if (row < 0 || list->node(row).idSuffix == 0)
         return;
-    const qint64 id = list->node(row).IDSuffix;
+    const qint64 id = list->node(row).idSuffix;
     if (!Dialogs::confirm(
             list, QMessageBox::Warning, QStringLiteral("提示！"), QStringLiteral("确定要删除当前记录吗？")))
         return;
     {
-        auto stmt = DM->FDB->Prepare16(DeleteRecordSql);
-        stmt.Bind_Int64(1, id);
-        stmt.Step();
+        auto stmt = list->database().connection().prepare(DeleteRecordSql);
+        stmt.bindInt64(1, id);
+        stmt.step();
     }
     // The first row hands over to the one below it, any other row to the one above.
     const int next = row == 0 ? 0 : row - 1;
     list->suffixModel()->removeRow(row);
     if (list->rowCount() > 0) {
-        list->FocusRow(next);
-        list->SelectRow(next);
+        list->focusRow(next);
+        list->selectRow(next);
     }
-    RenumberRows(list);
+    renumberRows(list);
 }
 
-void CopyNewGuid()
+void copyNewGuid()
 {
-    QGuiApplication::clipboard()->setText(CodeDatabase::GenerateGuid());
+    QGuiApplication::clipboard()->setText(CodeDatabase::newGuid());
 }
 
 } // namespace RecordCommands

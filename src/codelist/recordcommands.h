@@ -1,5 +1,6 @@
 #pragma once
 
+class CodeDatabase;
 class QWidget;
 class CodeListView;
 
@@ -7,12 +8,12 @@ class CodeListView;
 namespace RecordCommands {
 
 // Opens the editor for a new code. The list is not touched: the code shows at the next fill.
-void NewRecord(QWidget* parent);
+void newRecord(CodeDatabase& db, QWidget* parent);
 // Opens the editor on the focused row's record; after OK the row shows what was stored.
-void EditRecord(CodeListView* list);
+void editRecord(CodeListView* list);
 // Asks, deletes the focused row's record, and moves to the row above (below for the first).
-void DeleteRecord(CodeListView* list);
+void deleteRecord(CodeListView* list);
 // A fresh GUID on the clipboard, the form in which attachment pictures are named.
-void CopyNewGuid();
+void copyNewGuid();
 
 } // namespace RecordCommands

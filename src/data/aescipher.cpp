@@ -10,11 +10,11 @@
 int aesKeyLength(AesKeyType keyType)
 {
     switch (keyType) {
-    case AesKeyType::kt128:
+    case AesKeyType::Bits128:
         return 16;
-    case AesKeyType::kt192:
+    case AesKeyType::Bits192:
         return 24;
-    case AesKeyType::kt256:
+    case AesKeyType::Bits256:
         return 32;
     }
     return 16;
@@ -40,32 +40,32 @@ void wipeKeyBytes(QByteArray& bytes)
     bytes.clear();
 }
 
-PQAES AesCipher::AsECB(const QString& AKey, AesKeyType AKeyType)
+PQAES AesCipher::asEcb(const QString& AKey, AesKeyType AKeyType)
 {
-    FKeyIsString = true;
-    FKey = AKey;
-    FMode = AesMode::emECB;
-    FKeyType = AKeyType;
-    FInitVector.fill(0);
-    FPaddingMode = AesPadding::pmPKCS5;
-    FOnProgress = nullptr;
+    keyIsString = true;
+    key = AKey;
+    mode = AesMode::Ecb;
+    keyType = AKeyType;
+    initVector.fill(0);
+    padding = AesPadding::Pkcs5;
+    onProgress = nullptr;
     return this;
 }
 
-QByteArray AesCipher::KeyBytes() const
+QByteArray AesCipher::keyBytes() const
 {
-    return aesKeyBytes(FKey, FKeyIsString, FKeyType);
+    return aesKeyBytes(key, keyIsString, keyType);
 }
 
 const EVP_CIPHER* aesCipher(AesKeyType keyType, AesMode mode)
 {
-    const bool ecb = mode == AesMode::emECB;
+    const bool ecb = mode == AesMode::Ecb;
     switch (keyType) {
-    case AesKeyType::kt128:
+    case AesKeyType::Bits128:
         return ecb ? EVP_aes_128_ecb() : EVP_aes_128_cbc();
-    case AesKeyType::kt192:
+    case AesKeyType::Bits192:
         return ecb ? EVP_aes_192_ecb() : EVP_aes_192_cbc();
-    case AesKeyType::kt256:
+    case AesKeyType::Bits256:
         return ecb ? EVP_aes_256_ecb() : EVP_aes_256_cbc();
     }
     return nullptr;
@@ -98,15 +98,15 @@ QByteArray decryptWith(EVP_CIPHER_CTX* ctx, const QByteArray& data, AesPadding p
     output.truncate(length);
 
     switch (paddingMode) {
-    case AesPadding::pmPKCS5:
-    case AesPadding::pmPKCS7: {
+    case AesPadding::Pkcs5:
+    case AesPadding::Pkcs7: {
         // Only the last byte is looked at; any count from 1 to the data length is removed.
         const int n = static_cast<unsigned char>(output.at(length - 1));
         if (n >= 1 && n <= length)
             output.chop(n);
         break;
     }
-    case AesPadding::pmZero:
+    case AesPadding::Zero:
         while (!output.isEmpty() && output.back() == '\0')
             output.chop(1);
         break;
@@ -123,12 +123,12 @@ void AesDecryptor::CtxDeleter::operator()(evp_cipher_ctx_st* ctx) const
 
 AesDecryptor::AesDecryptor(const AesCipher& settings)
     : m_ctx(EVP_CIPHER_CTX_new())
-    , m_paddingMode(settings.FPaddingMode)
+    , m_paddingMode(settings.padding)
 {
-    QByteArray key = settings.KeyBytes();
+    QByteArray key = settings.keyBytes();
     const bool ok = m_ctx
-        && EVP_DecryptInit_ex(m_ctx.get(), aesCipher(settings.FKeyType, settings.FMode), nullptr,
-               reinterpret_cast<const unsigned char*>(key.constData()), settings.FInitVector.data())
+        && EVP_DecryptInit_ex(m_ctx.get(), aesCipher(settings.keyType, settings.mode), nullptr,
+               reinterpret_cast<const unsigned char*>(key.constData()), settings.initVector.data())
             == 1;
     wipeKeyBytes(key);
     if (!ok)
@@ -137,7 +137,7 @@ AesDecryptor::AesDecryptor(const AesCipher& settings)
 
 AesDecryptor::~AesDecryptor() = default;
 
-QByteArray AesDecryptor::DecryptBytes(const QByteArray& data) const
+QByteArray AesDecryptor::decryptBytes(const QByteArray& data) const
 {
     // Back to the start of a message; the key schedule stays.
     if (EVP_DecryptInit_ex(m_ctx.get(), nullptr, nullptr, nullptr, nullptr) != 1)
@@ -145,23 +145,23 @@ QByteArray AesDecryptor::DecryptBytes(const QByteArray& data) const
     return decryptWith(m_ctx.get(), data, m_paddingMode);
 }
 
-QString AesDecryptor::Decrypt(const QByteArray& data) const
+QString AesDecryptor::decrypt(const QByteArray& data) const
 {
     if (data.isEmpty())
         return QString();
-    return DecodeTextBytes(DecryptBytes(data));
+    return decodeTextBytes(decryptBytes(data));
 }
 
-QByteArray AesCipher::DecryptBytes(const QByteArray& AData) const
+QByteArray AesCipher::decryptBytes(const QByteArray& AData) const
 {
     if (AData.isEmpty())
         return QByteArray();
-    return AesDecryptor(*this).DecryptBytes(AData);
+    return AesDecryptor(*this).decryptBytes(AData);
 }
 
-QString AesCipher::Decrypt(const QByteArray& AData) const
+QString AesCipher::decrypt(const QByteArray& AData) const
 {
     if (AData.isEmpty())
         return QString();
-    return DecodeTextBytes(DecryptBytes(AData));
+    return decodeTextBytes(decryptBytes(AData));
 }

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-enum class AesKeyType : std::uint8_t { kt128 = 0, kt192 = 1, kt256 = 2 };
-enum class AesMode : std::uint8_t { emCBC = 0, emECB = 1 };
-enum class AesPadding : std::uint8_t { pmZero = 0, pmPKCS5 = 1, pmPKCS7 = 2 };
+enum class AesKeyType : std::uint8_t { Bits128 = 0, Bits192 = 1, Bits256 = 2 };
+enum class AesMode : std::uint8_t { Cbc = 0, Ecb = 1 };
+enum class AesPadding : std::uint8_t { Zero = 0, Pkcs5 = 1, Pkcs7 = 2 };
 
 using AesBlock = std::array<std::uint8_t, 16>;
 using AesProgress = std::function<void(std::int64_t AProcessed, std::int64_t ATotal)>;
@@ -17,23 +17,23 @@ using AesProgress = std::function<void(std::int64_t AProcessed, std::int64_t ATo
 struct AesCipher;
 using PQAES = AesCipher*;
 
-// AES decryption of protected texts. A plain value: configure it with AsECB before every use.
+// AES decryption of protected texts. A plain value: configure it with asEcb before every use.
 struct AesCipher
 {
-    bool FKeyIsString = false;
-    QString FKey;
-    AesMode FMode = AesMode::emCBC;
-    AesKeyType FKeyType = AesKeyType::kt128;
-    AesBlock FInitVector {};
-    AesProgress FOnProgress;
-    AesPadding FPaddingMode = AesPadding::pmZero;
+    bool keyIsString = false;
+    QString key;
+    AesMode mode = AesMode::Cbc;
+    AesKeyType keyType = AesKeyType::Bits128;
+    AesBlock initVector {};
+    AesProgress onProgress;
+    AesPadding padding = AesPadding::Zero;
 
-    PQAES AsECB(const QString& AKey, AesKeyType AKeyType);
-    QString Decrypt(const QByteArray& AData) const;
+    PQAES asEcb(const QString& AKey, AesKeyType AKeyType);
+    QString decrypt(const QByteArray& AData) const;
 
     // The decrypted bytes after padding removal, before text decoding.
-    QByteArray DecryptBytes(const QByteArray& AData) const;
-    QByteArray KeyBytes() const;
+    QByteArray decryptBytes(const QByteArray& AData) const;
+    QByteArray keyBytes() const;
 };
 
 struct evp_cipher_st;
@@ -49,8 +49,8 @@ public:
     AesDecryptor(const AesDecryptor&) = delete;
     AesDecryptor& operator=(const AesDecryptor&) = delete;
 
-    QByteArray DecryptBytes(const QByteArray& data) const;
-    QString Decrypt(const QByteArray& data) const;
+    QByteArray decryptBytes(const QByteArray& data) const;
+    QString decrypt(const QByteArray& data) const;
 
 private:
     struct CtxDeleter

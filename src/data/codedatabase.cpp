@@ -15,9 +15,7 @@
 #include <QStringEncoder>
 #include <QUuid>
 
-CodeDatabase* DM = nullptr;
-
-const QStringList& CodeDatabase::RequiredTables()
+const QStringList& CodeDatabase::requiredTables()
 {
     static const QStringList tables {
         QStringLiteral("t_suffixs"),
@@ -36,14 +34,14 @@ const QStringList& CodeDatabase::RequiredTables()
 CodeDatabase::CodeDatabase(const QString& directory)
 {
     loadImages();
-    FDB = std::make_unique<SqliteDatabase>();
-    FDB->setDatabaseName(QDir(directory).filePath(QLatin1String(DatabaseFileName)));
+    m_db = std::make_unique<SqliteDatabase>();
+    m_db->setDatabaseName(QDir(directory).filePath(QLatin1String(DatabaseFileName)));
 
     const QString iniPath = QDir(directory).filePath(QLatin1String(Deployment::FileName));
     Deployment::setSettings(Deployment::load(iniPath));
     QString password;
     try {
-        password = UnwrapConstant(Deployment::settings().WrappedDatabasePassword);
+        password = unwrapConstant(Deployment::settings().wrappedDatabasePassword);
     } catch (const AppError& error) {
         throw AppError(badPasswordText(iniPath) + QChar(u'\r') + error.message());
     }
@@ -54,15 +52,15 @@ CodeDatabase::CodeDatabase(const QString& directory)
     QStringEncoder gbk("GBK");
     QByteArray bytes = gbk.encode(password);
     password.fill(QChar(u'\0'));
-    FDB->setPassword(bytes);
+    m_db->setPassword(bytes);
     wipeKeyBytes(bytes);
 
     try {
-        FDB->Open();
+        m_db->open();
     } catch (const SqliteError& error) {
-        if (error.code() == SQLITE_NOTADB && isPlainDatabase(FDB->DatabaseName()))
+        if (error.code() == SQLITE_NOTADB && isPlainDatabase(m_db->databaseName()))
             throw AppError(QStringLiteral("数据文件 %1 没有加密，不是本程序的数据文件。")
-                               .arg(QDir::toNativeSeparators(FDB->DatabaseName()))
+                               .arg(QDir::toNativeSeparators(m_db->databaseName()))
                 + QChar(u'\r') + error.message().section(QChar(u'\r'), -1));
         throw;
     }
@@ -78,7 +76,7 @@ bool CodeDatabase::isPlainDatabase(const QString& fileName)
 
 QString CodeDatabase::badPasswordText(const QString& iniPath)
 {
-    return QStringLiteral("部署文件 %1 中的 WrappedDatabasePassword 无法解出数据库密码。")
+    return QStringLiteral("部署文件 %1 中的 wrappedDatabasePassword 无法解出数据库密码。")
         .arg(QDir::toNativeSeparators(iniPath));
 }
 
@@ -87,9 +85,9 @@ void CodeDatabase::checkSchema()
     // The file is data, never code: a trigger, a view or a virtual table would run statements
     // or library code of the file's own choosing when our statements touch it. Other plain
     // tables and indexes are inert, since nothing here reads them.
-    const QString file = QDir::toNativeSeparators(FDB->DatabaseName());
+    const QString file = QDir::toNativeSeparators(m_db->databaseName());
     QStringList present;
-    for (const SqliteSchemaObject& object : FDB->schemaObjects()) {
+    for (const SqliteSchemaObject& object : m_db->schemaObjects()) {
         QString refused;
         if (object.type == QLatin1String("trigger"))
             refused = QStringLiteral("触发器");
@@ -108,7 +106,7 @@ void CodeDatabase::checkSchema()
     if (present.isEmpty())
         throw AppError(QStringLiteral("数据文件 %1 中没有任何数据表（空文件或已损坏）。").arg(file));
     // Every page reads its own tables; a file without one of them is not the file we shipped.
-    for (const QString& table : RequiredTables()) {
+    for (const QString& table : requiredTables()) {
         if (!present.contains(table, Qt::CaseInsensitive))
             throw AppError(QStringLiteral("数据文件 %1 缺少数据表 %2。").arg(file, table));
     }
@@ -116,42 +114,42 @@ void CodeDatabase::checkSchema()
 
 CodeDatabase::~CodeDatabase()
 {
-    if (FDB)
-        FDB->Close();
+    if (m_db)
+        m_db->close();
 }
 
 void CodeDatabase::loadImages()
 {
     initKelvarionResources();
-    il16.clear();
+    m_smallIcons.clear();
     for (int k = 0; k < 6; ++k)
-        il16 << QIcon(QStringLiteral(":/il16/%1.png").arg(k));
+        m_smallIcons << QIcon(QStringLiteral(":/il16/%1.png").arg(k));
 }
 
 QString CodeDatabase::textOf(const QString& sql)
 {
-    auto stmt = FDB->Prepare16(sql);
-    stmt.Step();
-    return stmt.Column_Str16(0);
+    auto stmt = m_db->prepare(sql);
+    stmt.step();
+    return stmt.columnText(0);
 }
 
 QString CodeDatabase::textOf(const QString& sql, int id)
 {
-    auto stmt = FDB->Prepare16(sql);
-    stmt.Bind_Int(1, id);
-    stmt.Step();
-    return stmt.Column_Str16(0);
+    auto stmt = m_db->prepare(sql);
+    stmt.bindInt(1, id);
+    stmt.step();
+    return stmt.columnText(0);
 }
 
 int CodeDatabase::countOf(const QString& sql, int id)
 {
-    auto stmt = FDB->Prepare16(sql);
-    stmt.Bind_Int(1, id);
-    stmt.Step();
-    return stmt.Column_Int(0);
+    auto stmt = m_db->prepare(sql);
+    stmt.bindInt(1, id);
+    stmt.step();
+    return stmt.columnInt(0);
 }
 
-bool CodeDatabase::SettingToBool(const QString& text)
+bool CodeDatabase::settingToBool(const QString& text)
 {
     bool isNumber = false;
     const double number = QLocale::c().toDouble(text, &isNumber);
@@ -164,117 +162,117 @@ bool CodeDatabase::SettingToBool(const QString& text)
     throw ConversionError(QStringLiteral("“%1”不是有效的布尔值").arg(text));
 }
 
-bool CodeDatabase::ReadGeneralSetings(const QString& myField)
+bool CodeDatabase::settingEnabled(const QString& myField)
 {
-    auto stmt = FDB->Prepare16(QStringLiteral("SELECT value FROM t_settings WHERE settings=?;"));
-    stmt.Bind_Str16(1, myField);
-    stmt.Step();
-    return SettingToBool(stmt.Column_Str16(0));
+    auto stmt = m_db->prepare(QStringLiteral("SELECT value FROM t_settings WHERE settings=?;"));
+    stmt.bindText(1, myField);
+    stmt.step();
+    return settingToBool(stmt.columnText(0));
 }
 
-void CodeDatabase::UpdateGeneralSetings(const QString& myField, const QString& myValue)
+void CodeDatabase::setSetting(const QString& myField, const QString& myValue)
 {
-    SqliteTransaction transaction(*FDB);
+    SqliteTransaction transaction(*m_db);
     {
-        auto stmt = FDB->Prepare16(QStringLiteral("UPDATE t_settings SET VALUE=? WHERE settings=?;"));
-        stmt.Bind_Str16(1, myValue);
-        stmt.Bind_Str16(2, myField);
-        stmt.Step();
+        auto stmt = m_db->prepare(QStringLiteral("UPDATE t_settings SET VALUE=? WHERE settings=?;"));
+        stmt.bindText(1, myValue);
+        stmt.bindText(2, myField);
+        stmt.step();
     }
     transaction.commit();
 }
 
-int CodeDatabase::ReturnBrandSuffixCount(int id_brand)
+int CodeDatabase::brandCodeCount(int id_brand)
 {
     return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_brand =? ;"), id_brand);
 }
 
-int CodeDatabase::ReturnProductTypeCount(int id_product_type)
+int CodeDatabase::bearingTypeCodeCount(int id_product_type)
 {
     return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_product_type =? ;"), id_product_type);
 }
 
-int CodeDatabase::ReturnSuffixTypeCount(int id_suffix_type)
+int CodeDatabase::categoryCodeCount(int id_suffix_type)
 {
     return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_suffix_type =? ;"), id_suffix_type);
 }
 
-int CodeDatabase::ReturnSuffixOriginCount(int id_suffix_origin)
+int CodeDatabase::sourceCodeCount(int id_suffix_origin)
 {
     return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_suffix_origin =? ;"), id_suffix_origin);
 }
 
-QString CodeDatabase::ReturnSuffixBarnd(int id_brand)
+QString CodeDatabase::brandName(int id_brand)
 {
     return textOf(QStringLiteral("SELECT brand FROM t_brands WHERE id_brand = ?;"), id_brand);
 }
 
-QString CodeDatabase::ReturnProductType(int id_product_type)
+QString CodeDatabase::bearingTypeName(int id_product_type)
 {
     return textOf(
         QStringLiteral("SELECT product_type FROM t_product_type WHERE id_product_type = ?;"), id_product_type);
 }
 
-QString CodeDatabase::ReturnSuffixType(int id_suffix_type)
+QString CodeDatabase::categoryName(int id_suffix_type)
 {
     return textOf(QStringLiteral("SELECT suffix_type FROM t_suffix_type WHERE id_suffix_type = ?;"), id_suffix_type);
 }
 
-QString CodeDatabase::ReturnSuffixOigin(int id_suffix_origin)
+QString CodeDatabase::sourceName(int id_suffix_origin)
 {
     return textOf(
         QStringLiteral("SELECT Suffix_origin FROM t_suffix_origin WHERE id_suffix_origin = ?;"), id_suffix_origin);
 }
 
-QString CodeDatabase::ReturnCompanyName()
+QString CodeDatabase::companyName()
 {
     return textOf(QStringLiteral("select company_name from t_company limit 1"));
 }
 
-QString CodeDatabase::ReturnTel()
+QString CodeDatabase::phone()
 {
     return textOf(QStringLiteral("select tel from t_company limit 1"));
 }
 
-QString CodeDatabase::ReturnQQNo()
+QString CodeDatabase::qqNumber()
 {
     return textOf(QStringLiteral("select qq from t_company limit 1"));
 }
 
-QString CodeDatabase::ReturnEmail()
+QString CodeDatabase::email()
 {
     return textOf(QStringLiteral("select email from t_company limit 1"));
 }
 
-QString CodeDatabase::ReturnWeb()
+QString CodeDatabase::website()
 {
     return textOf(QStringLiteral("select web from t_company limit 1"));
 }
 
-QString CodeDatabase::ReturnDBVer()
+QString CodeDatabase::releaseDate()
 {
     return textOf(QStringLiteral("SELECT release_date FROM t_version LIMIT 1;"));
 }
 
-QString CodeDatabase::ReturnDBVer2()
+QString CodeDatabase::lastUpdateTime()
 {
     return textOf(
         QStringLiteral("SELECT datetime(update_time,'localtime') FROM t_suffixs order by update_time DESC LIMIT 1;"));
 }
 
-void CodeDatabase::DelImageGuid(qint64 IDSuffix)
+void CodeDatabase::clearImageGuid(qint64 idSuffix)
 {
-    SqliteTransaction transaction(*FDB);
+    SqliteTransaction transaction(*m_db);
     {
-        auto stmt = FDB->Prepare16(QStringLiteral("UPDATE t_suffixs SET image_guid=? WHERE id_suffix=?;"));
-        stmt.Bind_Str16(1, QStringLiteral(""));
-        stmt.Bind_Int64(2, IDSuffix);
-        stmt.Step();
+        auto stmt = m_db->prepare(QStringLiteral("UPDATE t_suffixs SET image_guid=? WHERE id_suffix=?;"));
+        stmt.bindText(1, QStringLiteral(""));
+        stmt.bindInt64(2, idSuffix);
+        stmt.step();
     }
     transaction.commit();
 }
 
-QDate CodeDatabase::ConvertDate(const QString& text)
+QDate CodeDatabase::parseDate(const QString& text)
 {
     // Year, month, day in that order whatever the locale says; "/" may stand for "-".
     static const QRegularExpression pattern(QStringLiteral("^([0-9]{4})[-/]([0-9]{1,2})[-/]([0-9]{1,2})$"));
@@ -287,7 +285,7 @@ QDate CodeDatabase::ConvertDate(const QString& text)
     throw ConversionError(QStringLiteral("“%1”不是有效的日期").arg(text));
 }
 
-QString CodeDatabase::GenerateGuid()
+QString CodeDatabase::newGuid()
 {
     const QUuid uuid = QUuid::createUuid();
     if (uuid.isNull())

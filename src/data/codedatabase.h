@@ -20,38 +20,40 @@ public:
     CodeDatabase& operator=(const CodeDatabase&) = delete;
 
     static constexpr const char* DatabaseFileName = "Kelvarion.db";
-    static const QStringList& RequiredTables();
+    static const QStringList& requiredTables();
 
-    QList<QIcon> il16;
-    std::unique_ptr<SqliteDatabase> FDB;
+    // The open connection every page prepares its own statements on.
+    SqliteDatabase& connection() { return *m_db; }
+    // The 16×16 pictures of the code lists and their menus; picture 3 marks an attachment.
+    const QList<QIcon>& smallIcons() const { return m_smallIcons; }
 
-    bool ReadGeneralSetings(const QString& myField);
-    void UpdateGeneralSetings(const QString& myField, const QString& myValue);
+    bool settingEnabled(const QString& myField);
+    void setSetting(const QString& myField, const QString& myValue);
 
-    int ReturnBrandSuffixCount(int id_brand);
-    int ReturnProductTypeCount(int id_product_type);
-    int ReturnSuffixTypeCount(int id_suffix_type);
-    int ReturnSuffixOriginCount(int id_suffix_origin);
+    int brandCodeCount(int id_brand);
+    int bearingTypeCodeCount(int id_product_type);
+    int categoryCodeCount(int id_suffix_type);
+    int sourceCodeCount(int id_suffix_origin);
 
-    QString ReturnSuffixBarnd(int id_brand);
-    QString ReturnProductType(int id_product_type);
-    QString ReturnSuffixType(int id_suffix_type);
-    QString ReturnSuffixOigin(int id_suffix_origin);
+    QString brandName(int id_brand);
+    QString bearingTypeName(int id_product_type);
+    QString categoryName(int id_suffix_type);
+    QString sourceName(int id_suffix_origin);
 
-    QString ReturnCompanyName();
-    QString ReturnTel();
-    QString ReturnQQNo();
-    QString ReturnEmail();
-    QString ReturnWeb();
-    QString ReturnDBVer();
-    QString ReturnDBVer2();
+    QString companyName();
+    QString phone();
+    QString qqNumber();
+    QString email();
+    QString website();
+    QString releaseDate();
+    QString lastUpdateTime();
 
-    void DelImageGuid(qint64 IDSuffix);
+    void clearImageGuid(qint64 idSuffix);
 
-    static QDate ConvertDate(const QString& text);
-    static QString GenerateGuid();
+    static QDate parseDate(const QString& text);
+    static QString newGuid();
     // The Boolean reading of a stored setting value.
-    static bool SettingToBool(const QString& text);
+    static bool settingToBool(const QString& text);
 
 private:
     static QString badPasswordText(const QString& iniPath);
@@ -62,7 +64,8 @@ private:
     QString textOf(const QString& sql, int id);
     int countOf(const QString& sql, int id);
     void loadImages();
+
+    QList<QIcon> m_smallIcons;
+    std::unique_ptr<SqliteDatabase> m_db;
 };
 
-// The one data module of the running program.
-extern CodeDatabase* DM;

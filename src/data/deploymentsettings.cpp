@@ -22,7 +22,7 @@ const char* const kWrappedDescriptionKey = "WrappedDescriptionKey";
 
 bool DeploymentSettings::isComplete() const
 {
-    return !MasterKeyText.isEmpty() && !WrappedDatabasePassword.isEmpty() && !WrappedDescriptionKey.isEmpty();
+    return !masterKeyText.isEmpty() && !wrappedDatabasePassword.isEmpty() && !wrappedDescriptionKey.isEmpty();
 }
 
 namespace Deployment {
@@ -43,9 +43,9 @@ DeploymentSettings load(const QString& iniPath)
         throw AppError(QStringLiteral("无法读取部署文件：%1").arg(file));
     ini.beginGroup(QLatin1String(Group));
     DeploymentSettings values;
-    values.MasterKeyText = ini.value(QLatin1String(kMasterKey)).toString();
-    values.WrappedDatabasePassword = ini.value(QLatin1String(kWrappedPassword)).toString();
-    values.WrappedDescriptionKey = ini.value(QLatin1String(kWrappedDescriptionKey)).toString();
+    values.masterKeyText = ini.value(QLatin1String(kMasterKey)).toString();
+    values.wrappedDatabasePassword = ini.value(QLatin1String(kWrappedPassword)).toString();
+    values.wrappedDescriptionKey = ini.value(QLatin1String(kWrappedDescriptionKey)).toString();
     ini.endGroup();
     if (!values.isComplete())
         throw AppError(QStringLiteral("部署文件不完整：%1").arg(file));
@@ -56,9 +56,9 @@ void save(const QString& iniPath, const DeploymentSettings& values)
 {
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.beginGroup(QLatin1String(Group));
-    ini.setValue(QLatin1String(kMasterKey), values.MasterKeyText);
-    ini.setValue(QLatin1String(kWrappedPassword), values.WrappedDatabasePassword);
-    ini.setValue(QLatin1String(kWrappedDescriptionKey), values.WrappedDescriptionKey);
+    ini.setValue(QLatin1String(kMasterKey), values.masterKeyText);
+    ini.setValue(QLatin1String(kWrappedPassword), values.wrappedDatabasePassword);
+    ini.setValue(QLatin1String(kWrappedDescriptionKey), values.wrappedDescriptionKey);
     ini.endGroup();
     ini.sync();
     if (ini.status() != QSettings::NoError)

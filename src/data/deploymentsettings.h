@@ -6,9 +6,9 @@
 // executable; never compiled in, never logged or shown.
 struct DeploymentSettings
 {
-    QString MasterKeyText;
-    QString WrappedDatabasePassword;
-    QString WrappedDescriptionKey;
+    QString masterKeyText;
+    QString wrappedDatabasePassword;
+    QString wrappedDescriptionKey;
 
     bool isComplete() const;
 };

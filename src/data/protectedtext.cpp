@@ -120,7 +120,7 @@ QString decodeUtf8Lenient(const QByteArray& bytes)
 
 } // namespace
 
-QByteArray HexTextToBytes(const QString& text)
+QByteArray hexTextToBytes(const QString& text)
 {
     if (text.size() % 2 != 0)
         return QByteArray();
@@ -138,7 +138,7 @@ QByteArray HexTextToBytes(const QString& text)
     return bytes;
 }
 
-DetectedEncoding DetectTextEncoding(const QByteArray& bytes)
+DetectedEncoding detectTextEncoding(const QByteArray& bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     qsizetype d = bytes.size();
@@ -177,7 +177,7 @@ DetectedEncoding DetectTextEncoding(const QByteArray& bytes)
     return { TextEncoding::Ansi, false };
 }
 
-QString TrimControls(const QString& text)
+QString trimControls(const QString& text)
 {
     const auto isBlank = [](QChar c) { return c.unicode() <= u' '; };
     const auto first = std::find_if_not(text.cbegin(), text.cend(), isBlank);
@@ -185,13 +185,13 @@ QString TrimControls(const QString& text)
     return QString(first, last - first);
 }
 
-QString DecodeTextBytes(const QByteArray& bytes)
+QString decodeTextBytes(const QByteArray& bytes)
 {
     const qsizetype length = bytes.size();
     if (length == 0)
         return QString();
     const qsizetype trimmed = bytes.back() == '\0' ? length - 1 : length;
-    const DetectedEncoding detected = DetectTextEncoding(bytes);
+    const DetectedEncoding detected = detectTextEncoding(bytes);
     switch (detected.encoding) {
     case TextEncoding::Ansi:
         return decodeAnsi(bytes.left(trimmed));
@@ -204,13 +204,13 @@ QString DecodeTextBytes(const QByteArray& bytes)
     }
     case TextEncoding::Utf8:
         if (detected.hasMark)
-            return trimmed > 3 ? DecodeUtf8Bytes(bytes.mid(3, trimmed - 3)) : QString();
-        return DecodeUtf8Bytes(bytes.left(trimmed));
+            return trimmed > 3 ? decodeUtf8Bytes(bytes.mid(3, trimmed - 3)) : QString();
+        return decodeUtf8Bytes(bytes.left(trimmed));
     }
     return QString();
 }
 
-QString DecodeUtf8Bytes(const QByteArray& bytes)
+QString decodeUtf8Bytes(const QByteArray& bytes)
 {
     QStringDecoder strict(
         QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
@@ -220,24 +220,24 @@ QString DecodeUtf8Bytes(const QByteArray& bytes)
     return decodeUtf8Lenient(bytes);
 }
 
-QString DecryptProtectedText(const QString& protectedText, const QString& keyText, AesKeyType keyType)
+QString decryptProtectedText(const QString& protectedText, const QString& keyText, AesKeyType keyType)
 {
-    const QByteArray bytes = HexTextToBytes(protectedText);
+    const QByteArray bytes = hexTextToBytes(protectedText);
     AesCipher aes;
-    aes.AsECB(keyText, keyType);
-    return aes.Decrypt(bytes);
+    aes.asEcb(keyText, keyType);
+    return aes.decrypt(bytes);
 }
 
-QString UnwrapConstant(const QString& wrapped)
+QString unwrapConstant(const QString& wrapped)
 {
-    return DecryptProtectedText(wrapped, Deployment::settings().MasterKeyText, AesKeyType::kt192);
+    return decryptProtectedText(wrapped, Deployment::settings().masterKeyText, AesKeyType::Bits192);
 }
 
 namespace {
 
 QString descriptionKey()
 {
-    return UnwrapConstant(Deployment::settings().WrappedDescriptionKey);
+    return unwrapConstant(Deployment::settings().wrappedDescriptionKey);
 }
 
 QByteArray encryptBytes(const QByteArray& input, const QString& keyText, AesKeyType keyType)
@@ -248,7 +248,7 @@ QByteArray encryptBytes(const QByteArray& input, const QString& keyText, AesKeyT
     int produced = 0;
     int finalLength = 0;
     const bool ok = ctx
-        && EVP_EncryptInit_ex(ctx.get(), aesCipher(keyType, AesMode::emECB), nullptr,
+        && EVP_EncryptInit_ex(ctx.get(), aesCipher(keyType, AesMode::Ecb), nullptr,
                reinterpret_cast<const unsigned char*>(key.constData()), nullptr)
             == 1
         && EVP_CIPHER_CTX_set_padding(ctx.get(), 1) == 1
@@ -266,38 +266,38 @@ QByteArray encryptBytes(const QByteArray& input, const QString& keyText, AesKeyT
 
 } // namespace
 
-QString DecryptDescription(const QString& stored)
+QString decryptDescription(const QString& stored)
 {
-    return DecryptProtectedText(stored, descriptionKey(), AesKeyType::kt256);
+    return decryptProtectedText(stored, descriptionKey(), AesKeyType::Bits256);
 }
 
-QString EncryptProtectedText(const QString& plain, const QString& keyText, AesKeyType keyType)
+QString encryptProtectedText(const QString& plain, const QString& keyText, AesKeyType keyType)
 {
     return QString::fromLatin1(encryptBytes(plain.toUtf8(), keyText, keyType).toHex().toUpper());
 }
 
-QString EncryptDescription(const QString& plain)
+QString encryptDescription(const QString& plain)
 {
-    return EncryptProtectedText(plain, descriptionKey(), AesKeyType::kt256);
+    return encryptProtectedText(plain, descriptionKey(), AesKeyType::Bits256);
 }
 
-EditableDescription OpenDescriptionForEdit(const QString& stored)
+EditableDescription openDescriptionForEdit(const QString& stored)
 {
     const EditableDescription asStored { stored, false };
-    const QByteArray blocks = HexTextToBytes(stored);
+    const QByteArray blocks = hexTextToBytes(stored);
     if (blocks.isEmpty())
         return asStored;
     const QString key = descriptionKey();
     AesCipher aes;
-    aes.AsECB(key, AesKeyType::kt256);
-    const QByteArray plain = aes.DecryptBytes(blocks);
+    aes.asEcb(key, AesKeyType::Bits256);
+    const QByteArray plain = aes.decryptBytes(blocks);
     // Decrypting looks only at the last byte; encrypting the result again gives back exactly the
     // stored blocks only when they were whole and every padding byte was right.
-    if (encryptBytes(plain, key, AesKeyType::kt256) != blocks)
+    if (encryptBytes(plain, key, AesKeyType::Bits256) != blocks)
         return asStored;
     QString text;
     try {
-        text = DecodeTextBytes(plain);
+        text = decodeTextBytes(plain);
     } catch (const AppError&) {
         return asStored; // the UTF-8 failure: not a text this program wrote
     }
@@ -310,14 +310,14 @@ EditableDescription OpenDescriptionForEdit(const QString& stored)
 DescriptionReader::DescriptionReader()
 {
     AesCipher aes;
-    aes.AsECB(descriptionKey(), AesKeyType::kt256);
+    aes.asEcb(descriptionKey(), AesKeyType::Bits256);
     m_decryptor = std::make_unique<AesDecryptor>(aes);
-    aes.FKey.fill(QChar(u'\0'));
+    aes.key.fill(QChar(u'\0'));
 }
 
 DescriptionReader::~DescriptionReader() = default;
 
 QString DescriptionReader::open(const QString& stored) const
 {
-    return m_decryptor->Decrypt(HexTextToBytes(stored));
+    return m_decryptor->decrypt(hexTextToBytes(stored));
 }

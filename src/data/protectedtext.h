@@ -8,10 +8,10 @@
 #include <QString>
 
 // Blanks and control characters (everything up to U+0020) removed at either end.
-QString TrimControls(const QString& text);
+QString trimControls(const QString& text);
 
 // Two hexadecimal digits per byte; any bad pair or an odd length gives no bytes at all.
-QByteArray HexTextToBytes(const QString& text);
+QByteArray hexTextToBytes(const QString& text);
 
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 struct DetectedEncoding
@@ -19,24 +19,24 @@ struct DetectedEncoding
     TextEncoding encoding = TextEncoding::Ansi;
     bool hasMark = false;
 };
-DetectedEncoding DetectTextEncoding(const QByteArray& bytes);
+DetectedEncoding detectTextEncoding(const QByteArray& bytes);
 
 // Decrypted bytes to text: byte order marks, a UTF-16 / UTF-8 guess, else the ANSI code page (GBK).
-QString DecodeTextBytes(const QByteArray& bytes);
+QString decodeTextBytes(const QByteArray& bytes);
 // Strict UTF-8 first; if that gives nothing, a lenient decoder that throws "无效的UTF8字符:%d".
-QString DecodeUtf8Bytes(const QByteArray& bytes);
+QString decodeUtf8Bytes(const QByteArray& bytes);
 
-QString DecryptProtectedText(const QString& protectedText, const QString& keyText, AesKeyType keyType);
+QString decryptProtectedText(const QString& protectedText, const QString& keyText, AesKeyType keyType);
 // Opens a wrapped constant with the deployment's master key (AES-192).
-QString UnwrapConstant(const QString& wrapped);
+QString unwrapConstant(const QString& wrapped);
 // Opens a stored explanation: the description key is unwrapped anew on every call.
-QString DecryptDescription(const QString& stored);
+QString decryptDescription(const QString& stored);
 
 // The encrypting half: the text's UTF-8 bytes, PKCS#7-padded, AES-ECB, as upper-case hexadecimal.
 // The builder protects the shipped data with it and the record editor a changed explanation.
-QString EncryptProtectedText(const QString& plain, const QString& keyText, AesKeyType keyType);
-// Protects an explanation in the form DecryptDescription opens.
-QString EncryptDescription(const QString& plain);
+QString encryptProtectedText(const QString& plain, const QString& keyText, AesKeyType keyType);
+// Protects an explanation in the form decryptDescription opens.
+QString encryptDescription(const QString& plain);
 
 // A stored explanation as the record editor shows it.
 struct EditableDescription
@@ -47,7 +47,7 @@ struct EditableDescription
 };
 // Opens cleanly: hexadecimal of whole blocks, PKCS#7 padding whose every byte is right, and
 // bytes that decode without a UTF-8 failure or an undecodable character.
-EditableDescription OpenDescriptionForEdit(const QString& stored);
+EditableDescription openDescriptionForEdit(const QString& stored);
 
 // Opens many stored explanations with one unwrapping of the description key, for a pass over
 // the whole table. The key lives as long as the reader and is wiped with it.

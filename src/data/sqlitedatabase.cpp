@@ -105,7 +105,7 @@ SqliteDatabase::SqliteDatabase()
 
 SqliteDatabase::~SqliteDatabase()
 {
-    Close();
+    close();
     wipeKeyBytes(m_password);
 }
 
@@ -128,7 +128,7 @@ void SqliteDatabase::failToOpen(int rc, const QString& libraryText) const
 
 void SqliteDatabase::openWithFlags(int flags)
 {
-    Close();
+    close();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(m_name.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -141,9 +141,9 @@ void SqliteDatabase::openWithFlags(int flags)
     try {
         applyKey();
         // Page checks that catch a corrupt cell before it is read past its page.
-        Execute(QStringLiteral("PRAGMA cell_size_check = ON;"));
+        execute(QStringLiteral("PRAGMA cell_size_check = ON;"));
     } catch (...) {
-        Close();
+        close();
         throw;
     }
 }
@@ -157,32 +157,32 @@ void SqliteDatabase::applyKey()
         fail(rc);
     // Files are kept in the 3.x page format so that both 3.x and 4.x libraries open them;
     // a 3.x library does not know this pragma and ignores it.
-    Execute(QStringLiteral("PRAGMA cipher_compatibility = 3;"));
+    execute(QStringLiteral("PRAGMA cipher_compatibility = 3;"));
 }
 
-void SqliteDatabase::Open()
+void SqliteDatabase::open()
 {
     if (!QFileInfo(m_name).isFile())
         failToOpen(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
     openWithFlags(SQLITE_OPEN_READWRITE);
     try {
         // The cipher only notices a wrong key at the first read.
-        auto stmt = Prepare16(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
-        stmt.Step();
+        auto stmt = prepare(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+        stmt.step();
     } catch (...) {
-        Close();
+        close();
         throw;
     }
 }
 
-void SqliteDatabase::Create()
+void SqliteDatabase::create()
 {
     if (QFileInfo::exists(m_name))
         throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("database file already exists: %1").arg(m_name));
     openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
-void SqliteDatabase::Close()
+void SqliteDatabase::close()
 {
     if (m_db) {
         sqlite3_close_v2(m_db);
@@ -190,7 +190,7 @@ void SqliteDatabase::Close()
     }
 }
 
-SqliteStatement SqliteDatabase::Prepare16(const QString& sql)
+SqliteStatement SqliteDatabase::prepare(const QString& sql)
 {
     if (!m_db)
         throw SqliteError(SQLITE_MISUSE, QStringLiteral("database is not open"));
@@ -203,7 +203,7 @@ SqliteStatement SqliteDatabase::Prepare16(const QString& sql)
     return SqliteStatement(m_db, stmt);
 }
 
-void SqliteDatabase::Execute(const QString& sql)
+void SqliteDatabase::execute(const QString& sql)
 {
     if (!m_db)
         throw SqliteError(SQLITE_MISUSE, QStringLiteral("database is not open"));
@@ -216,27 +216,27 @@ void SqliteDatabase::Execute(const QString& sql)
     }
 }
 
-void SqliteDatabase::StartTransaction()
+void SqliteDatabase::beginTransaction()
 {
-    Execute(QStringLiteral("BEGIN DEFERRED TRANSACTION;"));
+    execute(QStringLiteral("BEGIN DEFERRED TRANSACTION;"));
 }
 
-void SqliteDatabase::Commit()
+void SqliteDatabase::commit()
 {
-    Execute(QStringLiteral("COMMIT TRANSACTION;"));
+    execute(QStringLiteral("COMMIT TRANSACTION;"));
 }
 
-void SqliteDatabase::Rollback()
+void SqliteDatabase::rollback()
 {
-    Execute(QStringLiteral("ROLLBACK TRANSACTION;"));
+    execute(QStringLiteral("ROLLBACK TRANSACTION;"));
 }
 
-qint64 SqliteDatabase::LastInsertRowID() const
+qint64 SqliteDatabase::lastInsertRowId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
-int SqliteDatabase::Changes() const
+int SqliteDatabase::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;
 }
@@ -244,9 +244,9 @@ int SqliteDatabase::Changes() const
 QList<SqliteSchemaObject> SqliteDatabase::schemaObjects()
 {
     QList<SqliteSchemaObject> objects;
-    auto stmt = Prepare16(QStringLiteral("SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master;"));
-    while (stmt.Step() == SQLITE_ROW)
-        objects.append({ stmt.Column_Str16(0), stmt.Column_Str16(1), stmt.Column_Str16(2), stmt.Column_Int64(3),
-            stmt.Column_Str16(4) });
+    auto stmt = prepare(QStringLiteral("SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master;"));
+    while (stmt.step() == SQLITE_ROW)
+        objects.append({ stmt.columnText(0), stmt.columnText(1), stmt.columnText(2), stmt.columnInt64(3),
+            stmt.columnText(4) });
     return objects;
 }

@@ -39,28 +39,28 @@ public:
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     void setDatabaseName(const QString& fileName) { m_name = fileName; }
-    QString DatabaseName() const { return m_name; }
+    QString databaseName() const { return m_name; }
     // 8-bit password bytes, handed to the cipher with their exact length. Wiped on Close.
     void setPassword(const QByteArray& password);
 
     // Read-write; never creates the file and opens nothing but a regular file (a pipe or a
     // device would block the first read for good). Confirms the key by reading the schema, so a
     // wrong password or a file that is no database fails here and not at a later query.
-    void Open();
+    void open();
     // Creates a new, empty encrypted file (the data builder's only way in); fails if it exists.
-    void Create();
-    void Close();
+    void create();
+    void close();
     bool isOpen() const { return m_db != nullptr; }
 
-    SqliteStatement Prepare16(const QString& sql);
-    void Execute(const QString& sql); // one or more statements without results
+    SqliteStatement prepare(const QString& sql);
+    void execute(const QString& sql); // one or more statements without results
 
-    void StartTransaction(); // deferred
-    void Commit();
-    void Rollback();
-    qint64 LastInsertRowID() const;
+    void beginTransaction(); // deferred
+    void commit();
+    void rollback();
+    qint64 lastInsertRowId() const;
     // Rows changed, inserted or deleted by the most recent statement on this connection.
-    int Changes() const;
+    int changes() const;
 
     QList<SqliteSchemaObject> schemaObjects();
     sqlite3* handle() const { return m_db; }

@@ -41,17 +41,17 @@ void SqliteStatement::check(int rc) const
         throw SqliteError(rc, sqliteErrorText(m_db, rc));
 }
 
-void SqliteStatement::Bind_Int(int index, int value)
+void SqliteStatement::bindInt(int index, int value)
 {
     check(sqlite3_bind_int(m_stmt, index, value));
 }
 
-void SqliteStatement::Bind_Int64(int index, qint64 value)
+void SqliteStatement::bindInt64(int index, qint64 value)
 {
     check(sqlite3_bind_int64(m_stmt, index, value));
 }
 
-void SqliteStatement::Bind_Str16(int index, const QString& value)
+void SqliteStatement::bindText(int index, const QString& value)
 {
     // A null QString would bind as SQL NULL; the program always means a text.
     static const char16_t empty[] = u"";
@@ -59,12 +59,12 @@ void SqliteStatement::Bind_Str16(int index, const QString& value)
     check(sqlite3_bind_text16(m_stmt, index, data, int(value.size() * 2), SQLITE_TRANSIENT));
 }
 
-void SqliteStatement::Bind_Null(int index)
+void SqliteStatement::bindNull(int index)
 {
     check(sqlite3_bind_null(m_stmt, index));
 }
 
-int SqliteStatement::Step()
+int SqliteStatement::step()
 {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
@@ -77,24 +77,24 @@ int SqliteStatement::Step()
     throw SqliteError(rc, sqliteErrorText(m_db, rc));
 }
 
-void SqliteStatement::Reset()
+void SqliteStatement::reset()
 {
     m_hasRow = false;
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
 
-int SqliteStatement::Column_Int(int index) const
+int SqliteStatement::columnInt(int index) const
 {
     return hasRow() ? sqlite3_column_int(m_stmt, index) : 0;
 }
 
-qint64 SqliteStatement::Column_Int64(int index) const
+qint64 SqliteStatement::columnInt64(int index) const
 {
     return hasRow() ? sqlite3_column_int64(m_stmt, index) : 0;
 }
 
-QString SqliteStatement::Column_Str16(int index) const
+QString SqliteStatement::columnText(int index) const
 {
     if (!hasRow())
         return QString();
@@ -104,12 +104,12 @@ QString SqliteStatement::Column_Str16(int index) const
     return QString(text, sqlite3_column_bytes16(m_stmt, index) / 2);
 }
 
-bool SqliteStatement::Column_IsNull(int index) const
+bool SqliteStatement::columnIsNull(int index) const
 {
     return !hasRow() || sqlite3_column_type(m_stmt, index) == SQLITE_NULL;
 }
 
-int SqliteStatement::ColumnCount() const
+int SqliteStatement::columnCount() const
 {
     return m_stmt ? sqlite3_column_count(m_stmt) : 0;
 }

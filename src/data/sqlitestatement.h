@@ -7,7 +7,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-inline constexpr int SqliteRowAvailable = 100; // what Step() answers while a row is there
+inline constexpr int SqliteRowAvailable = 100; // what step() answers while a row is there
 
 // One prepared statement. Move-only; finalised when it goes out of scope, on every path.
 class SqliteStatement
@@ -21,21 +21,21 @@ public:
     ~SqliteStatement();
 
     // Parameters are numbered from 1.
-    void Bind_Int(int index, int value);
-    void Bind_Int64(int index, qint64 value);
-    void Bind_Str16(int index, const QString& value);
-    void Bind_Null(int index);
+    void bindInt(int index, int value);
+    void bindInt64(int index, qint64 value);
+    void bindText(int index, const QString& value);
+    void bindNull(int index);
 
     // 100 while a row is available, 101 when done; any error throws SqliteError.
-    int Step();
-    void Reset();
+    int step();
+    void reset();
 
     // Columns are numbered from 0. Without a current row these give 0 or the empty text.
-    int Column_Int(int index) const;
-    qint64 Column_Int64(int index) const;
-    QString Column_Str16(int index) const;
-    bool Column_IsNull(int index) const;
-    int ColumnCount() const;
+    int columnInt(int index) const;
+    qint64 columnInt64(int index) const;
+    QString columnText(int index) const;
+    bool columnIsNull(int index) const;
+    int columnCount() const;
 
 private:
     friend class SqliteDatabase;

@@ -6,7 +6,7 @@
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db)
     : m_db(db)
 {
-    m_db.StartTransaction();
+    m_db.beginTransaction();
 }
 
 SqliteTransaction::~SqliteTransaction()
@@ -16,7 +16,7 @@ SqliteTransaction::~SqliteTransaction()
     // Never leave a transaction open: later writes would never be committed.
     if (m_db.handle() && !sqlite3_get_autocommit(m_db.handle())) {
         try {
-            m_db.Rollback();
+            m_db.rollback();
         } catch (...) {
         }
     }
@@ -24,6 +24,6 @@ SqliteTransaction::~SqliteTransaction()
 
 void SqliteTransaction::commit()
 {
-    m_db.Commit();
+    m_db.commit();
     m_open = false;
 }

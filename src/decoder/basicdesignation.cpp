@@ -92,7 +92,7 @@ namespace {
 
 } // namespace
 
-QString TypeOfDigits(const QString& digits)
+QString typeOfDigits(const QString& digits)
 {
     const int n = int(digits.size());
     if (n < 2)
@@ -136,7 +136,7 @@ QString TypeOfDigits(const QString& digits)
     }
 }
 
-int BoreOf(const QString& digits)
+int boreOf(const QString& digits)
 {
     if (digits.size() < 4)
         return 0;
@@ -155,13 +155,13 @@ int BoreOf(const QString& digits)
     }
 }
 
-bool StartsWithTypeLetters(const QString& compact, const QList<QChar>& separatorBefore, int pos)
+bool startsWithTypeLetters(const QString& compact, const QList<QChar>& separatorBefore, int pos)
 {
     int digitsAt = 0;
     return groupAt(compact, separatorBefore, pos, &digitsAt) != nullptr;
 }
 
-QList<Candidate> CandidatesAt(const QString& compact, const QList<QChar>& separatorBefore, int pos)
+QList<Candidate> candidatesAt(const QString& compact, const QList<QChar>& separatorBefore, int pos)
 {
     QList<Candidate> out;
     if (pos >= compact.size())
@@ -182,13 +182,13 @@ QList<Candidate> CandidatesAt(const QString& compact, const QList<QChar>& separa
         out << c;
     };
     if (slash > 0 && run >= 2)
-        add(run, slash, group ? *group->type : TypeOfDigits(compact.mid(digitsAt, run)));
+        add(run, slash, group ? *group->type : typeOfDigits(compact.mid(digitsAt, run)));
     for (int len = qMin(run, 6); len >= 3; --len) {
         if (group) {
             add(len, 0, *group->type);
             continue;
         }
-        const QString type = TypeOfDigits(compact.mid(digitsAt, len));
+        const QString type = typeOfDigits(compact.mid(digitsAt, len));
         if (!type.isEmpty())
             add(len, 0, type);
     }

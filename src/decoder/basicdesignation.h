@@ -19,16 +19,16 @@ struct Candidate
 
 // `compact` is upper case without separators; `separatorBefore[i]` is the separator that stood
 // before compact[i] in the typed text (a null QChar for none). Longest candidate first.
-QList<Candidate> CandidatesAt(const QString& compact, const QList<QChar>& separatorBefore, int pos);
+QList<Candidate> candidatesAt(const QString& compact, const QList<QChar>& separatorBefore, int pos);
 
 // True when a type letter group followed by digits begins at pos.
-bool StartsWithTypeLetters(const QString& compact, const QList<QChar>& separatorBefore, int pos);
+bool startsWithTypeLetters(const QString& compact, const QList<QChar>& separatorBefore, int pos);
 
 // The bearing type that digits alone indicate, or an empty text.
-QString TypeOfDigits(const QString& digits);
+QString typeOfDigits(const QString& digits);
 
 // The bore in millimetres that the last two digits stand for (00 = 10, 01 = 12, 02 = 15,
 // 03 = 17, 04 to 96 = five times the code), or 0 when the digits give none.
-int BoreOf(const QString& digits);
+int boreOf(const QString& digits);
 
 } // namespace BasicDesignation

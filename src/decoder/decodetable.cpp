@@ -19,7 +19,7 @@ namespace {
 
 } // namespace
 
-QString CodesText(const Decoding& decoding)
+QString codesText(const Decoding& decoding)
 {
     QStringList codes;
     for (const DecodedPart& part : decoding.parts) {
@@ -29,7 +29,7 @@ QString CodesText(const Decoding& decoding)
     return codes.join(u' ');
 }
 
-QString UnknownText(const Decoding& decoding)
+QString unknownText(const Decoding& decoding)
 {
     QStringList unknown;
     for (const DecodedPart& part : decoding.parts) {
@@ -39,22 +39,22 @@ QString UnknownText(const Decoding& decoding)
     return unknown.join(u' ');
 }
 
-QString ExplanationsText(const Decoding& decoding, const DesignationDecoder& decoder)
+QString explanationsText(const Decoding& decoding, const DesignationDecoder& decoder)
 {
     QStringList lines;
     for (const DecodedPart& part : decoding.parts)
-        lines << part.code + QStringLiteral("（") + PositionText(part.kind) + QStringLiteral("）：")
-                + decoder.Explanation(part).simplified();
+        lines << part.code + QStringLiteral("（") + positionText(part.kind) + QStringLiteral("）：")
+                + decoder.explanation(part).simplified();
     lines += decoding.notes;
     return lines.join(u'\n');
 }
 
-QByteArray ExportCsv(const QList<Decoding>& decodings, const DesignationDecoder& decoder)
+QByteArray exportCsv(const QList<Decoding>& decodings, const DesignationDecoder& decoder)
 {
     QString text = QStringLiteral("型号,品牌,代码,未识别,说明\r\n");
     for (const Decoding& d : decodings) {
         const QStringList fields
-            = { d.designation, d.brand, CodesText(d), UnknownText(d), ExplanationsText(d, decoder) };
+            = { d.designation, d.brand, codesText(d), unknownText(d), explanationsText(d, decoder) };
         QStringList quoted;
         for (const QString& field : fields)
             quoted << csvField(field);
@@ -63,7 +63,7 @@ QByteArray ExportCsv(const QList<Decoding>& decodings, const DesignationDecoder&
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-QList<QStringList> ParseCsv(const QString& text)
+QList<QStringList> parseCsv(const QString& text)
 {
     QList<QStringList> rows;
     QStringList row;
@@ -108,11 +108,11 @@ QList<QStringList> ParseCsv(const QString& text)
     return rows;
 }
 
-QStringList ReadDesignations(const QString& text, bool csv)
+QStringList readDesignations(const QString& text, bool csv)
 {
     QStringList out;
     if (csv) {
-        const QList<QStringList> rows = ParseCsv(text);
+        const QList<QStringList> rows = parseCsv(text);
         for (qsizetype r = 0; r < rows.size(); ++r) {
             const QString first = rows[r].value(0).trimmed();
             if (r == 0 && first == Header)
@@ -123,16 +123,16 @@ QStringList ReadDesignations(const QString& text, bool csv)
         return out;
     }
     for (const QString& line : text.split(u'\n')) {
-        const QString designation = TrimControls(line);
+        const QString designation = trimControls(line);
         if (!designation.isEmpty())
             out << designation;
     }
     return out;
 }
 
-QStringList ReadDesignations(const QByteArray& bytes, bool csv)
+QStringList readDesignations(const QByteArray& bytes, bool csv)
 {
-    return ReadDesignations(DecodeTextBytes(bytes), csv);
+    return readDesignations(decodeTextBytes(bytes), csv);
 }
 
 } // namespace Decoder

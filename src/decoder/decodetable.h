@@ -12,22 +12,22 @@
 namespace Decoder {
 
 // The codes found, in order of the designation (prefixes, basic designation, suffixes).
-QString CodesText(const Decoding& decoding);
+QString codesText(const Decoding& decoding);
 // The parts no code explains.
-QString UnknownText(const Decoding& decoding);
+QString unknownText(const Decoding& decoding);
 // One line per part, "code：explanation".
-QString ExplanationsText(const Decoding& decoding, const DesignationDecoder& decoder);
+QString explanationsText(const Decoding& decoding, const DesignationDecoder& decoder);
 
 // UTF-8 with a byte order mark, so spreadsheet programs show the Chinese text; one row per
 // designation: designation, brand, codes, unknown parts, explanations.
-QByteArray ExportCsv(const QList<Decoding>& decodings, const DesignationDecoder& decoder);
+QByteArray exportCsv(const QList<Decoding>& decodings, const DesignationDecoder& decoder);
 
 // Rows and fields of a CSV text (quoted fields may hold commas, quotes and line breaks).
-QList<QStringList> ParseCsv(const QString& text);
+QList<QStringList> parseCsv(const QString& text);
 
 // The designations of a list: one per line of a text, or the first field of each CSV row.
 // Blank lines and a CSV header naming "型号" are skipped; UTF-8, UTF-16 and GBK files are read.
-QStringList ReadDesignations(const QByteArray& bytes, bool csv);
-QStringList ReadDesignations(const QString& text, bool csv);
+QStringList readDesignations(const QByteArray& bytes, bool csv);
+QStringList readDesignations(const QString& text, bool csv);
 
 } // namespace Decoder

@@ -113,7 +113,7 @@ struct DesignationDecoder::BrandCodes
     std::vector<int> templates;
 };
 
-QString PositionText(PartKind kind)
+QString positionText(PartKind kind)
 {
     switch (kind) {
     case PartKind::Prefix:
@@ -138,17 +138,17 @@ namespace {
     QHash<int, QString> readNames(SqliteDatabase& db, const QString& sql)
     {
         QHash<int, QString> names;
-        auto stmt = db.Prepare16(sql);
-        while (stmt.Step() == SqliteRowAvailable)
-            names.insert(stmt.Column_Int(0), stmt.Column_Str16(1));
+        auto stmt = db.prepare(sql);
+        while (stmt.step() == SqliteRowAvailable)
+            names.insert(stmt.columnInt(0), stmt.columnText(1));
         return names;
     }
 
     CodeRecord readRecord(const SqliteStatement& stmt)
     {
         CodeRecord r;
-        r.id = stmt.Column_Int64(0);
-        r.code = stmt.Column_Str16(1).trimmed();
+        r.id = stmt.columnInt64(0);
+        r.code = stmt.columnText(1).trimmed();
         const QString upper = canonical(r.code);
         for (int i = 0; i < upper.size(); ++i) {
             if (!isSeparator(upper[i]))
@@ -156,14 +156,14 @@ namespace {
             else if (!r.key.isEmpty() && i + 1 < upper.size())
                 r.innerSeparator = true;
         }
-        r.brandId = stmt.Column_Int(2);
-        const QString position = stmt.Column_Str16(3);
+        r.brandId = stmt.columnInt(2);
+        const QString position = stmt.columnText(3);
         r.prefix = position != Suffix; // a code of unknown position may stand on either side
         r.suffix = position != Prefix;
-        r.suffixTypeId = stmt.Column_Int(4);
-        r.productTypeId = stmt.Column_Int(5);
-        r.imageGuid = stmt.Column_Str16(6);
-        r.stored = stmt.Column_Str16(7);
+        r.suffixTypeId = stmt.columnInt(4);
+        r.productTypeId = stmt.columnInt(5);
+        r.imageGuid = stmt.columnText(6);
+        r.stored = stmt.columnText(7);
         const bool allDigits
             = !r.key.isEmpty() && std::all_of(r.key.cbegin(), r.key.cend(), [](QChar c) { return c.isDigit(); });
         if (r.prefix && allDigits && r.key.size() >= 4 && r.key.endsWith(QStringLiteral("00"))) {
@@ -182,10 +182,10 @@ DesignationDecoder::DesignationDecoder(SqliteDatabase& db, int brandId)
     m_categories = readNames(db, QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"));
     m_bearingTypes = readNames(db, QStringLiteral("SELECT id_product_type, product_type FROM t_product_type"));
     {
-        auto stmt = db.Prepare16(brandId > 0 ? BrandCodesSql : CodesSql);
+        auto stmt = db.prepare(brandId > 0 ? BrandCodesSql : CodesSql);
         if (brandId > 0)
-            stmt.Bind_Int(1, brandId);
-        while (stmt.Step() == SqliteRowAvailable) {
+            stmt.bindInt(1, brandId);
+        while (stmt.step() == SqliteRowAvailable) {
             CodeRecord r = readRecord(stmt);
             if (!r.key.isEmpty())
                 m_codes.push_back(std::move(r));
@@ -226,13 +226,13 @@ DesignationDecoder::DesignationDecoder(SqliteDatabase& db, int brandId)
 
 DesignationDecoder::~DesignationDecoder() = default;
 
-int DesignationDecoder::BrandIdByName(SqliteDatabase& db, const QString& name)
+int DesignationDecoder::brandIdByName(SqliteDatabase& db, const QString& name)
 {
     const QString wanted = name.trimmed();
-    auto stmt = db.Prepare16(QStringLiteral("SELECT id_brand, brand FROM t_brands"));
-    while (stmt.Step() == SqliteRowAvailable) {
-        if (stmt.Column_Str16(1).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            return stmt.Column_Int(0);
+    auto stmt = db.prepare(QStringLiteral("SELECT id_brand, brand FROM t_brands"));
+    while (stmt.step() == SqliteRowAvailable) {
+        if (stmt.columnText(1).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return stmt.columnInt(0);
     }
     return -1;
 }
@@ -343,7 +343,7 @@ namespace {
         QString text = QStringLiteral("基本代号 %1：%2（%3）").arg(basic, type, source);
         if (!c.slashBore.isEmpty()) {
             text += QStringLiteral("，斜线后为内径 %1 mm").arg(c.slashBore);
-        } else if (const int bore = BasicDesignation::BoreOf(c.digits); bore > 0 && c.letters.isEmpty()) {
+        } else if (const int bore = BasicDesignation::boreOf(c.digits); bore > 0 && c.letters.isEmpty()) {
             text += QStringLiteral("，内径代号 %1，内径 %2 mm").arg(c.digits.right(2)).arg(bore);
         }
         return text + QStringLiteral("。");
@@ -372,8 +372,8 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
             pos = end;
             break;
         }
-        if (BasicDesignation::StartsWithTypeLetters(text.compact, text.separatorBefore, pos)
-            || !BasicDesignation::CandidatesAt(text.compact, text.separatorBefore, pos).isEmpty())
+        if (BasicDesignation::startsWithTypeLetters(text.compact, text.separatorBefore, pos)
+            || !BasicDesignation::candidatesAt(text.compact, text.separatorBefore, pos).isEmpty())
             break;
         const int code = reader.match(brand.prefixes, pos, QString(), &headNotes);
         if (code < 0) {
@@ -400,7 +400,7 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
             candidates << c;
         typeSource = QStringLiteral("按旧代号 %1 判断").arg(m_codes[size_t(oldType)].code);
     } else {
-        candidates = BasicDesignation::CandidatesAt(text.compact, text.separatorBefore, pos);
+        candidates = BasicDesignation::candidatesAt(text.compact, text.separatorBefore, pos);
     }
 
     // Every reading of the basic designation; the one that leaves least unexplained wins.
@@ -503,7 +503,7 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
     return out;
 }
 
-Decoding DesignationDecoder::Decode(const QString& designation) const
+Decoding DesignationDecoder::decode(const QString& designation) const
 {
     if (m_brands.empty())
         return decodeWith(BrandCodes {}, designation);
@@ -554,7 +554,7 @@ Decoding DesignationDecoder::Decode(const QString& designation) const
     return out;
 }
 
-QString DesignationDecoder::Explanation(const DecodedPart& part) const
+QString DesignationDecoder::explanation(const DecodedPart& part) const
 {
     if (part.id == 0)
         return part.explanation;
@@ -563,7 +563,7 @@ QString DesignationDecoder::Explanation(const DecodedPart& part) const
         return it.value();
     const auto record
         = std::find_if(m_codes.cbegin(), m_codes.cend(), [&](const CodeRecord& r) { return r.id == part.id; });
-    const QString plain = record == m_codes.cend() ? QString() : DecryptDescription(record->stored);
+    const QString plain = record == m_codes.cend() ? QString() : decryptDescription(record->stored);
     m_explanations.insert(part.id, plain);
     return plain;
 }

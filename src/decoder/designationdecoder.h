@@ -17,7 +17,7 @@ namespace Decoder {
 enum class PartKind { Prefix, Basic, Suffix, Unknown };
 
 // "前缀", "基本代号", "后缀", "未识别".
-QString PositionText(PartKind kind);
+QString positionText(PartKind kind);
 
 struct DecodedPart
 {
@@ -57,12 +57,12 @@ public:
     DesignationDecoder& operator=(const DesignationDecoder&) = delete;
 
     // The brand of that name (letter case ignored), or -1.
-    static int BrandIdByName(SqliteDatabase& db, const QString& name);
+    static int brandIdByName(SqliteDatabase& db, const QString& name);
 
-    Decoding Decode(const QString& designation) const;
+    Decoding decode(const QString& designation) const;
     // The part's explanation: the code's stored text opened once per run, or the text made
     // for the basic designation and unknown text.
-    QString Explanation(const DecodedPart& part) const;
+    QString explanation(const DecodedPart& part) const;
 
     int codeCount() const;
 

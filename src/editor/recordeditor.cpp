@@ -67,13 +67,13 @@ QString memoText(const QPlainTextEdit* memo)
 
 // The rows of a reference table as (name, id) items, sorted by name the way the user's locale
 // sorts, case-insensitively; equal names keep their order.
-void fillReferenceList(QComboBox* box, const QString& sql)
+void fillReferenceList(CodeDatabase& db, QComboBox* box, const QString& sql)
 {
     box->clear();
     QList<QPair<QString, int>> items;
-    auto stmt = DM->FDB->Prepare16(sql);
-    while (stmt.Step() == SqliteRowAvailable)
-        items.append({ stmt.Column_Str16(1), stmt.Column_Int(0) });
+    auto stmt = db.connection().prepare(sql);
+    while (stmt.step() == SqliteRowAvailable)
+        items.append({ stmt.columnText(1), stmt.columnInt(0) });
     fillPickList(box, std::move(items));
 }
 
@@ -84,8 +84,9 @@ void selectById(QComboBox* box, int id)
 
 } // namespace
 
-RecordEditor::RecordEditor(QWidget* parent)
+RecordEditor::RecordEditor(CodeDatabase& db, QWidget* parent)
     : QDialog(parent)
+    , m_db(db)
 {
     setObjectName(QStringLiteral("frmEditSuffix"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -113,7 +114,7 @@ RecordEditor::RecordEditor(QWidget* parent)
     }
     connect(btnOK, &QPushButton::clicked, this, guarded(this, &RecordEditor::btnOKClick));
     connect(btnCancel, &QPushButton::clicked, this, guarded(this, &RecordEditor::btnCancelClick));
-    connect(btnGenerate, &QToolButton::clicked, this, guarded(this, &RecordEditor::btnGenerateClick));
+    connect(btnGenerate, &QToolButton::clicked, this, guarded(this, &RecordEditor::generateGuid));
 
     setTabOrderOfFields();
     FormCreate();
@@ -201,10 +202,10 @@ void RecordEditor::setTabOrderOfFields()
 
 void RecordEditor::FormCreate()
 {
-    fillReferenceList(cbbBrand, QStringLiteral("SELECT id_brand, brand FROM t_brands ;"));
-    fillReferenceList(cbbProductType, QStringLiteral("SELECT id_product_type, product_type FROM \"t_product_type\" "));
-    fillReferenceList(cbbSuffixType, QStringLiteral("SELECT id_suffix_type, suffix_type FROM \"t_suffix_type\" "));
-    fillReferenceList(cbbOrigin, QStringLiteral("SELECT id_suffix_origin, suffix_origin FROM \"t_suffix_origin\" "));
+    fillReferenceList(m_db, cbbBrand, QStringLiteral("SELECT id_brand, brand FROM t_brands ;"));
+    fillReferenceList(m_db, cbbProductType, QStringLiteral("SELECT id_product_type, product_type FROM \"t_product_type\" "));
+    fillReferenceList(m_db, cbbSuffixType, QStringLiteral("SELECT id_suffix_type, suffix_type FROM \"t_suffix_type\" "));
+    fillReferenceList(m_db, cbbOrigin, QStringLiteral("SELECT id_suffix_origin, suffix_origin FROM \"t_suffix_origin\" "));
 }
 
 void RecordEditor::showEvent(QShowEvent* event)
@@ -212,37 +213,37 @@ void RecordEditor::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_activated) {
         m_activated = true;
-        FormActivate();
+        activate();
     }
 }
 
 // Only on the first showing: coming back from a check's message box must leave the focus on
 // the field that message named.
-void RecordEditor::FormActivate()
+void RecordEditor::activate()
 {
     edtSuffix->setFocus();
 }
 
-void RecordEditor::LoadRecord(const SqliteStatement& row)
+void RecordEditor::loadRecord(const SqliteStatement& row)
 {
-    edtSuffix->setText(row.Column_Str16(1));
-    m_storedDescription = row.Column_Str16(2);
-    const EditableDescription opened = OpenDescriptionForEdit(m_storedDescription);
+    edtSuffix->setText(row.columnText(1));
+    m_storedDescription = row.columnText(2);
+    const EditableDescription opened = openDescriptionForEdit(m_storedDescription);
     m_descriptionWasProtected = opened.wasProtected;
     mmoSuffixDescription->setPlainText(opened.text);
     m_shownDescription = mmoSuffixDescription->toPlainText();
-    selectById(cbbBrand, row.Column_Int(3));
-    cbbSuffixPosition->setCurrentIndex(cbbSuffixPosition->findText(row.Column_Str16(4)));
-    selectById(cbbSuffixType, row.Column_Int(5));
-    selectById(cbbProductType, row.Column_Int(6));
-    selectById(cbbOrigin, row.Column_Int(7));
-    mmoNote->setPlainText(row.Column_Str16(8));
-    edtGuid->setText(row.Column_Str16(9));
+    selectById(cbbBrand, row.columnInt(3));
+    cbbSuffixPosition->setCurrentIndex(cbbSuffixPosition->findText(row.columnText(4)));
+    selectById(cbbSuffixType, row.columnInt(5));
+    selectById(cbbProductType, row.columnInt(6));
+    selectById(cbbOrigin, row.columnInt(7));
+    mmoNote->setPlainText(row.columnText(8));
+    edtGuid->setText(row.columnText(9));
 }
 
-void RecordEditor::btnGenerateClick()
+void RecordEditor::generateGuid()
 {
-    edtGuid->setText(CodeDatabase::GenerateGuid());
+    edtGuid->setText(CodeDatabase::newGuid());
 }
 
 void RecordEditor::btnCancelClick()
@@ -252,19 +253,19 @@ void RecordEditor::btnCancelClick()
 
 void RecordEditor::btnOKClick()
 {
-    if (!CheckInput())
+    if (!checkInput())
         return;
-    if (!StoreRecord()) {
+    if (!storeRecord()) {
         Dialogs::warning(this, Caption, QStringLiteral("该记录已不存在，无法保存。"));
         return;
     }
     accept();
 }
 
-bool RecordEditor::CheckInput()
+bool RecordEditor::checkInput()
 {
-    if (TrimControls(edtSuffix->text()).isEmpty())
-        return Refuse(edtSuffix, QStringLiteral("您没有填写“代码”。"));
+    if (trimControls(edtSuffix->text()).isEmpty())
+        return refuse(edtSuffix, QStringLiteral("您没有填写“代码”。"));
     const struct
     {
         QComboBox* box;
@@ -278,15 +279,15 @@ bool RecordEditor::CheckInput()
     };
     for (const auto& choice : choices) {
         if (choice.box->currentIndex() < 0)
-            return Refuse(choice.box, QString::fromUtf16(choice.message));
+            return refuse(choice.box, QString::fromUtf16(choice.message));
     }
-    if (TrimControls(mmoSuffixDescription->toPlainText()).isEmpty())
-        return Refuse(mmoSuffixDescription, QStringLiteral("您没有填写“代码意义”。"));
+    if (trimControls(mmoSuffixDescription->toPlainText()).isEmpty())
+        return refuse(mmoSuffixDescription, QStringLiteral("您没有填写“代码意义”。"));
     return true;
 }
 
 // Shows the message, then puts the user on the field it names, with a list dropped down.
-bool RecordEditor::Refuse(QWidget* field, const QString& message)
+bool RecordEditor::refuse(QWidget* field, const QString& message)
 {
     Dialogs::message(this, { QMessageBox::Warning, Caption, message, QMessageBox::Ok, QMessageBox::Ok });
     // Every checked field is on the first page; the user may be looking at the note.
@@ -299,16 +300,16 @@ bool RecordEditor::Refuse(QWidget* field, const QString& message)
 
 // An explanation left as it was keeps its stored form, so saving never rewrites it; anything
 // else is stored protected, the form the details panel opens.
-QString RecordEditor::StoredDescription() const
+QString RecordEditor::storedDescription() const
 {
     if (m_descriptionWasProtected && mmoSuffixDescription->toPlainText() == m_shownDescription)
         return m_storedDescription;
-    return EncryptDescription(TrimControls(memoText(mmoSuffixDescription)));
+    return encryptDescription(trimControls(memoText(mmoSuffixDescription)));
 }
 
-bool RecordEditor::StoreRecord()
+bool RecordEditor::storeRecord()
 {
-    const bool editing = FFormDataState == DataEdit;
+    const bool editing = m_mode == EditMode::Edit;
     const QString sql = editing
         ? QStringLiteral("UPDATE  t_suffixs SET suffix_code = :suffix_code, descriptions = :descriptions,id_brand = "
                          ":id_brand, position = :position, id_suffix_type = :id_suffix_type,id_product_type = "
@@ -318,19 +319,19 @@ bool RecordEditor::StoreRecord()
                          "id_product_type, id_suffix_origin, note, image_guid) VALUES (:suffix_code, :descriptions, "
                          ":id_brand, :position, :id_suffix_type, :id_product_type, :id_suffix_origin, :note, "
                          ":image_guid)");
-    const QString descriptions = StoredDescription();
-    auto stmt = DM->FDB->Prepare16(sql);
-    stmt.Bind_Str16(1, TrimControls(edtSuffix->text()));
-    stmt.Bind_Str16(2, descriptions);
-    stmt.Bind_Int(3, cbbBrand->currentData().toInt());
-    stmt.Bind_Str16(4, cbbSuffixPosition->currentText());
-    stmt.Bind_Int(5, cbbSuffixType->currentData().toInt());
-    stmt.Bind_Int(6, cbbProductType->currentData().toInt());
-    stmt.Bind_Int(7, cbbOrigin->currentData().toInt());
-    stmt.Bind_Str16(8, memoText(mmoNote));
-    stmt.Bind_Str16(9, edtGuid->text());
+    const QString descriptions = storedDescription();
+    auto stmt = m_db.connection().prepare(sql);
+    stmt.bindText(1, trimControls(edtSuffix->text()));
+    stmt.bindText(2, descriptions);
+    stmt.bindInt(3, cbbBrand->currentData().toInt());
+    stmt.bindText(4, cbbSuffixPosition->currentText());
+    stmt.bindInt(5, cbbSuffixType->currentData().toInt());
+    stmt.bindInt(6, cbbProductType->currentData().toInt());
+    stmt.bindInt(7, cbbOrigin->currentData().toInt());
+    stmt.bindText(8, memoText(mmoNote));
+    stmt.bindText(9, edtGuid->text());
     if (editing)
-        stmt.Bind_Int64(10, FDataRecordNo);
-    stmt.Step();
-    return !editing || DM->FDB->Changes() > 0;
+        stmt.bindInt64(10, m_recordId);
+    stmt.step();
+    return !editing || m_db.connection().changes() > 0;
 }

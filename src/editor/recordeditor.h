@@ -10,28 +10,29 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+class CodeDatabase;
 class SqliteStatement;
 
-enum TFormDataState { DataEdit = 0, DataInsert = 1 };
+enum class EditMode { Edit = 0, Insert = 1 };
 
 // The dialog that creates a code record or changes one. The caller sets the caption and the
-// state, fills an edited record with LoadRecord, shows it through Dialogs::execModal and frees it.
+// state, fills an edited record with loadRecord, shows it through Dialogs::execModal and frees it.
 // The result is Accepted once the record is stored.
 class RecordEditor : public QDialog
 {
     Q_OBJECT
 public:
-    explicit RecordEditor(QWidget* parent = nullptr);
+    explicit RecordEditor(CodeDatabase& db, QWidget* parent = nullptr);
 
-    TFormDataState FormDataState() const { return FFormDataState; }
-    void setFormDataState(TFormDataState state) { FFormDataState = state; }
-    qint64 DataRecordNO() const { return FDataRecordNo; }
-    void setDataRecordNO(qint64 id) { FDataRecordNo = id; }
+    EditMode mode() const { return m_mode; }
+    void setMode(EditMode state) { m_mode = state; }
+    qint64 recordId() const { return m_recordId; }
+    void setRecordId(qint64 id) { m_recordId = id; }
 
     // Columns in order: id_suffix, suffix_code, descriptions, id_brand, position, id_suffix_type,
     // id_product_type, id_suffix_origin, note, image_guid. The explanation shows as words when it
     // is a protected text that opens cleanly, otherwise as stored.
-    void LoadRecord(const SqliteStatement& row);
+    void loadRecord(const SqliteStatement& row);
 
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -61,24 +62,25 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    CodeDatabase& m_db;
     void buildBasicPage();
     void buildNotePage();
     void setTabOrderOfFields();
 
     void FormCreate();
-    void FormActivate();
-    void btnGenerateClick();
+    void activate();
+    void generateGuid();
     void btnOKClick();
     void btnCancelClick();
 
-    bool CheckInput();
-    bool Refuse(QWidget* field, const QString& message);
+    bool checkInput();
+    bool refuse(QWidget* field, const QString& message);
     // False when an edited record no longer exists.
-    bool StoreRecord();
-    QString StoredDescription() const;
+    bool storeRecord();
+    QString storedDescription() const;
 
-    TFormDataState FFormDataState = DataEdit;
-    qint64 FDataRecordNo = 0;
+    EditMode m_mode = EditMode::Edit;
+    qint64 m_recordId = 0;
     bool m_activated = false;
     // The explanation as loaded: its stored value, whether that opened as a protected text, and
     // the field's text right after loading.

@@ -56,8 +56,9 @@ void fitLink(QLabel* link, int roomRight)
 
 } // namespace
 
-AboutPage::AboutPage(QWidget* parent)
+AboutPage::AboutPage(CodeDatabase& db, QWidget* parent)
     : QWidget(parent)
+    , m_db(db)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("关于"));
@@ -131,8 +132,8 @@ void AboutPage::createControls()
     italic.setItalic(true);
     addLabel(lblOrigin, "lblOrigin", QString(), italic, QPoint(20, 55));
     setTextColour(lblOrigin, Qt::gray);
-    connect(lblTips, &ClickableLabel::clicked, this, guarded(this, &AboutPage::lblTipsClick));
-    connect(lblOrigin, &ClickableLabel::clicked, this, guarded(this, &AboutPage::lblTipsClick));
+    connect(lblTips, &ClickableLabel::clicked, this, guarded(this, &AboutPage::showNextTip));
+    connect(lblOrigin, &ClickableLabel::clicked, this, guarded(this, &AboutPage::showNextTip));
 
     // The publisher's product range, one bulleted line each.
     struct Bullet
@@ -165,22 +166,22 @@ void AboutPage::FormCreate()
 {
     lblAppVer->setText(QString::fromUtf8(AppVersion));
     lblAppVer->adjustSize();
-    lblDBVer->setText(QStringLiteral("数据库版本: ") + DM->ReturnDBVer());
+    lblDBVer->setText(QStringLiteral("数据库版本: ") + m_db.releaseDate());
     lblDBVer->adjustSize();
-    lblDBSubVer->setText(QStringLiteral("Modified  ") + DM->ReturnDBVer2());
+    lblDBSubVer->setText(QStringLiteral("Modified  ") + m_db.lastUpdateTime());
     lblDBSubVer->adjustSize();
     lblSuffixsCount->hide();
-    lblCompanyName->setText(DM->ReturnCompanyName());
-    lblTel->setText(captioned(QStringLiteral("电话: "), DM->ReturnTel()));
-    lblQQ->setText(captioned(QStringLiteral("QQ: "), DM->ReturnQQNo()));
-    lblEmail->setText(DM->ReturnEmail());
+    lblCompanyName->setText(m_db.companyName());
+    lblTel->setText(captioned(QStringLiteral("电话: "), m_db.phone()));
+    lblQQ->setText(captioned(QStringLiteral("QQ: "), m_db.qqNumber()));
+    lblEmail->setText(m_db.email());
     fitLink(lblEmail, lblWeb->x() - 5);
-    lblWeb->setText(DM->ReturnWeb());
+    lblWeb->setText(m_db.website());
     fitLink(lblWeb, lblAppVer->x() - 5);
     showRandomTip();
 }
 
-void AboutPage::lblTipsClick()
+void AboutPage::showNextTip()
 {
     showRandomTip();
 }
@@ -190,10 +191,10 @@ void AboutPage::showRandomTip()
     QString tip;
     QString origin;
     {
-        auto stmt = DM->FDB->Prepare16(QStringLiteral("SELECT tips,tips_origin FROM t_tips ORDER BY RANDOM() LIMIT 1"));
-        stmt.Step();
-        tip = stmt.Column_Str16(0);
-        origin = stmt.Column_Str16(1);
+        auto stmt = m_db.connection().prepare(QStringLiteral("SELECT tips,tips_origin FROM t_tips ORDER BY RANDOM() LIMIT 1"));
+        stmt.step();
+        tip = stmt.columnText(0);
+        origin = stmt.columnText(1);
     }
     lblTips->setText(tip);
     lblTips->adjustSize();

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CodeDatabase;
 class QFrame;
 class QLabel;
 class ClickableLabel;
@@ -13,7 +14,7 @@ class AboutPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AboutPage(QWidget* parent = nullptr);
+    explicit AboutPage(CodeDatabase& db, QWidget* parent = nullptr);
 
     static constexpr const char* AppVersion = "主程序版本: 1.7.0 build 20230606";
     static constexpr const char* PublisherWeb = "https://www.tarnwick.example";
@@ -43,9 +44,10 @@ public:
     QLabel* Label1 = nullptr;
 
 private:
+    CodeDatabase& m_db;
     void createControls();
     void FormCreate();
-    void lblTipsClick();
+    void showNextTip();
     // Another random quotation; on a database error both labels stay as they were.
     void showRandomTip();
 };

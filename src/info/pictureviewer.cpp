@@ -125,13 +125,13 @@ void PictureViewer::FormShow()
     resize(outer - frame);
 }
 
-bool OpenAttachment(QWidget* parent, qint64 idSuffix, const QString& imageGuid)
+bool openAttachment(CodeDatabase& db, QWidget* parent, qint64 idSuffix, const QString& imageGuid)
 {
     PictureViewer viewer(parent ? parent->window() : nullptr);
     const PictureViewer::Loading loading = viewer.loadPicture(imageGuid);
     if (loading.outcome == PictureViewer::Loading::Missing) {
         Dialogs::warning(parent, QApplication::applicationDisplayName(), QStringLiteral("附件文件不存在！"));
-        DM->DelImageGuid(idSuffix);
+        db.clearImageGuid(idSuffix);
         return false;
     }
     if (loading.outcome == PictureViewer::Loading::Unreadable) {

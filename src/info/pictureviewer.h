@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class CodeDatabase;
 class QLabel;
 class QScrollArea;
 
@@ -38,4 +39,4 @@ private:
 // Opens the picture of a code from a list. When the picture is truly absent the user is told,
 // the record loses its GUID in the database, and false comes back so the caller clears its row.
 // A picture that is there but cannot be read is reported and keeps its link.
-bool OpenAttachment(QWidget* parent, qint64 idSuffix, const QString& imageGuid);
+bool openAttachment(CodeDatabase& db, QWidget* parent, qint64 idSuffix, const QString& imageGuid);

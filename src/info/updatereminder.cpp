@@ -64,19 +64,19 @@ void UpdateReminder::btnOKClick()
     accept();
 }
 
-bool UpdateReminder::IsDue(const QDate& today, const QDate& release)
+bool UpdateReminder::isDue(const QDate& today, const QDate& release)
 {
     // A clock set back counts as well: only the distance matters.
     return qAbs(today.daysTo(release)) >= ReminderDays;
 }
 
-void UpdateReminder::CheckDatabaseAge()
+void UpdateReminder::checkDatabaseAge(CodeDatabase& db)
 {
-    if (!DM->ReadGeneralSetings(QStringLiteral("PROMPT_UPDATE_DATABASE")))
+    if (!db.settingEnabled(QStringLiteral("PROMPT_UPDATE_DATABASE")))
         return;
-    const QDate today = CodeDatabase::ConvertDate(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    const QDate release = CodeDatabase::ConvertDate(DM->ReturnDBVer());
-    if (!IsDue(today, release))
+    const QDate today = CodeDatabase::parseDate(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QDate release = CodeDatabase::parseDate(db.releaseDate());
+    if (!isDue(today, release))
         return;
     UpdateReminder reminder;
     Dialogs::execModal(&reminder);

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDialog>
 
+class CodeDatabase;
 class QLabel;
 class QPushButton;
 class QFrame;
@@ -21,8 +22,8 @@ public:
     // The start-up check: when "PROMPT_UPDATE_DATABASE" is on and the release date is
     // ReminderDays or more away from today (either way), shows the reminder modally.
     // Conversion and database errors go to the caller.
-    static void CheckDatabaseAge();
-    static bool IsDue(const QDate& today, const QDate& release);
+    static void checkDatabaseAge(CodeDatabase& db);
+    static bool isDue(const QDate& today, const QDate& release);
 
     QLabel* lblTip = nullptr;
     LinkLabel* RzURLLabel1 = nullptr;

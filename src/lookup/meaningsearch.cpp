@@ -9,13 +9,13 @@
 namespace {
 
 // The ids of a reference table whose names contain the key.
-QSet<int> namesContaining(const QString& sql, const QString& key)
+QSet<int> namesContaining(CodeDatabase& db, const QString& sql, const QString& key)
 {
     QSet<int> ids;
-    auto stmt = DM->FDB->Prepare16(sql);
-    while (stmt.Step() == SqliteRowAvailable) {
-        if (stmt.Column_Str16(1).contains(key, Qt::CaseInsensitive))
-            ids.insert(stmt.Column_Int(0));
+    auto stmt = db.connection().prepare(sql);
+    while (stmt.step() == SqliteRowAvailable) {
+        if (stmt.columnText(1).contains(key, Qt::CaseInsensitive))
+            ids.insert(stmt.columnInt(0));
     }
     return ids;
 }
@@ -26,7 +26,7 @@ constexpr int ProgressEvery = 256;
 
 namespace MeaningSearch {
 
-bool IsMeaningKey(const QString& key)
+bool isMeaningKey(const QString& key)
 {
     for (const QChar c : key) {
         const ushort u = c.unicode();
@@ -36,37 +36,37 @@ bool IsMeaningKey(const QString& key)
     return false;
 }
 
-std::vector<qint64> Find(const QString& key, int brand, const std::function<bool()>& progress)
+std::vector<qint64> find(CodeDatabase& db, const QString& key, int brand, const std::function<bool()>& progress)
 {
     const QSet<int> suffixTypes
-        = namesContaining(QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"), key);
+        = namesContaining(db, QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"), key);
     const QSet<int> productTypes
-        = namesContaining(QStringLiteral("SELECT id_product_type, product_type FROM t_product_type"), key);
+        = namesContaining(db, QStringLiteral("SELECT id_product_type, product_type FROM t_product_type"), key);
     const QSet<int> origins
-        = namesContaining(QStringLiteral("SELECT id_suffix_origin, suffix_origin FROM t_suffix_origin"), key);
+        = namesContaining(db, QStringLiteral("SELECT id_suffix_origin, suffix_origin FROM t_suffix_origin"), key);
 
     const DescriptionReader reader;
-    auto stmt = DM->FDB->Prepare16(brand > 0
+    auto stmt = db.connection().prepare(brand > 0
             ? QStringLiteral("SELECT id_suffix, descriptions, id_suffix_type, id_product_type, id_suffix_origin "
                              "FROM t_suffixs WHERE id_brand = ?")
             : QStringLiteral("SELECT id_suffix, descriptions, id_suffix_type, id_product_type, id_suffix_origin "
                              "FROM t_suffixs"));
     if (brand > 0)
-        stmt.Bind_Int(1, brand);
+        stmt.bindInt(1, brand);
     std::vector<qint64> hits;
     int seen = 0;
-    while (stmt.Step() == SqliteRowAvailable) {
+    while (stmt.step() == SqliteRowAvailable) {
         if (progress && ++seen % ProgressEvery == 0 && !progress())
             break;
-        if (suffixTypes.contains(stmt.Column_Int(2)) || productTypes.contains(stmt.Column_Int(3))
-            || origins.contains(stmt.Column_Int(4))) {
-            hits.push_back(stmt.Column_Int64(0));
+        if (suffixTypes.contains(stmt.columnInt(2)) || productTypes.contains(stmt.columnInt(3))
+            || origins.contains(stmt.columnInt(4))) {
+            hits.push_back(stmt.columnInt64(0));
             continue;
         }
         // An explanation that does not open is no match; it must not end the search.
         try {
-            if (reader.open(stmt.Column_Str16(1)).contains(key, Qt::CaseInsensitive))
-                hits.push_back(stmt.Column_Int64(0));
+            if (reader.open(stmt.columnText(1)).contains(key, Qt::CaseInsensitive))
+                hits.push_back(stmt.columnInt64(0));
         } catch (const AppError&) {
         }
     }

@@ -90,8 +90,9 @@ bool isEnterKey(QEvent* event)
 
 } // namespace
 
-QueryPage::QueryPage(QWidget* parent)
+QueryPage::QueryPage(CodeDatabase& db, QWidget* parent)
     : QWidget(parent)
+    , m_db(db)
 {
     setObjectName(QStringLiteral("frmSuffixQuery"));
     setFont(Fonts::make(Fonts::Tahoma, 12));
@@ -154,7 +155,7 @@ void QueryPage::buildTopPanel()
 
     edtSearchKey->installEventFilter(this);
     cbbBrand->installEventFilter(this);
-    MarkKeyboardFocus(cbbBrand);
+    markKeyboardFocus(cbbBrand);
     connect(btnSearch, &QToolButton::clicked, this, guarded(this, &QueryPage::btnSearchClick));
     connect(rbFuzzy, &QRadioButton::clicked, this, guarded(this, &QueryPage::btnSearchClick));
     connect(rbExact, &QRadioButton::clicked, this, guarded(this, &QueryPage::btnSearchClick));
@@ -171,8 +172,8 @@ void QueryPage::buildBottomPanel()
     RzSplitter1->setChildrenCollapsible(false);
 
     const CodeListConfig config = CodeListConfig::queryPage();
-    VSTSuffixList = new CodeListView(config, RzSplitter1);
-    details = new CodeDetailsPanel(config, RzSplitter1);
+    VSTSuffixList = new CodeListView(m_db, config, RzSplitter1);
+    details = new CodeDetailsPanel(m_db, config, RzSplitter1);
     VSTSuffixList->setDetails(details);
     pmMain = VSTSuffixList->popupMenu();
     connect(VSTSuffixList->menuAction(CodeListView::CmdNew), &QAction::triggered, this,
@@ -182,7 +183,7 @@ void QueryPage::buildBottomPanel()
     connect(VSTSuffixList->menuAction(CodeListView::CmdDelete), &QAction::triggered, this,
         guarded(this, &QueryPage::N4Click));
     connect(VSTSuffixList->menuAction(CodeListView::CmdGuid), &QAction::triggered, this,
-        guarded(this, &QueryPage::GUID1Click));
+        guarded(this, &QueryPage::copyNewGuid));
     RzSplitter1->addWidget(VSTSuffixList);
     RzSplitter1->addWidget(details);
     RzSplitter1->setSizes({ 184, 422 - 184 - 6 });
@@ -201,10 +202,10 @@ void QueryPage::FormCreate()
     runGuarded([this] {
         CodeListView::UpdateScope update(VSTSuffixList);
         try {
-            auto stmt = DM->FDB->Prepare16(FirstListSql);
-            FillRows(VSTSuffixList, stmt);
+            auto stmt = m_db.connection().prepare(FirstListSql);
+            fillRows(VSTSuffixList, stmt);
         } catch (...) {
-            VSTSuffixList->Clear();
+            VSTSuffixList->clear();
             throw;
         }
     });
@@ -219,11 +220,11 @@ void QueryPage::showEvent(QShowEvent* event)
 
 void QueryPage::FormShow()
 {
-    LoadBrandList();
+    loadBrandList();
     edtSearchKey->setFocus();
 }
 
-void QueryPage::LoadBrandList()
+void QueryPage::loadBrandList()
 {
     // Index 0 is selected whatever happens to the reading below.
     struct SelectFirst
@@ -232,9 +233,9 @@ void QueryPage::LoadBrandList()
         ~SelectFirst() { box->setCurrentIndex(0); }
     } selectFirst { cbbBrand };
     QList<QPair<QString, int>> brands;
-    auto stmt = DM->FDB->Prepare16(BrandListSql);
-    while (stmt.Step() == SqliteRowAvailable)
-        brands.append({ stmt.Column_Str16(1), stmt.Column_Int(0) });
+    auto stmt = m_db.connection().prepare(BrandListSql);
+    while (stmt.step() == SqliteRowAvailable)
+        brands.append({ stmt.columnText(1), stmt.columnInt(0) });
     cbbBrand->setUpdatesEnabled(false);
     cbbBrand->clear();
     cbbBrand->addItem(QStringLiteral("全部品牌"));
@@ -243,23 +244,23 @@ void QueryPage::LoadBrandList()
     cbbBrand->setUpdatesEnabled(true);
 }
 
-QString QueryPage::TrimKey(const QString& text)
+QString QueryPage::trimKey(const QString& text)
 {
-    return TrimControls(text);
+    return trimControls(text);
 }
 
-bool QueryPage::IsOnlyWildcards(const QString& text)
+bool QueryPage::isOnlyWildcards(const QString& text)
 {
-    const QString key = TrimKey(text);
+    const QString key = trimKey(text);
     if (key.isEmpty())
         return false;
     return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c == u'%'; });
 }
 
-QString QueryPage::NormaliseKey(const QString& text)
+QString QueryPage::normaliseKey(const QString& text)
 {
     // Full-width letters and digits from a Chinese input method become the ASCII the codes use.
-    QString key = TrimControls(text.normalized(QString::NormalizationForm_KC));
+    QString key = trimControls(text.normalized(QString::NormalizationForm_KC));
     const auto isSeparator = [](QChar c) { return c == u'-' || c == u'/' || c == u'.' || c.unicode() <= u' '; };
     qsizetype begin = 0;
     qsizetype end = key.size();
@@ -270,7 +271,7 @@ QString QueryPage::NormaliseKey(const QString& text)
     return key.mid(begin, end - begin);
 }
 
-bool QueryPage::LooksLikeDesignation(const QString& key)
+bool QueryPage::looksLikeDesignation(const QString& key)
 {
     // Digits followed by letters (6205ZZ), or a separator inside (6205-2RS, NU 210).
     static const QRegularExpression whole(QStringLiteral("\\d+[A-Za-z]|\\S[-/. ]\\S"));
@@ -280,43 +281,43 @@ bool QueryPage::LooksLikeDesignation(const QString& key)
 void QueryPage::btnSearchClick()
 {
     if (rbReverse->isChecked())
-        return DecodeDesignation();
-    if (IsOnlyWildcards(edtSearchKey->text()))
+        return decodeDesignation();
+    if (isOnlyWildcards(edtSearchKey->text()))
         return;
-    const QString key = NormaliseKey(edtSearchKey->text());
+    const QString key = normaliseKey(edtSearchKey->text());
     if (key.isEmpty())
         return;
     if (VSTSuffixList->sortColumn() != CodeListView::NoColumn)
-        VSTSuffixList->ClearSortColumn();
-    details->SetPanelsVisible(false);
+        VSTSuffixList->clearSortColumn();
+    details->setPanelsVisible(false);
 
     CodeListView::UpdateScope update(VSTSuffixList);
-    VSTSuffixList->Clear();
+    VSTSuffixList->clear();
     const bool allBrands = cbbBrand->currentIndex() < 1;
-    const bool byMeaning = MeaningSearch::IsMeaningKey(key);
+    const bool byMeaning = MeaningSearch::isMeaningKey(key);
     details->setHighlight(byMeaning ? key : QString());
     if (byMeaning) {
-        SearchByMeaning(key, allBrands ? 0 : cbbBrand->currentData().toInt());
+        searchByMeaning(key, allBrands ? 0 : cbbBrand->currentData().toInt());
     } else {
         const QString literal = escapeLike(key);
-        DM->FDB->Execute(HitsTableSql);
-        auto hits = DM->FDB->Prepare16(
+        m_db.connection().execute(HitsTableSql);
+        auto hits = m_db.connection().prepare(
             (rbExact->isChecked() ? ExactHitsSql : FuzzyHitsSql).arg(allBrands ? QString() : BrandCondition));
         if (!rbExact->isChecked()) {
-            hits.Bind_Str16(1, QLatin1Char('%') + literal + QLatin1Char('%'));
-            hits.Bind_Str16(3, literal + QLatin1Char('%'));
+            hits.bindText(1, QLatin1Char('%') + literal + QLatin1Char('%'));
+            hits.bindText(3, literal + QLatin1Char('%'));
         }
-        hits.Bind_Str16(2, literal);
+        hits.bindText(2, literal);
         if (!allBrands)
-            hits.Bind_Int(4, cbbBrand->currentData().toInt());
-        hits.Step();
-        FillHits();
+            hits.bindInt(4, cbbBrand->currentData().toInt());
+        hits.step();
+        fillHits();
     }
     const int found = VSTSuffixList->rowCount();
     QString nothing;
     if (found == 0) {
         nothing = QStringLiteral("未找到与“%1”匹配的代码").arg(key);
-        if (LooksLikeDesignation(key))
+        if (looksLikeDesignation(key))
             nothing += QStringLiteral("。\n这像是一个完整的型号：选中“反向”即可逐段解析。");
     }
     VSTSuffixList->setEmptyText(nothing);
@@ -347,50 +348,50 @@ bool QueryPage::eventFilter(QObject* watched, QEvent* event)
 
 void QueryPage::N1Click()
 {
-    RecordCommands::NewRecord(this);
+    RecordCommands::newRecord(m_db, this);
 }
 
 void QueryPage::N2Click()
 {
-    RecordCommands::EditRecord(VSTSuffixList);
+    RecordCommands::editRecord(VSTSuffixList);
 }
 
 void QueryPage::N4Click()
 {
-    RecordCommands::DeleteRecord(VSTSuffixList);
+    RecordCommands::deleteRecord(VSTSuffixList);
 }
 
-void QueryPage::GUID1Click()
+void QueryPage::copyNewGuid()
 {
-    RecordCommands::CopyNewGuid();
+    RecordCommands::copyNewGuid();
 }
 
-void QueryPage::SearchByMeaning(const QString& key, int brand)
+void QueryPage::searchByMeaning(const QString& key, int brand)
 {
     // The window keeps painting through a long pass; clicks wait until it is done.
-    const std::vector<qint64> ids = MeaningSearch::Find(key, brand, [] {
+    const std::vector<qint64> ids = MeaningSearch::find(m_db, key, brand, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
     });
-    DM->FDB->Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS meaning_hits (id INTEGER PRIMARY KEY);"
+    m_db.connection().execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS meaning_hits (id INTEGER PRIMARY KEY);"
                                     "DELETE FROM temp.meaning_hits;"));
     {
-        SqliteTransaction transaction(*DM->FDB);
-        auto insert = DM->FDB->Prepare16(QStringLiteral("INSERT OR IGNORE INTO temp.meaning_hits (id) VALUES (?)"));
+        SqliteTransaction transaction(m_db.connection());
+        auto insert = m_db.connection().prepare(QStringLiteral("INSERT OR IGNORE INTO temp.meaning_hits (id) VALUES (?)"));
         for (const qint64 id : ids) {
-            insert.Bind_Int64(1, id);
-            insert.Step();
-            insert.Reset();
+            insert.bindInt64(1, id);
+            insert.step();
+            insert.reset();
         }
         transaction.commit();
     }
-    DM->FDB->Execute(HitsTableSql);
-    DM->FDB->Execute(MeaningHitsSql);
-    FillHits();
+    m_db.connection().execute(HitsTableSql);
+    m_db.connection().execute(MeaningHitsSql);
+    fillHits();
 }
 
-void QueryPage::FillHits()
+void QueryPage::fillHits()
 {
-    auto rows = DM->FDB->Prepare16(HitRowsSql);
-    FillRows(VSTSuffixList, rows);
+    auto rows = m_db.connection().prepare(HitRowsSql);
+    fillRows(VSTSuffixList, rows);
 }

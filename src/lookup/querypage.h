@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CodeDatabase;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,30 +20,30 @@ class QueryPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit QueryPage(QWidget* parent = nullptr);
+    explicit QueryPage(CodeDatabase& db, QWidget* parent = nullptr);
 
     // Leading and trailing blanks and control characters removed.
-    static QString TrimKey(const QString& text);
+    static QString trimKey(const QString& text);
     static constexpr int MaxKeyLength = 100;
     // The key as it is searched: compatibility forms folded to ASCII, blanks, control
     // characters and the separators - / . removed at both ends.
-    static QString NormaliseKey(const QString& text);
+    static QString normaliseKey(const QString& text);
     // A key that is more than one code, worth offering to decode when the search finds nothing.
-    static bool LooksLikeDesignation(const QString& key);
+    static bool looksLikeDesignation(const QString& key);
     // True for a text that, once trimmed, is not empty and made only of "%".
-    static bool IsOnlyWildcards(const QString& text);
+    static bool isOnlyWildcards(const QString& text);
 
-    void LoadBrandList();
+    void loadBrandList();
     void btnSearchClick();
     // "反向": the key is a whole designation; the list shows its decoded parts.
-    void DecodeDesignation();
-    void btnBatchClick();
+    void decodeDesignation();
+    void openBatchWindow();
 
     // Record commands of the list's menu.
     void N1Click();
     void N2Click();
     void N4Click();
-    void GUID1Click();
+    void copyNewGuid();
 
     QTabWidget* RzPageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
@@ -71,13 +72,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    CodeDatabase& m_db;
     void buildPageControl();
     void buildTopPanel();
     void buildBottomPanel();
     void FormCreate();
     void buildDecodeMode();
     void FormShow();
-    void SearchByMeaning(const QString& key, int brand);
-    void FillHits();
+    void searchByMeaning(const QString& key, int brand);
+    void fillHits();
     void cbbBrandSelect();
 };

@@ -51,7 +51,7 @@ public:
         return found ? static_cast<DecodedRowDetails*>(found) : new DecodedRowDetails(list);
     }
 
-    static QString key(const CodeListRow& row) { return row.SuffixCode + u'\x1f' + row.Position; }
+    static QString key(const CodeListRow& row) { return row.code + u'\x1f' + row.position; }
     void clear() { m_rows.clear(); }
     void add(const CodeListRow& row, const Info& info) { m_rows.insert(key(row), info); }
 
@@ -63,13 +63,13 @@ private:
             return;
         const CodeListRow& node = m_list->node(row);
         const auto it = m_rows.constFind(key(node));
-        if (node.IDSuffix != 0 || it == m_rows.constEnd())
+        if (node.idSuffix != 0 || it == m_rows.constEnd())
             return;
         details->edtOrigin->setText(QStringLiteral("由型号 %1 解析").arg(it->designation));
-        details->edtSuffixCode->setText(node.SuffixCode + QStringLiteral(" (") + node.Position + u')');
-        details->edtBrand->setText(node.Brand);
-        details->edtProductType->setText(node.ProductType);
-        details->edtCodeType->setText(node.SuffixType);
+        details->edtSuffixCode->setText(node.code + QStringLiteral(" (") + node.position + u')');
+        details->edtBrand->setText(node.brand);
+        details->edtProductType->setText(node.bearingType);
+        details->edtCodeType->setText(node.category);
         details->explanation->setPlainText(it->explanation);
     }
 
@@ -90,21 +90,21 @@ void QueryPage::buildDecodeMode()
     btnBatch->setToolTip(QStringLiteral("一次解析多个型号，可导出为 CSV"));
     btnBatch->setAutoRaise(true);
     RzPageControl1->setCornerWidget(btnBatch, Qt::TopRightCorner);
-    connect(btnBatch, &QToolButton::clicked, this, guarded(this, &QueryPage::btnBatchClick));
+    connect(btnBatch, &QToolButton::clicked, this, guarded(this, &QueryPage::openBatchWindow));
 }
 
-void QueryPage::DecodeDesignation()
+void QueryPage::decodeDesignation()
 {
-    const QString designation = TrimKey(edtSearchKey->text());
+    const QString designation = trimKey(edtSearchKey->text());
     if (designation.isEmpty())
         return;
     if (VSTSuffixList->sortColumn() != CodeListView::NoColumn)
-        VSTSuffixList->ClearSortColumn();
-    details->SetPanelsVisible(false);
+        VSTSuffixList->clearSortColumn();
+    details->setPanelsVisible(false);
 
     const int brandId = cbbBrand->currentIndex() < 1 ? 0 : cbbBrand->currentData().toInt();
-    const Decoder::DesignationDecoder decoder(*DM->FDB, brandId);
-    const Decoder::Decoding decoding = decoder.Decode(designation);
+    const Decoder::DesignationDecoder decoder(m_db.connection(), brandId);
+    const Decoder::Decoding decoding = decoder.decode(designation);
     QString about = decoding.brand.isEmpty() ? QString() : QStringLiteral("按 %1 的代码解析。").arg(decoding.brand);
     if (!decoding.otherBrands.isEmpty())
         about += QStringLiteral("同样能解释的品牌：%1。").arg(decoding.otherBrands.join(QStringLiteral("、")));
@@ -116,30 +116,30 @@ void QueryPage::DecodeDesignation()
     std::vector<CodeListRow> rows;
     for (const Decoder::DecodedPart& part : decoding.parts) {
         CodeListRow node;
-        node.IDSuffix = part.id;
-        node.SuffixCode = part.code;
-        node.Brand = part.brand;
-        node.Position = Decoder::PositionText(part.kind);
-        node.SuffixType = part.id != 0 ? part.category : node.Position;
-        node.ProductType = part.bearingType;
-        node.ImageGuid = part.imageGuid;
+        node.idSuffix = part.id;
+        node.code = part.code;
+        node.brand = part.brand;
+        node.position = Decoder::positionText(part.kind);
+        node.category = part.id != 0 ? part.category : node.position;
+        node.bearingType = part.bearingType;
+        node.imageGuid = part.imageGuid;
         if (part.id == 0)
-            rowDetails->add(node, { decoding.designation, decoder.Explanation(part) + QStringLiteral("\n\n") + about });
+            rowDetails->add(node, { decoding.designation, decoder.explanation(part) + QStringLiteral("\n\n") + about });
         rows.push_back(std::move(node));
     }
     CodeListView::UpdateScope update(VSTSuffixList);
-    VSTSuffixList->Clear();
+    VSTSuffixList->clear();
     VSTSuffixList->suffixModel()->appendRows(std::move(rows));
     if (VSTSuffixList->rowCount() > 0) {
-        VSTSuffixList->SelectRow(0);
-        VSTSuffixList->FocusRow(0);
-        RenumberRows(VSTSuffixList);
+        VSTSuffixList->selectRow(0);
+        VSTSuffixList->focusRow(0);
+        renumberRows(VSTSuffixList);
     }
 }
 
-void QueryPage::btnBatchClick()
+void QueryPage::openBatchWindow()
 {
     const int brandId = cbbBrand->currentIndex() < 1 ? 0 : cbbBrand->currentData().toInt();
-    BatchDecodeWindow form(brandId, window());
+    BatchDecodeWindow form(m_db, brandId, window());
     Dialogs::execModal(&form);
 }

@@ -28,7 +28,7 @@ bool askName(QWidget* owner, const ReferenceListConfig& config, const QString& c
 {
     for (;;) {
         QString value = start;
-        if (!InputQueryEX(caption, prompt, value))
+        if (!inputQuery(caption, prompt, value))
             return false;
         name = trimmedName(value);
         if (!name.isEmpty())
@@ -45,23 +45,24 @@ QString naming(const QString& message, const QString& name)
 
 } // namespace
 
-void RefListNew(QWidget* owner, ReferenceListView* list)
+void newReferenceEntry(QWidget* owner, ReferenceListView* list)
 {
+    CodeDatabase& db = list->database();
     const ReferenceListConfig& config = list->config();
     QString name;
     if (!askName(owner, config, config.newCaption, config.newPrompt, QString(), name))
         return;
     // The row is there before the insert; an active sort places it by its still-empty values.
-    const QPersistentModelIndex row(list->refModel()->index(list->AppendRow(), 0));
+    const QPersistentModelIndex row(list->refModel()->index(list->appendRow(), 0));
     try {
-        SqliteTransaction transaction(*DM->FDB);
+        SqliteTransaction transaction(db.connection());
         {
-            auto stmt = DM->FDB->Prepare16(config.insertSql);
-            stmt.Bind_Str16(1, name);
-            stmt.Step();
+            auto stmt = db.connection().prepare(config.insertSql);
+            stmt.bindText(1, name);
+            stmt.step();
             ReferenceListRow data = list->node(row.row());
-            data.KeyID = DM->FDB->LastInsertRowID();
-            data.Name = name;
+            data.id = db.connection().lastInsertRowId();
+            data.name = name;
             list->refModel()->setRow(row.row(), data);
         }
         transaction.commit();
@@ -72,26 +73,27 @@ void RefListNew(QWidget* owner, ReferenceListView* list)
         Dialogs::warning(owner, Caption, config.newError);
         return;
     }
-    RenumberRefList(list);
+    renumberReferenceList(list);
 }
 
-void RefListEdit(QWidget* owner, ReferenceListView* list)
+void editReferenceEntry(QWidget* owner, ReferenceListView* list)
 {
+    CodeDatabase& db = list->database();
     const int focused = list->focusedRow();
     if (focused < 0)
         return;
     const ReferenceListConfig& config = list->config();
     const QPersistentModelIndex row(list->refModel()->index(focused, 0));
     QString name;
-    if (!askName(owner, config, config.editCaption, config.editPrompt, list->node(focused).Name, name))
+    if (!askName(owner, config, config.editCaption, config.editPrompt, list->node(focused).name, name))
         return;
     try {
-        SqliteTransaction transaction(*DM->FDB);
+        SqliteTransaction transaction(db.connection());
         {
-            auto stmt = DM->FDB->Prepare16(config.updateSql);
-            stmt.Bind_Str16(1, name);
-            stmt.Bind_Int64(2, list->node(row.row()).KeyID);
-            stmt.Step();
+            auto stmt = db.connection().prepare(config.updateSql);
+            stmt.bindText(1, name);
+            stmt.bindInt64(2, list->node(row.row()).id);
+            stmt.step();
         }
         transaction.commit();
     } catch (const std::exception&) {
@@ -99,35 +101,36 @@ void RefListEdit(QWidget* owner, ReferenceListView* list)
         return;
     }
     ReferenceListRow data = list->node(row.row());
-    data.Name = name;
+    data.name = name;
     list->refModel()->setRow(row.row(), data);
 }
 
-void RefListDelete(QWidget* owner, ReferenceListView* list)
+void deleteReferenceEntry(QWidget* owner, ReferenceListView* list)
 {
+    CodeDatabase& db = list->database();
     const int focused = list->focusedRow();
     if (focused < 0)
         return;
     const ReferenceListConfig& config = list->config();
     ReferenceListRow data = list->node(focused);
     // The count of the last load may be stale: a code may have taken up the entry since.
-    data.RecordCount = (DM->*config.count)(int(data.KeyID));
+    data.codeCount = (db.*config.count)(int(data.id));
     list->refModel()->setRow(focused, data);
-    if (data.RecordCount > 0) {
-        Dialogs::warning(owner, Caption, naming(QStringLiteral("该记录已被其他数据表引用，不能删除！"), data.Name));
+    if (data.codeCount > 0) {
+        Dialogs::warning(owner, Caption, naming(QStringLiteral("该记录已被其他数据表引用，不能删除！"), data.name));
         return;
     }
     if (!Dialogs::confirm(owner, QMessageBox::Question, Caption,
-            naming(QStringLiteral("您确定要删除这条代码来源记录吗？"), data.Name)))
+            naming(QStringLiteral("您确定要删除这条代码来源记录吗？"), data.name)))
         return;
     {
-        auto stmt = DM->FDB->Prepare16(config.deleteSql);
-        stmt.Bind_Int64(1, data.KeyID);
-        stmt.Step();
+        auto stmt = db.connection().prepare(config.deleteSql);
+        stmt.bindInt64(1, data.id);
+        stmt.step();
     }
     list->refModel()->removeRowAt(focused);
     // The focus has moved on to a neighbour; the selection goes with it.
     if (list->focusedRow() >= 0)
-        list->SelectRow(list->focusedRow());
-    RenumberRefList(list);
+        list->selectRow(list->focusedRow());
+    renumberReferenceList(list);
 }

@@ -32,7 +32,7 @@ ReferenceListConfig ReferenceListConfig::brands()
     c.buttonPrefix = QStringLiteral("btnBrand");
     c.selectSql = QStringLiteral("SELECT id_brand, brand FROM t_brands ORDER BY brand;");
     writeStatements(c, "t_brands", "id_brand", "brand");
-    c.count = &CodeDatabase::ReturnBrandSuffixCount;
+    c.count = &CodeDatabase::brandCodeCount;
     c.newCaption = QStringLiteral("新增轴承品牌名称");
     c.newPrompt = QStringLiteral("请输入新的轴承品牌名称 :");
     c.emptyNameWarning = QStringLiteral("轴承品牌名称不能为空值！");
@@ -53,7 +53,7 @@ ReferenceListConfig ReferenceListConfig::productTypes()
     c.headingName = QStringLiteral("Label2");
     c.selectSql = QStringLiteral(R"(SELECT id_product_type, product_type FROM "t_product_type" ORDER BY product_type)");
     writeStatements(c, "t_product_type", "id_product_type", "product_type");
-    c.count = &CodeDatabase::ReturnProductTypeCount;
+    c.count = &CodeDatabase::bearingTypeCodeCount;
     c.newCaption = QStringLiteral("新增轴承类型名称");
     c.newPrompt = QStringLiteral("请输入新的轴承类型名称 :");
     c.emptyNameWarning = QStringLiteral("轴承类型名称不能为空值！");
@@ -76,7 +76,7 @@ ReferenceListConfig ReferenceListConfig::suffixTypes()
     c.horizontalScrollBar = true;
     c.selectSql = QStringLiteral(R"(SELECT id_suffix_type, suffix_type FROM "t_suffix_type" ORDER BY suffix_type)");
     writeStatements(c, "t_suffix_type", "id_suffix_type", "suffix_type");
-    c.count = &CodeDatabase::ReturnSuffixTypeCount;
+    c.count = &CodeDatabase::categoryCodeCount;
     c.newCaption = QStringLiteral("新增辅助代码类型");
     c.newPrompt = QStringLiteral("请输入新的辅助代码类型 :");
     c.emptyNameWarning = QStringLiteral("辅助代码类型名称不能为空值！");
@@ -100,7 +100,7 @@ ReferenceListConfig ReferenceListConfig::origins()
     c.selectSql
         = QStringLiteral(R"(SELECT id_suffix_origin, suffix_origin FROM "t_suffix_origin" Order By suffix_origin)");
     writeStatements(c, "t_suffix_origin", "id_suffix_origin", "suffix_origin");
-    c.count = &CodeDatabase::ReturnSuffixOriginCount;
+    c.count = &CodeDatabase::sourceCodeCount;
     c.newCaption = QStringLiteral("新增代码来源");
     c.newPrompt = QStringLiteral("请输入新的代码来源 :");
     c.emptyNameWarning = QStringLiteral("代码来源名称不能为空值！");

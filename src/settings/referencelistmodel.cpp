@@ -20,18 +20,18 @@ int ReferenceListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString ReferenceListModel::ColumnText(const ReferenceListRow& row, int column)
+QString ReferenceListModel::columnText(const ReferenceListRow& row, int column)
 {
     switch (column) {
     case ColRowNo:
-        return QLatin1Char(' ') + QString::number(row.RowNo);
+        return QLatin1Char(' ') + QString::number(row.rowNo);
     case ColKey:
-        return QString::number(row.KeyID);
+        return QString::number(row.id);
     case ColName:
-        return row.Name;
+        return row.name;
     case ColCount:
         // "#,##0": the user's thousands separator, no decimals.
-        return QLocale().toString(row.RecordCount);
+        return QLocale().toString(row.codeCount);
     default:
         return QString();
     }
@@ -44,7 +44,7 @@ QVariant ReferenceListModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return ColumnText(row(index.row()), column);
+        return columnText(row(index.row()), column);
     case Qt::ForegroundRole:
         return column == ColKey ? QVariant(KeyColour) : QVariant();
     case Qt::BackgroundRole:
@@ -142,7 +142,7 @@ void ReferenceListModel::sortRows(
 void ReferenceListModel::renumber()
 {
     for (size_t k = 0; k < m_rows.size(); ++k)
-        m_rows[k].RowNo = int(k) + 1;
+        m_rows[k].rowNo = int(k) + 1;
     if (!m_rows.empty())
         emit dataChanged(index(0, ColRowNo), index(rowCount() - 1, ColRowNo), { Qt::DisplayRole });
 }

@@ -10,10 +10,10 @@
 // used it when the list was loaded.
 struct ReferenceListRow
 {
-    int RowNo = 0;
-    qint64 KeyID = 0;
-    QString Name;
-    int RecordCount = 0;
+    int rowNo = 0;
+    qint64 id = 0;
+    QString name;
+    int codeCount = 0;
 };
 
 // The rows of one reference list and how each cell looks.
@@ -33,7 +33,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    static QString ColumnText(const ReferenceListRow& row, int column);
+    static QString columnText(const ReferenceListRow& row, int column);
 
     const ReferenceListRow& row(int r) const { return m_rows[size_t(r)]; }
     void clear();

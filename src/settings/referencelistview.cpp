@@ -57,8 +57,9 @@ public:
 
 } // namespace
 
-ReferenceListView::ReferenceListView(const ReferenceListConfig& config, QWidget* parent)
+ReferenceListView::ReferenceListView(CodeDatabase& db, const ReferenceListConfig& config, QWidget* parent)
     : GridView(ReferenceListModel::ColName, parent)
+    , m_db(db)
     , m_config(config)
     , m_model(new ReferenceListModel(config.subject, this))
 {
@@ -86,23 +87,23 @@ ReferenceListView::ReferenceListView(const ReferenceListConfig& config, QWidget*
     header->setSortIndicator(NoColumn, Qt::AscendingOrder);
     connect(header, &CodeListHeader::clicked, this, [this, header](int column, Qt::MouseButton button) {
         if (!header->releaseMovedSection())
-            HeaderClick(column, button);
+            headerClicked(column, button);
     });
-    connect(header, &QHeaderView::sectionMoved, this, &ReferenceListView::HeaderDragged);
+    connect(header, &QHeaderView::sectionMoved, this, &ReferenceListView::headerDragged);
 }
 
-void ReferenceListView::UpdateEnded()
+void ReferenceListView::updateEnded()
 {
     if (sortColumn() != NoColumn)
         sortRows();
 }
 
-void ReferenceListView::Clear()
+void ReferenceListView::clear()
 {
     m_model->clear();
 }
 
-int ReferenceListView::AppendRow(const ReferenceListRow& data)
+int ReferenceListView::appendRow(const ReferenceListRow& data)
 {
     const int row = m_model->appendRow(data);
     if (updating() || sortColumn() == NoColumn)
@@ -113,16 +114,16 @@ int ReferenceListView::AppendRow(const ReferenceListRow& data)
     return added.row();
 }
 
-int ReferenceListView::CompareNodes(
+int ReferenceListView::compareRows(
     const ReferenceListRow& first, const ReferenceListRow& second, int column, const QCollator& names)
 {
     switch (column) {
     case ReferenceListModel::ColKey:
-        return first.KeyID < second.KeyID ? -1 : (first.KeyID > second.KeyID ? 1 : 0);
+        return first.id < second.id ? -1 : (first.id > second.id ? 1 : 0);
     case ReferenceListModel::ColName:
-        return names.compare(first.Name, second.Name);
+        return names.compare(first.name, second.name);
     case ReferenceListModel::ColCount:
-        return first.RecordCount - second.RecordCount;
+        return first.codeCount - second.codeCount;
     default:
         return 0;
     }
@@ -134,22 +135,22 @@ void ReferenceListView::sortRows()
     QCollator names; // the user's locale, case-sensitive
     names.setCaseSensitivity(Qt::CaseSensitive);
     m_model->sortRows(
-        [&](const ReferenceListRow& a, const ReferenceListRow& b) { return CompareNodes(a, b, column, names); },
+        [&](const ReferenceListRow& a, const ReferenceListRow& b) { return compareRows(a, b, column, names); },
         sortDirection() == Qt::DescendingOrder);
 }
 
-void ReferenceListView::HeaderClick(int column, Qt::MouseButton button)
+void ReferenceListView::headerClicked(int column, Qt::MouseButton button)
 {
     if (button == Qt::LeftButton && column > ReferenceListModel::ColRowNo) {
-        ChangeSortColumn(column);
+        changeSortColumn(column);
         sortRows();
-        ShowFirstRow();
+        showFirstRow();
     }
     // Every header click renumbers, also one that sorted nothing.
-    RenumberRefList(this);
+    renumberReferenceList(this);
 }
 
-void ReferenceListView::HeaderDragged(int column, int oldPosition, int newPosition)
+void ReferenceListView::headerDragged(int column, int oldPosition, int newPosition)
 {
     Q_UNUSED(column);
     if (newPosition != 0 || m_movingBack)
@@ -179,7 +180,7 @@ QModelIndex ReferenceListView::moveCursor(CursorAction cursorAction, Qt::Keyboar
              position >= 0 && position < ReferenceListModel::ColumnCount; position += step) {
             const int column = header()->logicalIndex(position);
             if (!isColumnHidden(column))
-                return FocusChanging(current.sibling(current.row(), column)) ? current.sibling(current.row(), column)
+                return focusChanging(current.sibling(current.row(), column)) ? current.sibling(current.row(), column)
                                                                              : current;
         }
         return current;
@@ -188,32 +189,33 @@ QModelIndex ReferenceListView::moveCursor(CursorAction cursorAction, Qt::Keyboar
     return next.isValid() ? next.sibling(next.row(), focusColumn()) : next;
 }
 
-void LoadRefList(ReferenceListView* list)
+void loadReferenceList(ReferenceListView* list)
 {
+    CodeDatabase& db = list->database();
     ReferenceListView::UpdateScope update(list);
-    list->Clear();
+    list->clear();
     if (list->sortColumn() != ReferenceListView::NoColumn)
-        list->ClearSortColumn();
+        list->clearSortColumn();
     ReferenceListModel* model = list->refModel();
     {
-        auto stmt = DM->FDB->Prepare16(list->config().selectSql);
-        while (stmt.Step() == SqliteRowAvailable) {
+        auto stmt = db.connection().prepare(list->config().selectSql);
+        while (stmt.step() == SqliteRowAvailable) {
             ReferenceListRow data;
-            data.KeyID = stmt.Column_Int64(0);
-            data.Name = stmt.Column_Str16(1);
-            const int row = list->AppendRow(data);
-            data.RecordCount = (DM->*list->config().count)(int(data.KeyID));
+            data.id = stmt.columnInt64(0);
+            data.name = stmt.columnText(1);
+            const int row = list->appendRow(data);
+            data.codeCount = (db.*list->config().count)(int(data.id));
             model->setRow(row, data);
         }
     }
     if (list->rowCount() == 0)
         return;
-    list->SelectRow(0);
-    list->FocusRow(0);
-    RenumberRefList(list);
+    list->selectRow(0);
+    list->focusRow(0);
+    renumberReferenceList(list);
 }
 
-void RenumberRefList(ReferenceListView* list)
+void renumberReferenceList(ReferenceListView* list)
 {
     list->refModel()->renumber();
     list->viewport()->update();

@@ -5,6 +5,7 @@
 
 #include "ui/gridview.h"
 
+class CodeDatabase;
 class QCollator;
 
 // A reference list: row number, hidden key, name and usage count; header sorting, a focus that
@@ -13,7 +14,10 @@ class ReferenceListView : public GridView
 {
     Q_OBJECT
 public:
-    explicit ReferenceListView(const ReferenceListConfig& config, QWidget* parent = nullptr);
+    explicit ReferenceListView(CodeDatabase& db, const ReferenceListConfig& config, QWidget* parent = nullptr);
+
+    // The database the list reads its rows and names from.
+    CodeDatabase& database() const { return m_db; }
 
     static constexpr int ColumnWidths[ReferenceListModel::ColumnCount] = { 55, 45, 400, 80 };
 
@@ -21,26 +25,27 @@ public:
     ReferenceListModel* refModel() const { return m_model; }
     int rowCount() const { return m_model->rowCount(); }
     const ReferenceListRow& node(int row) const { return m_model->row(row); }
-    void Clear();
+    void clear();
     // Outside an update a new row takes its place by the active sort column at once.
-    int AppendRow(const ReferenceListRow& data = {});
+    int appendRow(const ReferenceListRow& data = {});
 
     // Three-way comparison of two rows by a column: key and count as numbers, names by the
     // user's locale, case-sensitive; any other column compares equal.
-    static int CompareNodes(
+    static int compareRows(
         const ReferenceListRow& first, const ReferenceListRow& second, int column, const QCollator& names);
 
     // A click on the header; `column` is the section under the mouse, or NoColumn.
-    void HeaderClick(int column, Qt::MouseButton button);
-    void HeaderDragged(int column, int oldPosition, int newPosition);
+    void headerClicked(int column, Qt::MouseButton button);
+    void headerDragged(int column, int oldPosition, int newPosition);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     // The end of an update sorts by the active sort column.
-    void UpdateEnded() override;
+    void updateEnded() override;
 
 private:
+    CodeDatabase& m_db;
     void sortRows();
 
     ReferenceListConfig m_config;
@@ -50,6 +55,6 @@ private:
 
 // Loads the list afresh from its SELECT, one usage count per row; the sort column is cleared,
 // and the first row selected, focused and the rows numbered. Rows read before an error stay.
-void LoadRefList(ReferenceListView* list);
+void loadReferenceList(ReferenceListView* list);
 // Numbers the rows 1, 2, 3 ... in display order and repaints.
-void RenumberRefList(ReferenceListView* list);
+void renumberReferenceList(ReferenceListView* list);

@@ -36,8 +36,9 @@ void placeFitting(QWidget* widget, const QRect& place)
 
 } // namespace
 
-SettingsPage::SettingsPage(QWidget* parent)
+SettingsPage::SettingsPage(CodeDatabase& db, QWidget* parent)
     : QWidget(parent)
+    , m_db(db)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setFont(Fonts::make(Fonts::Tahoma, 11));
@@ -124,7 +125,7 @@ void SettingsPage::buildGeneralTab()
         box->setProperty(SettingsKey, QLatin1String(spec.key));
         placeFitting(box, spec.place);
         // Also when the tab's show sets the box: a state that changes is written back.
-        connect(box, &QCheckBox::toggled, this, [this, box] { runGuarded([&] { chkSettingClick(box); }); });
+        connect(box, &QCheckBox::toggled, this, [this, box] { runGuarded([&] { settingToggled(box); }); });
         if (previous)
             setTabOrder(previous, box);
         previous = box;
@@ -144,7 +145,7 @@ ReferenceListView* SettingsPage::buildListTab(
         QStringLiteral("新增、编辑、删除 ") + config.subject, config.headingName, number);
     m_commandControls << tab.sheet->findChild<QLabel*>(config.headingName);
     tab.panel->setObjectName(config.panelName);
-    auto* list = new ReferenceListView(config, tab.panel);
+    auto* list = new ReferenceListView(m_db, config, tab.panel);
     auto* fill = new QVBoxLayout(tab.panel);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(list);
@@ -152,11 +153,11 @@ ReferenceListView* SettingsPage::buildListTab(
     sheet = tab.sheet;
 
     addCommandButton(
-        tab.sheet, config.buttonPrefix + QStringLiteral("Edit"), QStringLiteral("编辑"), 460, 1, &RefListEdit, list);
+        tab.sheet, config.buttonPrefix + QStringLiteral("Edit"), QStringLiteral("编辑"), 460, 1, &editReferenceEntry, list);
     addCommandButton(
-        tab.sheet, config.buttonPrefix + QStringLiteral("New"), QStringLiteral("新增"), 500, 0, &RefListNew, list);
+        tab.sheet, config.buttonPrefix + QStringLiteral("New"), QStringLiteral("新增"), 500, 0, &newReferenceEntry, list);
     addCommandButton(
-        tab.sheet, config.buttonPrefix + QStringLiteral("Del"), QStringLiteral("删除"), 540, 2, &RefListDelete, list);
+        tab.sheet, config.buttonPrefix + QStringLiteral("Del"), QStringLiteral("删除"), 540, 2, &deleteReferenceEntry, list);
     return list;
 }
 
@@ -168,8 +169,8 @@ void SettingsPage::addCommandButton(
     button->setAutoRaise(true);
     button->setGeometry(left, 13, 23, 22);
     button->setToolTip(hint);
-    if (DM && icon < DM->il16.size())
-        button->setIcon(DM->il16.at(icon));
+    if (icon < m_db.smallIcons().size())
+        button->setIcon(m_db.smallIcons().at(icon));
     connect(button, &QToolButton::clicked, this, [this, command, list] { runGuarded([&] { command(this, list); }); });
     m_commandControls << button;
 }
@@ -191,25 +192,25 @@ bool SettingsPage::eventFilter(QObject* watched, QEvent* event)
     // Each showing of a tab reads its contents afresh.
     if (event->type() == QEvent::Show && !event->spontaneous()) {
         if (watched == TabSheet1)
-            runGuarded([this] { TabSheet1Show(); });
+            runGuarded([this] { showGeneralTab(); });
         for (const auto& [sheet, list] : std::as_const(m_listSheets)) {
             if (watched == sheet) {
                 ReferenceListView* shown = list; // clang 14 will not capture a structured binding
-                runGuarded([shown] { LoadRefList(shown); });
+                runGuarded([shown] { loadReferenceList(shown); });
             }
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void SettingsPage::TabSheet1Show()
+void SettingsPage::showGeneralTab()
 {
     for (QCheckBox* box : { chkPromptBeforeExit, chkOpenQueryFormFirst, chkDatabaseUpdate })
-        box->setChecked(DM->ReadGeneralSetings(box->property(SettingsKey).toString()));
+        box->setChecked(m_db.settingEnabled(box->property(SettingsKey).toString()));
 }
 
-void SettingsPage::chkSettingClick(QCheckBox* sender)
+void SettingsPage::settingToggled(QCheckBox* sender)
 {
-    DM->UpdateGeneralSetings(
+    m_db.setSetting(
         sender->property(SettingsKey).toString(), sender->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
 }

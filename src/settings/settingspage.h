@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CodeDatabase;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -16,7 +17,7 @@ class SettingsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SettingsPage(QWidget* parent = nullptr);
+    explicit SettingsPage(CodeDatabase& db, QWidget* parent = nullptr);
 
     // The settings key a check box stands for; the user never sees it.
     static constexpr const char* SettingsKey = "settingsKey";
@@ -40,6 +41,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    CodeDatabase& m_db;
     struct Sheet
     {
         QWidget* sheet;
@@ -53,9 +55,9 @@ private:
     void addCommandButton(QWidget* sheet, const QString& name, const QString& hint, int left, int icon, Command command,
         ReferenceListView* list);
     void FormCreate();
-    void TabSheet1Show();
+    void showGeneralTab();
     // The click of any of the three boxes: stores the box's state under its key.
-    void chkSettingClick(QCheckBox* sender);
+    void settingToggled(QCheckBox* sender);
 
     // Hidden when the page is made: the reference lists are read-only for the user.
     QList<QWidget*> m_commandControls;

@@ -55,7 +55,7 @@ private:
 
 } // namespace
 
-void MarkKeyboardFocus(QWidget* control)
+void markKeyboardFocus(QWidget* control)
 {
     new FocusMark(control);
 }

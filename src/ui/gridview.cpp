@@ -15,7 +15,7 @@ public:
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
     {
-        if (m_view->FocusChanging(index))
+        if (m_view->focusChanging(index))
             QItemSelectionModel::setCurrentIndex(index, command);
     }
 
@@ -62,37 +62,37 @@ int GridView::focusColumn() const
     return current.isValid() && current.column() > 0 ? current.column() : m_focusColumn;
 }
 
-void GridView::SelectRow(int row)
+void GridView::selectRow(int row)
 {
     selectionModel()->select(model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void GridView::FocusRow(int row)
+void GridView::focusRow(int row)
 {
     selectionModel()->setCurrentIndex(model()->index(row, focusColumn()), QItemSelectionModel::NoUpdate);
 }
 
-void GridView::BeginUpdate()
+void GridView::beginUpdate()
 {
     if (m_updateCount++ == 0)
         setUpdatesEnabled(false);
 }
 
-void GridView::EndUpdate()
+void GridView::endUpdate()
 {
     if (--m_updateCount > 0)
         return;
-    UpdateEnded();
+    updateEnded();
     setUpdatesEnabled(true);
 }
 
-void GridView::ClearSortColumn()
+void GridView::clearSortColumn()
 {
     m_sortColumn = NoColumn;
     header()->setSortIndicator(NoColumn, m_sortDirection);
 }
 
-void GridView::ChangeSortColumn(int column)
+void GridView::changeSortColumn(int column)
 {
     if (column == m_sortColumn) {
         m_sortDirection = m_sortDirection == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -103,16 +103,16 @@ void GridView::ChangeSortColumn(int column)
     header()->setSortIndicator(m_sortColumn, m_sortDirection);
 }
 
-void GridView::ShowFirstRow()
+void GridView::showFirstRow()
 {
     if (model()->rowCount() == 0)
         return;
     scrollTo(model()->index(0, focusColumn()), QAbstractItemView::EnsureVisible);
-    FocusRow(0);
-    SelectRow(0);
+    focusRow(0);
+    selectRow(0);
 }
 
-bool GridView::FocusChanging(const QModelIndex& to) const
+bool GridView::focusChanging(const QModelIndex& to) const
 {
     // The row-number column never holds the focus; an empty list has nothing to focus anyway.
     return !to.isValid() || to.column() > 0;
@@ -121,7 +121,7 @@ bool GridView::FocusChanging(const QModelIndex& to) const
 QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex& index, const QEvent* event) const
 {
     // Where the focus may not go, the selection does not go either.
-    if (index.isValid() && !FocusChanging(index))
+    if (index.isValid() && !focusChanging(index))
         return QItemSelectionModel::NoUpdate;
     return QTreeView::selectionCommand(index, event);
 }

@@ -20,21 +20,21 @@ public:
 
     // The focused row, or -1.
     int focusedRow() const;
-    void SelectRow(int row);
+    void selectRow(int row);
     // Focuses the row in the column the focus was last in.
-    void FocusRow(int row);
+    void focusRow(int row);
 
-    // Repaints are held back between the outermost BeginUpdate and its EndUpdate.
-    void BeginUpdate();
-    void EndUpdate();
+    // Repaints are held back between the outermost beginUpdate and its endUpdate.
+    void beginUpdate();
+    void endUpdate();
     struct UpdateScope
     {
         explicit UpdateScope(GridView* view)
             : view(view)
         {
-            view->BeginUpdate();
+            view->beginUpdate();
         }
-        ~UpdateScope() { view->EndUpdate(); }
+        ~UpdateScope() { view->endUpdate(); }
         UpdateScope(const UpdateScope&) = delete;
         UpdateScope& operator=(const UpdateScope&) = delete;
         GridView* view;
@@ -42,21 +42,21 @@ public:
 
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortDirection() const { return m_sortDirection; }
-    void ClearSortColumn();
+    void clearSortColumn();
 
 protected:
     // Whether the focus may move to `to`; by default anywhere but column 0.
-    virtual bool FocusChanging(const QModelIndex& to) const;
+    virtual bool focusChanging(const QModelIndex& to) const;
     // After the outermost update, before the repaints resume.
-    virtual void UpdateEnded() { }
+    virtual void updateEnded() { }
     bool updating() const { return m_updateCount > 0; }
     // The focused column, or the one last focused.
     int focusColumn() const;
     // A click on a sortable column: the same column again turns the direction round, another one
     // sorts ascending. The header shows it; the caller sorts.
-    void ChangeSortColumn(int column);
+    void changeSortColumn(int column);
     // After a sort: the first row in view, focused and selected.
-    void ShowFirstRow();
+    void showFirstRow();
 
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;

@@ -30,7 +30,7 @@ QWidget* centreWindow()
 
 } // namespace
 
-QPoint GetAveCharSize(const QFontMetrics& canvas)
+QPoint averageCharSize(const QFontMetrics& canvas)
 {
     QString letters;
     for (char16_t c = u'A'; c <= u'Z'; ++c)
@@ -40,7 +40,7 @@ QPoint GetAveCharSize(const QFontMetrics& canvas)
     return QPoint(canvas.horizontalAdvance(letters) / 52, canvas.height());
 }
 
-bool InputQueryEX(const QString& ACaption, const QString& APrompt, QString& Value)
+bool inputQuery(const QString& ACaption, const QString& APrompt, QString& Value)
 {
     // Parented to the active window so it stays in front of it; gone when this returns.
     QDialog form(QApplication::activeWindow(),
@@ -48,7 +48,7 @@ bool InputQueryEX(const QString& ACaption, const QString& APrompt, QString& Valu
             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     form.setObjectName(QStringLiteral("frmInputQuery"));
     form.setWindowTitle(ACaption);
-    const QPoint ave = GetAveCharSize(QFontMetrics(form.font()));
+    const QPoint ave = averageCharSize(QFontMetrics(form.font()));
     const int x = ave.x();
     const int y = ave.y();
     const int width = scale(180, x, 4);

@@ -45,8 +45,8 @@ std::unique_ptr<SqliteDatabase> createDatabase(const QString& path, const QStrin
     auto db = std::make_unique<SqliteDatabase>();
     db->setDatabaseName(path);
     db->setPassword(passwordBytes(password));
-    db->Create();
-    db->Execute(QString::fromUtf8(SchemaSql));
+    db->create();
+    db->execute(QString::fromUtf8(SchemaSql));
     return db;
 }
 
@@ -61,36 +61,36 @@ int insertReference(SqliteDatabase& db, const QString& table, const QString& nam
     const QString column = nameColumn.value(table);
     if (column.isEmpty())
         throw AppError(QStringLiteral("not a reference table: %1").arg(table));
-    auto stmt = db.Prepare16(QStringLiteral("INSERT INTO %1 (%2) VALUES (?);").arg(table, column));
-    stmt.Bind_Str16(1, name);
-    stmt.Step();
-    return int(db.LastInsertRowID());
+    auto stmt = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?);").arg(table, column));
+    stmt.bindText(1, name);
+    stmt.step();
+    return int(db.lastInsertRowId());
 }
 
 int insertCode(SqliteDatabase& db, const CodeRow& row)
 {
-    auto stmt = db.Prepare16(QStringLiteral(
+    auto stmt = db.prepare(QStringLiteral(
         "INSERT INTO t_suffixs (suffix_code, descriptions, id_brand, position, id_suffix_type, id_product_type, "
         "id_suffix_origin, note, image_guid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);"));
-    stmt.Bind_Str16(1, row.code);
-    stmt.Bind_Str16(2, row.descriptions);
-    stmt.Bind_Int(3, row.brand);
-    stmt.Bind_Str16(4, row.position);
-    stmt.Bind_Int(5, row.suffixType);
-    stmt.Bind_Int(6, row.productType);
-    stmt.Bind_Int(7, row.origin);
-    stmt.Bind_Str16(8, row.note);
-    stmt.Bind_Str16(9, row.imageGuid);
-    stmt.Step();
-    return int(db.LastInsertRowID());
+    stmt.bindText(1, row.code);
+    stmt.bindText(2, row.descriptions);
+    stmt.bindInt(3, row.brand);
+    stmt.bindText(4, row.position);
+    stmt.bindInt(5, row.suffixType);
+    stmt.bindInt(6, row.productType);
+    stmt.bindInt(7, row.origin);
+    stmt.bindText(8, row.note);
+    stmt.bindText(9, row.imageGuid);
+    stmt.step();
+    return int(db.lastInsertRowId());
 }
 
 void insertSetting(SqliteDatabase& db, const QString& key, const QString& value)
 {
-    auto stmt = db.Prepare16(QStringLiteral("INSERT INTO t_settings (settings, value) VALUES (?, ?);"));
-    stmt.Bind_Str16(1, key);
-    stmt.Bind_Str16(2, value);
-    stmt.Step();
+    auto stmt = db.prepare(QStringLiteral("INSERT INTO t_settings (settings, value) VALUES (?, ?);"));
+    stmt.bindText(1, key);
+    stmt.bindText(2, value);
+    stmt.step();
 }
 
 } // namespace DatabaseBuilder

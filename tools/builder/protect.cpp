@@ -9,7 +9,7 @@ namespace Protect {
 
 QString encryptText(const QString& plain, const QString& keyText, AesKeyType keyType)
 {
-    return EncryptProtectedText(plain, keyText, keyType);
+    return encryptProtectedText(plain, keyText, keyType);
 }
 
 QString randomText(int length)
@@ -42,9 +42,9 @@ KeyMaterial KeyMaterial::random()
 DeploymentSettings KeyMaterial::wrap() const
 {
     DeploymentSettings values;
-    values.MasterKeyText = masterKeyText;
-    values.WrappedDatabasePassword = encryptText(databasePassword, masterKeyText, AesKeyType::kt192);
-    values.WrappedDescriptionKey = encryptText(descriptionKey, masterKeyText, AesKeyType::kt192);
+    values.masterKeyText = masterKeyText;
+    values.wrappedDatabasePassword = encryptText(databasePassword, masterKeyText, AesKeyType::Bits192);
+    values.wrappedDescriptionKey = encryptText(descriptionKey, masterKeyText, AesKeyType::Bits192);
     return values;
 }
 

@@ -9,7 +9,7 @@
 // and the test fixtures'.
 namespace Protect {
 
-// EncryptProtectedText of the data layer, which the record editor shares.
+// encryptProtectedText of the data layer, which the record editor shares.
 QString encryptText(const QString& plain, const QString& keyText, AesKeyType keyType);
 
 // Fresh random key material for one database.

@@ -297,7 +297,7 @@ Summary build(const QString& sourceDir, const QString& outputDir)
         for (const QStringList& row : codes.rows) {
             DatabaseBuilder::CodeRow code;
             code.code = row.at(cCode);
-            code.descriptions = Protect::encryptText(row.at(cExplanation), keys.descriptionKey, AesKeyType::kt256);
+            code.descriptions = Protect::encryptText(row.at(cExplanation), keys.descriptionKey, AesKeyType::Bits256);
             code.brand = brands.value(row.at(cBrand));
             code.position = row.at(cPosition);
             code.suffixType = categories.value(row.at(cCategory));
@@ -317,23 +317,23 @@ Summary build(const QString& sourceDir, const QString& outputDir)
         }
         summary.pictures = int(pictureFiles.size());
 
-        auto company = db->Prepare16(
+        auto company = db->prepare(
             QStringLiteral("INSERT INTO t_company (company_name, tel, qq, email, web) VALUES (?, ?, ?, ?, ?);"));
         const QStringList companyKeys { QStringLiteral("company_name"), QStringLiteral("tel"), QStringLiteral("qq"),
             QStringLiteral("email"), QStringLiteral("web") };
         for (int k = 0; k < companyKeys.size(); ++k)
-            company.Bind_Str16(k + 1, metaValues.value(companyKeys.at(k)));
-        company.Step();
+            company.bindText(k + 1, metaValues.value(companyKeys.at(k)));
+        company.step();
 
-        auto version = db->Prepare16(QStringLiteral("INSERT INTO t_version (release_date) VALUES (?);"));
-        version.Bind_Str16(1, metaValues.value(QStringLiteral("release_date")));
-        version.Step();
+        auto version = db->prepare(QStringLiteral("INSERT INTO t_version (release_date) VALUES (?);"));
+        version.bindText(1, metaValues.value(QStringLiteral("release_date")));
+        version.step();
 
         for (const QStringList& row : tips.rows) {
-            auto tip = db->Prepare16(QStringLiteral("INSERT INTO t_tips (tips, tips_origin) VALUES (?, ?);"));
-            tip.Bind_Str16(1, row.at(cTip));
-            tip.Bind_Str16(2, row.at(cOrigin));
-            tip.Step();
+            auto tip = db->prepare(QStringLiteral("INSERT INTO t_tips (tips, tips_origin) VALUES (?, ?);"));
+            tip.bindText(1, row.at(cTip));
+            tip.bindText(2, row.at(cOrigin));
+            tip.step();
             ++summary.tips;
         }
 
@@ -349,12 +349,12 @@ Summary build(const QString& sourceDir, const QString& outputDir)
         Deployment::setSettings(loaded);
         SqliteDatabase check;
         check.setDatabaseName(newDb);
-        check.setPassword(DatabaseBuilder::passwordBytes(UnwrapConstant(loaded.WrappedDatabasePassword)));
-        check.Open();
-        auto stmt = check.Prepare16(QStringLiteral("SELECT descriptions FROM t_suffixs;"));
+        check.setPassword(DatabaseBuilder::passwordBytes(unwrapConstant(loaded.wrappedDatabasePassword)));
+        check.open();
+        auto stmt = check.prepare(QStringLiteral("SELECT descriptions FROM t_suffixs;"));
         int checked = 0;
-        while (stmt.Step() == SqliteRowAvailable) {
-            if (DecryptDescription(stmt.Column_Str16(0)).isEmpty())
+        while (stmt.step() == SqliteRowAvailable) {
+            if (decryptDescription(stmt.columnText(0)).isEmpty())
                 throw AppError(QStringLiteral("an explanation does not decrypt"));
             ++checked;
         }
