@@ -269,11 +269,11 @@ void benchQueryPage(CodeDatabase& db, int runs, std::vector<Line>& lines)
     QApplication::processEvents();
     for (const char* key : { BenchDatabase::SmallKey, BenchDatabase::LargeKey }) {
         const Timing search = measure(runs, [&] {
-            page.edtSearchKey->setText(QLatin1String(key));
-            page.btnSearchClick();
+            page.edtSearchKey()->setText(QLatin1String(key));
+            page.search();
             QApplication::processEvents();
         });
-        const int rows = page.VSTSuffixList->rowCount();
+        const int rows = page.codeList()->rowCount();
         const QString pattern = QStringLiteral("%%1%").arg(QLatin1String(key));
         const double floor = floorMs(runs, [&] {
             readAll(db.connection(), JoinedColumns + QStringLiteral("WHERE s.suffix_code LIKE ? ORDER BY s.suffix_code"), { pattern });
@@ -287,11 +287,11 @@ void benchQueryPage(CodeDatabase& db, int runs, std::vector<Line>& lines)
     {
         const QString key = QStringLiteral("高温");
         const Timing search = measure(runs, [&] {
-            page.edtSearchKey->setText(key);
-            page.btnSearchClick();
+            page.edtSearchKey()->setText(key);
+            page.search();
             QApplication::processEvents();
         });
-        const int rows = page.VSTSuffixList->rowCount();
+        const int rows = page.codeList()->rowCount();
         const double floor = floorMs(runs, [&] {
             auto stmt = db.connection().prepare(QStringLiteral("SELECT id_suffix, descriptions FROM t_suffixs"));
             int found = 0;
@@ -305,7 +305,7 @@ void benchQueryPage(CodeDatabase& db, int runs, std::vector<Line>& lines)
     }
 
     // Details of one selected code, alternating between two rows of the last result.
-    CodeListView* list = page.VSTSuffixList;
+    CodeListView* list = page.codeList();
     int next = 1;
     const Timing details = measure(runs, [&] {
         list->selectRow(next);
@@ -352,7 +352,7 @@ void benchClassify(CodeDatabase& db, int runs, std::vector<Line>& lines)
     page.show();
     QApplication::processEvents();
     const int brandIndex = BenchDatabase::BrandCount / 2;
-    const int brand = page.cbbBrand->itemData(brandIndex).toInt();
+    const int brand = page.cbbBrand()->itemData(brandIndex).toInt();
     const struct
     {
         const char* caption;
@@ -365,16 +365,16 @@ void benchClassify(CodeDatabase& db, int runs, std::vector<Line>& lines)
         const char* nameTable;
         const char* nameColumn;
     } tabs[] = {
-        { "bearing type", page.cbbBrand, page.cbbProductType, page.VST_BearingType, &ClassificationPage::cbbBrandSelect,
-            &ClassificationPage::cbbProductTypeSelect, "id_product_type", "t_product_type", "product_type" },
-        { "code category", page.cbbBrand2, page.cbbSuffixType, page.VST_CodeType, &ClassificationPage::cbbBrand2Select,
-            &ClassificationPage::cbbSuffixTypeSelect, "id_suffix_type", "t_suffix_type", "suffix_type" },
-        { "code source", page.cbbBrand3, page.cbbOrigin, page.VST_CodeOrigin, &ClassificationPage::cbbBrand3Select,
-            &ClassificationPage::cbbOriginSelect, "id_suffix_origin", "t_suffix_origin", "suffix_origin" },
+        { "bearing type", page.cbbBrand(), page.cbbProductType(), page.typeList(), &ClassificationPage::typeTabBrandPicked,
+            &ClassificationPage::bearingTypePicked, "id_product_type", "t_product_type", "product_type" },
+        { "code category", page.cbbBrand2(), page.cbbSuffixType(), page.categoryList(), &ClassificationPage::categoryTabBrandPicked,
+            &ClassificationPage::codeCategoryPicked, "id_suffix_type", "t_suffix_type", "suffix_type" },
+        { "code source", page.cbbBrand3(), page.cbbOrigin(), page.sourceList(), &ClassificationPage::sourceTabBrandPicked,
+            &ClassificationPage::codeSourcePicked, "id_suffix_origin", "t_suffix_origin", "suffix_origin" },
     };
     int tabIndex = 0;
     for (const auto& tab : tabs) {
-        page.RzPageControl1->setCurrentIndex(tabIndex++);
+        page.pages()->setCurrentIndex(tabIndex++);
         const QString column = QLatin1String(tab.column);
         const Timing brandPick = measure(runs, [&] {
             tab.brandList->setCurrentIndex(brandIndex);
@@ -428,13 +428,13 @@ void benchSettings(CodeDatabase& db, int runs, std::vector<Line>& lines)
         const char* id;
         const char* name;
     } lists[] = {
-        { page.VSTBrand, page.TabSheet2, "t_brands", "id_brand", "brand" },
-        { page.VSTProductType, page.TabSheet3, "t_product_type", "id_product_type", "product_type" },
-        { page.VSTSuffixType, page.TabSheet4, "t_suffix_type", "id_suffix_type", "suffix_type" },
-        { page.VSTOrigin, page.TabSheet5, "t_suffix_origin", "id_suffix_origin", "suffix_origin" },
+        { page.brandList(), page.tabSheet2(), "t_brands", "id_brand", "brand" },
+        { page.bearingTypeList(), page.tabSheet3(), "t_product_type", "id_product_type", "product_type" },
+        { page.codeCategoryList(), page.tabSheet4(), "t_suffix_type", "id_suffix_type", "suffix_type" },
+        { page.codeSourceList(), page.tabSheet5(), "t_suffix_origin", "id_suffix_origin", "suffix_origin" },
     };
     for (const auto& l : lists) {
-        page.RzPageControl1->setCurrentWidget(l.sheet);
+        page.pages()->setCurrentWidget(l.sheet);
         QApplication::processEvents();
         const Timing load = measure(runs, [&] {
             loadReferenceList(l.list);
@@ -456,22 +456,22 @@ void benchEditor(CodeDatabase& db, int runs, std::vector<Line>& lines)
     const QString plain = QStringLiteral("两侧带接触式密封圈，适用于有粉尘的场合。");
     const QString stored = encryptDescription(plain);
     const auto fill = [&](RecordEditor& editor) {
-        editor.edtSuffix->setText(QStringLiteral("BENCH-2RS"));
-        editor.cbbSuffixPosition->setCurrentIndex(1);
-        editor.cbbBrand->setCurrentIndex(editor.cbbBrand->count() / 2);
-        editor.cbbProductType->setCurrentIndex(3);
-        editor.cbbSuffixType->setCurrentIndex(4);
-        editor.cbbOrigin->setCurrentIndex(5);
-        editor.mmoSuffixDescription->setPlainText(plain);
+        editor.edtSuffix()->setText(QStringLiteral("BENCH-2RS"));
+        editor.cbbSuffixPosition()->setCurrentIndex(1);
+        editor.cbbBrand()->setCurrentIndex(editor.cbbBrand()->count() / 2);
+        editor.cbbProductType()->setCurrentIndex(3);
+        editor.cbbSuffixType()->setCurrentIndex(4);
+        editor.cbbOrigin()->setCurrentIndex(5);
+        editor.mmoSuffixDescription()->setPlainText(plain);
     };
     const auto bindAll = [&](SqliteStatement& stmt, RecordEditor& editor) {
-        stmt.bindText(1, editor.edtSuffix->text());
+        stmt.bindText(1, editor.edtSuffix()->text());
         stmt.bindText(2, stored);
-        stmt.bindInt(3, editor.cbbBrand->currentData().toInt());
-        stmt.bindText(4, editor.cbbSuffixPosition->currentText());
-        stmt.bindInt(5, editor.cbbSuffixType->currentData().toInt());
-        stmt.bindInt(6, editor.cbbProductType->currentData().toInt());
-        stmt.bindInt(7, editor.cbbOrigin->currentData().toInt());
+        stmt.bindInt(3, editor.cbbBrand()->currentData().toInt());
+        stmt.bindText(4, editor.cbbSuffixPosition()->currentText());
+        stmt.bindInt(5, editor.cbbSuffixType()->currentData().toInt());
+        stmt.bindInt(6, editor.cbbProductType()->currentData().toInt());
+        stmt.bindInt(7, editor.cbbOrigin()->currentData().toInt());
         stmt.bindText(8, QString());
         stmt.bindText(9, QString());
     };
@@ -499,7 +499,7 @@ void benchEditor(CodeDatabase& db, int runs, std::vector<Line>& lines)
     RecordEditor inserter(db);
     inserter.setMode(EditMode::Insert);
     fill(inserter);
-    const Timing insert = measure(runs, [&] { inserter.btnOK->click(); });
+    const Timing insert = measure(runs, [&] { inserter.btnOK()->click(); });
     const double insertFloor = floorMs(runs, [&] {
         auto stmt = db.connection().prepare(
             QStringLiteral("INSERT INTO t_suffixs (suffix_code, descriptions, id_brand, position, id_suffix_type, "
@@ -513,7 +513,7 @@ void benchEditor(CodeDatabase& db, int runs, std::vector<Line>& lines)
     updater.setMode(EditMode::Edit);
     updater.setRecordId(2000);
     fill(updater);
-    const Timing update = measure(runs, [&] { updater.btnOK->click(); });
+    const Timing update = measure(runs, [&] { updater.btnOK()->click(); });
     const double updateFloor = floorMs(runs, [&] {
         auto stmt = db.connection().prepare(
             QStringLiteral("UPDATE t_suffixs SET suffix_code = ?, descriptions = ?, id_brand = ?, position = ?, "

@@ -135,15 +135,15 @@ int main(int argc, char** argv)
             const QString pattern = QLatin1Char('%') + key + QLatin1Char('%');
             // The whole search as the user triggers it, with the one repaint that follows.
             const double search = medianMs(runs, [&] {
-                page.edtSearchKey->setText(key);
-                page.btnSearchClick();
+                page.edtSearchKey()->setText(key);
+                page.search();
                 QApplication::processEvents();
             });
-            const int rows = page.VSTSuffixList->rowCount();
+            const int rows = page.codeList()->rowCount();
             const double join = medianMs(runs, [&] { readWithJoin(dm, pattern); });
             const double sort = medianMs(runs, [&] {
-                page.VSTSuffixList->clearSortColumn();
-                page.VSTSuffixList->headerClicked(2, Qt::LeftButton);
+                page.codeList()->clearSortColumn();
+                page.codeList()->headerClicked(2, Qt::LeftButton);
                 QApplication::processEvents();
             });
             const double uncached = medianMs(std::min(runs, 3), [&] { readLookingUpEveryRow(dm, pattern); });

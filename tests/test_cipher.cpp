@@ -1,6 +1,8 @@
 #include "data/deploymentsettings.h"
 #include "data/errors.h"
 #include "data/aescipher.h"
+#include "data/aesdecryptor.h"
+#include "data/descriptionreader.h"
 #include "data/protectedtext.h"
 #include "protect.h"
 

@@ -333,11 +333,11 @@ private slots:
         QueryPage page(m_fx->dm());
         page.resize(700, 508);
         page.show();
-        QVERIFY(page.rbReverse->isVisibleTo(&page));
-        page.cbbBrand->setCurrentIndex(page.cbbBrand->findText(QStringLiteral("SKF")));
-        page.edtSearchKey->setText(QStringLiteral("W 6205-2RSH/XX"));
-        page.rbReverse->click();
-        CodeListView* list = page.VSTSuffixList;
+        QVERIFY(page.rbReverse()->isVisibleTo(&page));
+        page.cbbBrand()->setCurrentIndex(page.cbbBrand()->findText(QStringLiteral("SKF")));
+        page.edtSearchKey()->setText(QStringLiteral("W 6205-2RSH/XX"));
+        page.rbReverse()->click();
+        CodeListView* list = page.codeList();
         QStringList codes, positions;
         for (int r = 0; r < list->rowCount(); ++r) {
             codes << list->node(r).code;
@@ -349,16 +349,16 @@ private slots:
         // A code row shows its record; the basic and unknown rows what the decoding says.
         list->focusRow(2);
         list->selectRow(2);
-        QCOMPARE(page.details->explanation->toPlainText(), QStringLiteral("两侧改进型接触式密封圈。"));
+        QCOMPARE(page.details()->explanation()->toPlainText(), QStringLiteral("两侧改进型接触式密封圈。"));
         list->focusRow(1);
         list->selectRow(1);
-        QCOMPARE(page.details->edtCodeType->text(), QStringLiteral("基本代号"));
-        QCOMPARE(page.details->edtProductType->text(), QStringLiteral("深沟球轴承"));
-        QVERIFY(page.details->explanation->toPlainText().contains(QStringLiteral("基本代号 6205")));
+        QCOMPARE(page.details()->edtCodeType()->text(), QStringLiteral("基本代号"));
+        QCOMPARE(page.details()->edtProductType()->text(), QStringLiteral("深沟球轴承"));
+        QVERIFY(page.details()->explanation()->toPlainText().contains(QStringLiteral("基本代号 6205")));
         list->focusRow(3);
         list->selectRow(3);
-        QVERIFY(page.details->explanation->toPlainText().contains(QStringLiteral("“XX”")));
-        QVERIFY(page.details->pnlLeft->isVisibleTo(&page));
+        QVERIFY(page.details()->explanation()->toPlainText().contains(QStringLiteral("“XX”")));
+        QVERIFY(page.details()->pnlLeft()->isVisibleTo(&page));
 
         // No record behind the row: the editor commands leave it alone.
         Dialogs::takeModalCount();
@@ -369,8 +369,8 @@ private slots:
         QCOMPARE(list->rowCount(), 4);
 
         // The other modes search codes as before.
-        page.edtSearchKey->setText(QStringLiteral("2RS"));
-        page.rbFuzzy->click();
+        page.edtSearchKey()->setText(QStringLiteral("2RS"));
+        page.rbFuzzy()->click();
         for (int r = 0; r < list->rowCount(); ++r)
             QVERIFY(list->node(r).idSuffix != 0);
         QVERIFY(list->rowCount() >= 2);
@@ -382,13 +382,13 @@ private slots:
         for (int i = 0; i < 120; ++i)
             lines << (i % 2 ? QStringLiteral("6205-2RSH/C3") : QStringLiteral("6205-2Z/QQ"));
         BatchDecodeWindow form(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
-        form.memInput->setPlainText(lines.join(u'\n'));
+        form.memInput()->setPlainText(lines.join(u'\n'));
         form.decodeAll();
         QCOMPARE(form.results().size(), 120);
-        QCOMPARE(form.tblResult->rowCount(), 120);
-        QCOMPARE(form.tblResult->item(0, BatchDecodeWindow::ColUnknown)->text(), QStringLiteral("QQ"));
-        QCOMPARE(form.tblResult->item(1, BatchDecodeWindow::ColCodes)->text(), QStringLiteral("6205 2RSH C3"));
-        QVERIFY(form.btnExport->isEnabled());
+        QCOMPARE(form.tblResult()->rowCount(), 120);
+        QCOMPARE(form.tblResult()->item(0, BatchDecodeWindow::ColUnknown)->text(), QStringLiteral("QQ"));
+        QCOMPARE(form.tblResult()->item(1, BatchDecodeWindow::ColCodes)->text(), QStringLiteral("6205 2RSH C3"));
+        QVERIFY(form.btnExport()->isEnabled());
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("out.csv"));
@@ -398,12 +398,12 @@ private slots:
         QCOMPARE(readDesignations(csv.readAll(), true), lines);
 
         // Cancel takes effect between chunks.
-        connect(&form, &BatchDecodeWindow::progressed, &form, [&form] { form.btnCancel->click(); });
+        connect(&form, &BatchDecodeWindow::progressed, &form, [&form] { form.btnCancel()->click(); });
         form.decodeAll();
         QVERIFY(form.wasCancelled());
         QCOMPARE(form.results().size(), BatchDecodeWindow::Chunk);
-        QVERIFY(form.btnDecode->isEnabled());
-        QVERIFY(!form.btnCancel->isEnabled());
+        QVERIFY(form.btnDecode()->isEnabled());
+        QVERIFY(!form.btnCancel()->isEnabled());
 
         // A list file goes into the input field, one designation a line.
         const QString list = dir.filePath(QStringLiteral("list.csv"));
@@ -412,7 +412,7 @@ private slots:
         out.write("型号,数量\n6206 ZZCM,3\n");
         out.close();
         form.loadFile(list);
-        QCOMPARE(form.memInput->toPlainText(), QStringLiteral("6206 ZZCM"));
+        QCOMPARE(form.memInput()->toPlainText(), QStringLiteral("6206 ZZCM"));
     }
 
     // KV_DECODER_SCREENSHOT=<folder> with KV_DECODER_DATA=<folder holding a built database> saves
@@ -430,15 +430,15 @@ private slots:
             page.resize(609, 560);
             page.show();
             QVERIFY(QTest::qWaitForWindowExposed(&page));
-            page.cbbBrand->setCurrentIndex(page.cbbBrand->findText(QStringLiteral("SKF")));
-            page.edtSearchKey->setText(QStringLiteral("6205-2RSH/C3"));
-            page.rbReverse->click();
-            page.VSTSuffixList->focusRow(1);
-            page.VSTSuffixList->selectRow(1);
+            page.cbbBrand()->setCurrentIndex(page.cbbBrand()->findText(QStringLiteral("SKF")));
+            page.edtSearchKey()->setText(QStringLiteral("6205-2RSH/C3"));
+            page.rbReverse()->click();
+            page.codeList()->focusRow(1);
+            page.codeList()->selectRow(1);
             QTest::qWait(50);
             QVERIFY(page.grab().save(out + QStringLiteral("/decoder-page.png")));
             BatchDecodeWindow form(dm, DesignationDecoder::brandIdByName(dm.connection(), QStringLiteral("SKF")));
-            form.memInput->setPlainText(QStringLiteral("6205-2RSH/C3\nW 6004-2Z\n7310 BECBM\nNU 2210 ECP/C3\n"
+            form.memInput()->setPlainText(QStringLiteral("6205-2RSH/C3\nW 6004-2Z\n7310 BECBM\nNU 2210 ECP/C3\n"
                                                        "22220 E/C3\n6205-2Z/XQ9"));
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));

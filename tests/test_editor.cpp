@@ -72,7 +72,7 @@ struct Host
     {
         auto dialog = std::make_unique<RecordEditor>(fx.dm());
         dialog->setMode(EditMode::Insert);
-        dialog->btnGenerate->setEnabled(true);
+        dialog->btnGenerate()->setEnabled(true);
         show(*dialog);
         return dialog;
     }
@@ -85,13 +85,13 @@ struct Host
 
     void fillAll(RecordEditor& dialog) const
     {
-        dialog.edtSuffix->setText(QStringLiteral("C3"));
-        dialog.cbbSuffixPosition->setCurrentIndex(dialog.cbbSuffixPosition->findText(Suffix));
-        dialog.cbbBrand->setCurrentIndex(dialog.cbbBrand->findData(ids.brand));
-        dialog.cbbProductType->setCurrentIndex(dialog.cbbProductType->findData(ids.productType));
-        dialog.cbbSuffixType->setCurrentIndex(dialog.cbbSuffixType->findData(ids.suffixType));
-        dialog.cbbOrigin->setCurrentIndex(dialog.cbbOrigin->findData(ids.origin));
-        dialog.mmoSuffixDescription->setPlainText(QStringLiteral("径向内部游隙大于普通组。"));
+        dialog.edtSuffix()->setText(QStringLiteral("C3"));
+        dialog.cbbSuffixPosition()->setCurrentIndex(dialog.cbbSuffixPosition()->findText(Suffix));
+        dialog.cbbBrand()->setCurrentIndex(dialog.cbbBrand()->findData(ids.brand));
+        dialog.cbbProductType()->setCurrentIndex(dialog.cbbProductType()->findData(ids.productType));
+        dialog.cbbSuffixType()->setCurrentIndex(dialog.cbbSuffixType()->findData(ids.suffixType));
+        dialog.cbbOrigin()->setCurrentIndex(dialog.cbbOrigin()->findData(ids.origin));
+        dialog.mmoSuffixDescription()->setPlainText(QStringLiteral("径向内部游隙大于普通组。"));
     }
 
     QString stored(qint64 id, const QString& column) const
@@ -117,7 +117,7 @@ struct Host
 
 void clickOK(RecordEditor& dialog)
 {
-    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
 }
 
 } // namespace
@@ -135,7 +135,7 @@ private slots:
         auto dialog = host.editor(host.record);
         dialog->setWindowTitle(QStringLiteral("  编辑代码"));
         QCOMPARE(dialog->size(), QSize(599, 521));
-        QCOMPARE(dialog->focusWidget(), dialog->edtSuffix);
+        QCOMPARE(dialog->focusWidget(), dialog->edtSuffix());
 
         const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
         QCOMPARE(labels.size(), 8);
@@ -147,8 +147,8 @@ private slots:
             QVERIFY2(label->geometry().right() < field.left(), name);
             QVERIFY2(label->geometry().top() >= field.top() && label->geometry().bottom() <= field.bottom(), name);
         }
-        for (const QWidget* button : { static_cast<QWidget*>(dialog->btnOK), static_cast<QWidget*>(dialog->btnCancel),
-                 static_cast<QWidget*>(dialog->btnGenerate) }) {
+        for (const QWidget* button : { static_cast<QWidget*>(dialog->btnOK()), static_cast<QWidget*>(dialog->btnCancel()),
+                 static_cast<QWidget*>(dialog->btnGenerate()) }) {
             const auto* b = qobject_cast<const QAbstractButton*>(button);
             QVERIFY2(b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) < b->width() - 8,
                 qPrintable(b->objectName()));
@@ -157,15 +157,15 @@ private slots:
             QVERIFY2(!box->isEditable(), qPrintable(box->objectName()));
 
         QList<QWidget*> order;
-        QWidget* w = dialog->edtSuffix;
+        QWidget* w = dialog->edtSuffix();
         do {
             if (w->focusPolicy() & Qt::TabFocus)
                 order << w;
             w = w->nextInFocusChain();
-        } while (w != dialog->edtSuffix);
-        const QList<QWidget*> expected { dialog->edtSuffix, dialog->cbbSuffixPosition, dialog->cbbBrand,
-            dialog->cbbProductType, dialog->cbbSuffixType, dialog->cbbOrigin, dialog->mmoSuffixDescription,
-            dialog->edtGuid, dialog->btnOK, dialog->btnCancel };
+        } while (w != dialog->edtSuffix());
+        const QList<QWidget*> expected { dialog->edtSuffix(), dialog->cbbSuffixPosition(), dialog->cbbBrand(),
+            dialog->cbbProductType(), dialog->cbbSuffixType(), dialog->cbbOrigin(), dialog->mmoSuffixDescription(),
+            dialog->edtGuid(), dialog->btnOK(), dialog->btnCancel() };
         QCOMPARE(order.mid(0, expected.size()), expected);
 
         if (const QString shot = qEnvironmentVariable("KV_EDITOR_SCREENSHOT"); !shot.isEmpty())
@@ -180,20 +180,20 @@ private slots:
         host.fx.exec(QStringLiteral("DELETE FROM t_suffix_origin"));
         RecordEditor dialog(host.fx.dm());
         QStringList names;
-        for (int i = 0; i < dialog.cbbBrand->count(); ++i) {
-            names << dialog.cbbBrand->itemText(i);
+        for (int i = 0; i < dialog.cbbBrand()->count(); ++i) {
+            names << dialog.cbbBrand()->itemText(i);
             auto stmt = host.fx.dm().connection().prepare(QStringLiteral("SELECT brand FROM t_brands WHERE id_brand=?"));
-            stmt.bindInt(1, dialog.cbbBrand->itemData(i).toInt());
+            stmt.bindInt(1, dialog.cbbBrand()->itemData(i).toInt());
             stmt.step();
             QCOMPARE(stmt.columnText(0), names.last());
         }
         QCOMPARE(names, QStringList({ "a", "b", "C", "NSK", "SKF" }));
-        QCOMPARE(dialog.cbbProductType->count(), 3);
-        QCOMPARE(dialog.cbbOrigin->count(), 0);
-        QCOMPARE(dialog.cbbSuffixPosition->count(), 3);
+        QCOMPARE(dialog.cbbProductType()->count(), 3);
+        QCOMPARE(dialog.cbbOrigin()->count(), 0);
+        QCOMPARE(dialog.cbbSuffixPosition()->count(), 3);
         for (QComboBox* box : dialog.findChildren<QComboBox*>())
             QCOMPARE(box->currentIndex(), -1);
-        QVERIFY(!dialog.btnGenerate->isEnabled());
+        QVERIFY(!dialog.btnGenerate()->isEnabled());
     }
 
     // Each OK shows only the first failing check; correcting it brings up the next one.
@@ -201,7 +201,7 @@ private slots:
     {
         Host host;
         auto dialog = host.newRecordEditor();
-        dialog->RzPageControl1->setCurrentWidget(dialog->TabSheet2);
+        dialog->pages()->setCurrentWidget(dialog->tabSheet2());
         const int before = host.codeCount();
         const auto pick = [](QComboBox* box) { box->setCurrentIndex(0); };
         const struct
@@ -210,16 +210,16 @@ private slots:
             QWidget* field;
             std::function<void()> correct;
         } steps[] = {
-            { u"您没有填写“代码”。", dialog->edtSuffix, [&] { dialog->edtSuffix->setText(QStringLiteral(" \t ")); } },
-            { u"您没有填写“代码”。", dialog->edtSuffix, [&] { dialog->edtSuffix->setText(QStringLiteral("C3")); } },
-            { u"您没有选择“代码位置”。", dialog->cbbSuffixPosition, [&] { pick(dialog->cbbSuffixPosition); } },
-            { u"您没有选择“品牌”。", dialog->cbbBrand, [&] { pick(dialog->cbbBrand); } },
-            { u"您没有选择“产品类型”。", dialog->cbbProductType, [&] { pick(dialog->cbbProductType); } },
-            { u"您没有选择“代码分类”。", dialog->cbbSuffixType, [&] { pick(dialog->cbbSuffixType); } },
-            { u"您没有选择“资料来源”。", dialog->cbbOrigin, [&] { pick(dialog->cbbOrigin); } },
-            { u"您没有填写“代码意义”。", dialog->mmoSuffixDescription,
-                [&] { dialog->mmoSuffixDescription->setPlainText(QStringLiteral("\r\n  ")); } },
-            { u"您没有填写“代码意义”。", dialog->mmoSuffixDescription, [] {} },
+            { u"您没有填写“代码”。", dialog->edtSuffix(), [&] { dialog->edtSuffix()->setText(QStringLiteral(" \t ")); } },
+            { u"您没有填写“代码”。", dialog->edtSuffix(), [&] { dialog->edtSuffix()->setText(QStringLiteral("C3")); } },
+            { u"您没有选择“代码位置”。", dialog->cbbSuffixPosition(), [&] { pick(dialog->cbbSuffixPosition()); } },
+            { u"您没有选择“品牌”。", dialog->cbbBrand(), [&] { pick(dialog->cbbBrand()); } },
+            { u"您没有选择“产品类型”。", dialog->cbbProductType(), [&] { pick(dialog->cbbProductType()); } },
+            { u"您没有选择“代码分类”。", dialog->cbbSuffixType(), [&] { pick(dialog->cbbSuffixType()); } },
+            { u"您没有选择“资料来源”。", dialog->cbbOrigin(), [&] { pick(dialog->cbbOrigin()); } },
+            { u"您没有填写“代码意义”。", dialog->mmoSuffixDescription(),
+                [&] { dialog->mmoSuffixDescription()->setPlainText(QStringLiteral("\r\n  ")); } },
+            { u"您没有填写“代码意义”。", dialog->mmoSuffixDescription(), [] {} },
         };
         for (const auto& step : steps) {
             const QString message = QString::fromUtf16(step.message);
@@ -230,7 +230,7 @@ private slots:
             QCOMPARE(shown.first().caption, QStringLiteral("提示"));
             QCOMPARE(shown.first().icon, QMessageBox::Warning);
             QCOMPARE(shown.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-            QCOMPARE(dialog->RzPageControl1->currentWidget(), dialog->TabSheet1);
+            QCOMPARE(dialog->pages()->currentWidget(), dialog->tabSheet1());
             QCOMPARE(dialog->focusWidget(), step.field);
             if (auto* box = qobject_cast<QComboBox*>(step.field)) {
                 QVERIFY2(box->view()->isVisible(), qPrintable(message));
@@ -249,7 +249,7 @@ private slots:
         host.fx.exec(QStringLiteral("DELETE FROM t_product_type"));
         auto dialog = host.newRecordEditor();
         host.fillAll(*dialog);
-        QCOMPARE(dialog->cbbProductType->currentIndex(), -1);
+        QCOMPARE(dialog->cbbProductType()->currentIndex(), -1);
         clickOK(*dialog);
         const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
         QCOMPARE(shown.size(), 1);
@@ -271,11 +271,11 @@ private slots:
         auto dialog = insert ? host.newRecordEditor() : host.editor(host.record);
         const QString otherCode = host.stored(host.other, QStringLiteral("suffix_code"));
         host.fillAll(*dialog);
-        dialog->cbbSuffixPosition->setCurrentIndex(dialog->cbbSuffixPosition->findText(Prefix));
-        dialog->edtSuffix->setText(QStringLiteral(" \t7020 C3  "));
-        dialog->mmoSuffixDescription->setPlainText(QStringLiteral("  第一行\n第二行\t\n"));
-        dialog->mmoNote->setPlainText(QStringLiteral("  备注一\n备注二  "));
-        dialog->edtGuid->setText(QStringLiteral(" ABC "));
+        dialog->cbbSuffixPosition()->setCurrentIndex(dialog->cbbSuffixPosition()->findText(Prefix));
+        dialog->edtSuffix()->setText(QStringLiteral(" \t7020 C3  "));
+        dialog->mmoSuffixDescription()->setPlainText(QStringLiteral("  第一行\n第二行\t\n"));
+        dialog->mmoNote()->setPlainText(QStringLiteral("  备注一\n备注二  "));
+        dialog->edtGuid()->setText(QStringLiteral(" ABC "));
         clickOK(*dialog);
         QCOMPARE(Dialogs::takeMessages().size(), 0);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -304,8 +304,8 @@ private slots:
     {
         Host host;
         auto dialog = host.newRecordEditor();
-        QTest::mouseClick(dialog->btnGenerate, Qt::LeftButton);
-        const QString guid = dialog->edtGuid->text();
+        QTest::mouseClick(dialog->btnGenerate(), Qt::LeftButton);
+        const QString guid = dialog->edtGuid()->text();
         QVERIFY2(
             QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(guid).hasMatch(),
             qPrintable(guid));
@@ -346,7 +346,7 @@ private slots:
         }
 
         auto dialog = host.editor(host.record);
-        QCOMPARE(dialog->mmoSuffixDescription->toPlainText(), shown);
+        QCOMPARE(dialog->mmoSuffixDescription()->toPlainText(), shown);
         clickOK(*dialog);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         const QString after = host.stored(host.record, QStringLiteral("descriptions"));
@@ -359,7 +359,7 @@ private slots:
         Host host;
         const QString typed = QStringLiteral("外圈带止动槽，\n并附止动环。");
         auto dialog = host.editor(host.record);
-        dialog->mmoSuffixDescription->setPlainText(typed);
+        dialog->mmoSuffixDescription()->setPlainText(typed);
         clickOK(*dialog);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QVERIFY(QRegularExpression(QStringLiteral("^([0-9A-F]{32})+$"))
@@ -368,7 +368,7 @@ private slots:
 
         CodeDetailsPanel details(host.fx.dm(), CodeListConfig::queryPage());
         details.showRecord(host.record);
-        QCOMPARE(details.explanation->toPlainText(), typed);
+        QCOMPARE(details.explanation()->toPlainText(), typed);
     }
 
     // Stored values that only look like protected texts.
@@ -409,7 +409,7 @@ private slots:
             host.fx.exec(QStringLiteral("DELETE FROM t_suffixs WHERE id_suffix=%1").arg(host.record));
         else
             dialog->setRecordId(0);
-        dialog->edtSuffix->setText(QStringLiteral("2RS2"));
+        dialog->edtSuffix()->setText(QStringLiteral("2RS2"));
         clickOK(*dialog);
         const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
         QCOMPARE(shown.size(), 1);
@@ -417,7 +417,7 @@ private slots:
         QCOMPARE(shown.first().icon, QMessageBox::Warning);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
-        QCOMPARE(dialog->edtSuffix->text(), QStringLiteral("2RS2"));
+        QCOMPARE(dialog->edtSuffix()->text(), QStringLiteral("2RS2"));
         QCOMPARE(host.codeCount(), deleteFirst ? 1 : 2);
     }
 

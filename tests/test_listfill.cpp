@@ -32,8 +32,8 @@ QList<qint64> firstList(CodeDatabase& db)
 {
     QueryPage page(db);
     QList<qint64> ids;
-    for (int r = 0; r < page.VSTSuffixList->rowCount(); ++r)
-        ids << page.VSTSuffixList->node(r).idSuffix;
+    for (int r = 0; r < page.codeList()->rowCount(); ++r)
+        ids << page.codeList()->node(r).idSuffix;
     // A first list that failed is reported in a box and leaves the list empty.
     return Dialogs::takeMessages().isEmpty() ? ids : QList<qint64>();
 }

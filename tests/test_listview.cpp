@@ -150,9 +150,9 @@ private slots:
 
         QCOMPARE(h.list->currentIndex(), h.cell(0, 1));
         QCOMPARE(h.selectedRow(), 0);
-        QCOMPARE(h.details->edtSuffixCode->text(), QStringLiteral("C3 (后缀)"));
-        QVERIFY(!h.details->pnlLeft->isHidden());
-        QVERIFY(!h.details->pnlRight->isHidden());
+        QCOMPARE(h.details->edtSuffixCode()->text(), QStringLiteral("C3 (后缀)"));
+        QVERIFY(!h.details->pnlLeft()->isHidden());
+        QVERIFY(!h.details->pnlRight()->isHidden());
     }
 
     void emptyFillLeavesNothingSelected()
@@ -164,8 +164,8 @@ private slots:
         QCOMPARE(h.list->focusedRow(), -1);
         QVERIFY(h.list->selectionModel()->selectedRows().isEmpty());
         // Clearing is no focus event: the panel stays as it was left, fields included.
-        QVERIFY(h.details->pnlLeft->isHidden());
-        QCOMPARE(h.details->edtSuffixCode->text(), QStringLiteral("C3 (后缀)"));
+        QVERIFY(h.details->pnlLeft()->isHidden());
+        QCOMPARE(h.details->edtSuffixCode()->text(), QStringLiteral("C3 (后缀)"));
     }
 
     void failingFillKeepsTheRowsReadBefore()
@@ -221,7 +221,7 @@ private slots:
         // The first row is focused (in the column that had the focus) and selected, and its details shown.
         QCOMPARE(h.list->currentIndex(), h.cell(0, 4));
         QCOMPARE(h.selectedRow(), 0);
-        QVERIFY(h.details->edtSuffixCode->text().startsWith(codes.first() + QStringLiteral(" (")));
+        QVERIFY(h.details->edtSuffixCode()->text().startsWith(codes.first() + QStringLiteral(" (")));
         // The tint belongs to the display position, not to the record.
         QCOMPARE(h.cell(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(238, 238, 255));
         QVERIFY(!h.cell(2, 2).data(Qt::BackgroundRole).isValid());
@@ -367,15 +367,15 @@ private slots:
         Host h;
         QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(row, 1));
 
-        QCOMPARE(h.details->edtSuffixCode->text(), code);
-        QCOMPARE(h.details->edtSuffixCode->palette().color(QPalette::Text), codeColor);
-        QCOMPARE(h.details->edtOrigin->text(), origin);
-        QCOMPARE(h.details->edtBrand->text(), brand);
-        QCOMPARE(h.details->edtProductType->text(), productType);
-        QCOMPARE(h.details->edtCodeType->text(), codeType);
-        QCOMPARE(h.details->explanation->toPlainText(), explanation);
+        QCOMPARE(h.details->edtSuffixCode()->text(), code);
+        QCOMPARE(h.details->edtSuffixCode()->palette().color(QPalette::Text), codeColor);
+        QCOMPARE(h.details->edtOrigin()->text(), origin);
+        QCOMPARE(h.details->edtBrand()->text(), brand);
+        QCOMPARE(h.details->edtProductType()->text(), productType);
+        QCOMPARE(h.details->edtCodeType()->text(), codeType);
+        QCOMPARE(h.details->explanation()->toPlainText(), explanation);
         if (!explanation.isEmpty()) {
-            const QTextCharFormat format = h.details->explanation->textCursor().charFormat();
+            const QTextCharFormat format = h.details->explanation()->textCursor().charFormat();
             QCOMPARE(format.foreground().color(), QColor(0, 128, 0));
             QCOMPARE(format.font().pointSize(), 10);
         }
@@ -388,9 +388,9 @@ private slots:
                                  "UPDATE t_suffixs SET position = '前缀' WHERE suffix_code = 'C3';"));
         QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(1, 1));
         QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(0, 1));
-        QCOMPARE(h.details->edtBrand->text(), QStringLiteral("Schaeffler"));
-        QCOMPARE(h.details->edtSuffixCode->text(), QStringLiteral("C3 (前缀)"));
-        QCOMPARE(h.details->edtSuffixCode->palette().color(QPalette::Text), QColor(0, 0, 255));
+        QCOMPARE(h.details->edtBrand()->text(), QStringLiteral("Schaeffler"));
+        QCOMPARE(h.details->edtSuffixCode()->text(), QStringLiteral("C3 (前缀)"));
+        QCOMPARE(h.details->edtSuffixCode()->palette().color(QPalette::Text), QColor(0, 0, 255));
         // The row keeps the names it was filled with.
         QCOMPARE(h.list->node(0).brand, QStringLiteral("FAG"));
     }
@@ -443,14 +443,14 @@ private slots:
         auto* menu = h.window.findChild<QMenu*>(names.at(1));
         for (const QString& item : menuItems)
             QVERIFY2(menu->findChild<QAction*>(item), qPrintable(item));
-        QCOMPARE(!h.details->pnlLeft->isHidden(), visibleAtStart);
-        QCOMPARE(!h.details->pnlRight->isHidden(), visibleAtStart);
-        QCOMPARE(h.details->edtSuffixCode->width(), codeWidth);
-        QCOMPARE(h.details->edtOrigin->palette().color(QPalette::Text), originColor);
+        QCOMPARE(!h.details->pnlLeft()->isHidden(), visibleAtStart);
+        QCOMPARE(!h.details->pnlRight()->isHidden(), visibleAtStart);
+        QCOMPARE(h.details->edtSuffixCode()->width(), codeWidth);
+        QCOMPARE(h.details->edtOrigin()->palette().color(QPalette::Text), originColor);
 
         // A fill shows the panel everywhere; only the query page's list never lets go of its selection.
         h.fill();
-        QVERIFY(!h.details->pnlLeft->isHidden());
+        QVERIFY(!h.details->pnlLeft()->isHidden());
         QTest::mouseClick(h.list->viewport(), Qt::LeftButton, Qt::ControlModifier, h.at(0, 2));
         QCOMPARE(h.list->selectionModel()->selectedRows().size(), keepsSelection ? 1 : 0);
     }
@@ -501,7 +501,7 @@ private slots:
         QTest::mousePress(h.list->viewport(), Qt::RightButton, {}, h.at(3, 0));
         QCOMPARE(h.selectedRow(), 3);
         QCOMPARE(h.list->currentIndex(), h.cell(3, 1));
-        QCOMPARE(h.details->edtSuffixCode->text(), QStringLiteral("b (未知)"));
+        QCOMPARE(h.details->edtSuffixCode()->text(), QStringLiteral("b (未知)"));
         QTest::mouseRelease(h.list->viewport(), Qt::RightButton, {}, h.at(3, 0));
 
         // Below the last row nothing more happens.
@@ -609,20 +609,20 @@ private slots:
         Host h;
         h.window.resize(609, 508);
         QApplication::processEvents();
-        QLineEdit* origin = h.details->edtOrigin;
-        QLineEdit* brand = h.details->edtBrand;
+        QLineEdit* origin = h.details->edtOrigin();
+        QLineEdit* brand = h.details->edtBrand();
         QCOMPARE(origin->width(), 490);
         QCOMPARE(brand->geometry(), QRect(400, 35, 90, 19));
 
         h.window.resize(1200, 700);
         QApplication::processEvents();
-        const int panelRight = h.details->explanation->geometry().right();
+        const int panelRight = h.details->explanation()->geometry().right();
         QCOMPARE(panelRight - origin->geometry().right(), 20);
         QCOMPARE(brand->geometry().right(), origin->geometry().right());
         auto* caption = h.details->findChild<QLabel*>(QStringLiteral("lblBrand"));
         QVERIFY(caption);
         QVERIFY(caption->geometry().right() < brand->x());
-        QVERIFY(caption->x() > h.details->edtSuffixCode->geometry().right());
+        QVERIFY(caption->x() > h.details->edtSuffixCode()->geometry().right());
 
         h.window.resize(609, 508);
         QApplication::processEvents();

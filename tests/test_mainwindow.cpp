@@ -74,7 +74,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private:
-    // A fixture database open as DM; settings and rows can still be changed afterwards.
+    // A fixture database open; settings and rows can still be changed afterwards.
     static void openFixture(Fixture& fx)
     {
         fx.create();

@@ -65,16 +65,16 @@ struct Host
             auto* query = new QueryPage(fx.dm());
             page.reset(query);
             query->findChild<QLineEdit*>(QStringLiteral("edtSearchKey"))->setText(QStringLiteral("X"));
-            query->btnSearchClick();
+            query->search();
         } else {
             auto* classify = new ClassificationPage(fx.dm());
             page.reset(classify);
             const int tab = which - 1;
-            QComboBox* brands[] = { classify->cbbBrand, classify->cbbBrand2, classify->cbbBrand3 };
-            QComboBox* categories[] = { classify->cbbProductType, classify->cbbSuffixType, classify->cbbOrigin };
+            QComboBox* brands[] = { classify->cbbBrand(), classify->cbbBrand2(), classify->cbbBrand3() };
+            QComboBox* categories[] = { classify->cbbProductType(), classify->cbbSuffixType(), classify->cbbOrigin() };
             const QString category[]
                 = { QStringLiteral("深沟球轴承"), QStringLiteral("密封"), QStringLiteral("SKF 综合型录") };
-            classify->RzPageControl1->setCurrentIndex(tab);
+            classify->pages()->setCurrentIndex(tab);
             pick(brands[tab], QStringLiteral("SKF"));
             pick(categories[tab], category[tab]);
         }
@@ -189,18 +189,18 @@ private slots:
             [&] {
                 QCOMPARE(editor->windowTitle(), QStringLiteral("  新增代码"));
                 QCOMPARE(editor->mode(), EditMode::Insert);
-                QVERIFY(editor->btnGenerate->isEnabled());
-                QCOMPARE(editor->edtSuffix->text(), QString());
+                QVERIFY(editor->btnGenerate()->isEnabled());
+                QCOMPARE(editor->edtSuffix()->text(), QString());
             }();
             // A complete new code, stored through the editor's own OK.
-            editor->edtSuffix->setText(QStringLiteral("X0"));
-            editor->cbbSuffixPosition->setCurrentIndex(1);
-            editor->cbbBrand->setCurrentIndex(editor->cbbBrand->findText(QStringLiteral("SKF")));
-            editor->cbbProductType->setCurrentIndex(0);
-            editor->cbbSuffixType->setCurrentIndex(0);
-            editor->cbbOrigin->setCurrentIndex(0);
-            editor->mmoSuffixDescription->setPlainText(QStringLiteral("新代码。"));
-            editor->btnOK->click();
+            editor->edtSuffix()->setText(QStringLiteral("X0"));
+            editor->cbbSuffixPosition()->setCurrentIndex(1);
+            editor->cbbBrand()->setCurrentIndex(editor->cbbBrand()->findText(QStringLiteral("SKF")));
+            editor->cbbProductType()->setCurrentIndex(0);
+            editor->cbbSuffixType()->setCurrentIndex(0);
+            editor->cbbOrigin()->setCurrentIndex(0);
+            editor->mmoSuffixDescription()->setPlainText(QStringLiteral("新代码。"));
+            editor->btnOK()->click();
             return editor->result();
         });
         h.newRecord()->trigger();
@@ -230,16 +230,16 @@ private slots:
                 QCOMPARE(editor->windowTitle(), QStringLiteral("  编辑代码"));
                 QCOMPARE(editor->mode(), EditMode::Edit);
                 QCOMPARE(editor->recordId(), qint64(d.ids[1]));
-                QVERIFY(!editor->btnGenerate->isEnabled());
-                QCOMPARE(editor->edtSuffix->text(), QStringLiteral("X2"));
-                QCOMPARE(editor->mmoSuffixDescription->toPlainText(), QStringLiteral("第二个代码的说明。"));
-                QCOMPARE(editor->cbbSuffixPosition->currentText(), QStringLiteral("后缀"));
-                QCOMPARE(editor->cbbBrand->currentData().toInt(), d.skf);
-                QCOMPARE(editor->cbbProductType->currentData().toInt(), d.ball);
-                QCOMPARE(editor->cbbSuffixType->currentData().toInt(), d.seal);
-                QCOMPARE(editor->cbbOrigin->currentData().toInt(), d.catalogue);
-                QCOMPARE(editor->mmoNote->toPlainText(), QStringLiteral("line 1\nline 2"));
-                QCOMPARE(editor->edtGuid->text(), QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000A"));
+                QVERIFY(!editor->btnGenerate()->isEnabled());
+                QCOMPARE(editor->edtSuffix()->text(), QStringLiteral("X2"));
+                QCOMPARE(editor->mmoSuffixDescription()->toPlainText(), QStringLiteral("第二个代码的说明。"));
+                QCOMPARE(editor->cbbSuffixPosition()->currentText(), QStringLiteral("后缀"));
+                QCOMPARE(editor->cbbBrand()->currentData().toInt(), d.skf);
+                QCOMPARE(editor->cbbProductType()->currentData().toInt(), d.ball);
+                QCOMPARE(editor->cbbSuffixType()->currentData().toInt(), d.seal);
+                QCOMPARE(editor->cbbOrigin()->currentData().toInt(), d.catalogue);
+                QCOMPARE(editor->mmoNote()->toPlainText(), QStringLiteral("line 1\nline 2"));
+                QCOMPARE(editor->edtGuid()->text(), QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000A"));
             }();
             return int(QDialog::Rejected);
         });
@@ -271,14 +271,14 @@ private slots:
         const CodeListRow before = h.list->node(2);
         Dialogs::setModalHandler([&](QDialog* dialog) {
             auto* editor = qobject_cast<RecordEditor*>(dialog);
-            editor->edtSuffix->setText(QStringLiteral("  X3A "));
-            editor->cbbSuffixPosition->setCurrentIndex(editor->cbbSuffixPosition->findText(QStringLiteral("前缀")));
-            editor->cbbBrand->setCurrentIndex(editor->cbbBrand->findData(d.fag));
-            editor->cbbProductType->setCurrentIndex(editor->cbbProductType->findData(d.roller));
-            editor->cbbSuffixType->setCurrentIndex(editor->cbbSuffixType->findData(d.clearance));
-            editor->mmoSuffixDescription->setPlainText(QStringLiteral("改过的说明。"));
-            editor->edtGuid->setText(QStringLiteral("11111111-2222-3333-4444-555555555555"));
-            (save ? editor->btnOK : editor->btnCancel)->click();
+            editor->edtSuffix()->setText(QStringLiteral("  X3A "));
+            editor->cbbSuffixPosition()->setCurrentIndex(editor->cbbSuffixPosition()->findText(QStringLiteral("前缀")));
+            editor->cbbBrand()->setCurrentIndex(editor->cbbBrand()->findData(d.fag));
+            editor->cbbProductType()->setCurrentIndex(editor->cbbProductType()->findData(d.roller));
+            editor->cbbSuffixType()->setCurrentIndex(editor->cbbSuffixType()->findData(d.clearance));
+            editor->mmoSuffixDescription()->setPlainText(QStringLiteral("改过的说明。"));
+            editor->edtGuid()->setText(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+            (save ? editor->btnOK() : editor->btnCancel())->click();
             return editor->result();
         });
         h.edit()->trigger();
@@ -296,8 +296,8 @@ private slots:
             QCOMPARE(stored(fx, QStringLiteral("suffix_code"), id), QStringLiteral("X3A"));
             QCOMPARE(
                 decryptDescription(stored(fx, QStringLiteral("descriptions"), id)), QStringLiteral("改过的说明。"));
-            QCOMPARE(h.list->details()->explanation->toPlainText(), QStringLiteral("改过的说明。"));
-            QVERIFY(h.list->details()->edtSuffixCode->text().startsWith(QStringLiteral("X3A (")));
+            QCOMPARE(h.list->details()->explanation()->toPlainText(), QStringLiteral("改过的说明。"));
+            QVERIFY(h.list->details()->edtSuffixCode()->text().startsWith(QStringLiteral("X3A (")));
         } else {
             QCOMPARE(row.code, before.code);
             QCOMPARE(row.position, before.position);
@@ -306,7 +306,7 @@ private slots:
             QCOMPARE(stored(fx, QStringLiteral("suffix_code"), id), QStringLiteral("X3"));
             QCOMPARE(decryptDescription(stored(fx, QStringLiteral("descriptions"), id)),
                 QStringLiteral("第三个代码的说明。"));
-            QCOMPARE(h.list->details()->explanation->toPlainText(), QStringLiteral("第三个代码的说明。"));
+            QCOMPARE(h.list->details()->explanation()->toPlainText(), QStringLiteral("第三个代码的说明。"));
         }
         QCOMPARE(h.numbers(), QStringList({ " 1", " 2", " 3", " 4" }));
     }
@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(h.list->focusedRow(), focused);
         QCOMPARE(h.list->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(h.list->selectionModel()->selectedRows().first().row(), focused);
-        QVERIFY(h.list->details()->edtSuffixCode->text().startsWith(left.at(focused) + QStringLiteral(" (")));
+        QVERIFY(h.list->details()->edtSuffixCode()->text().startsWith(left.at(focused) + QStringLiteral(" (")));
     }
 
     void deletingTheOnlyRowLeavesNothingFocused()
@@ -359,7 +359,7 @@ private slots:
         Host h(fx, 0);
         auto* key = h.page->findChild<QLineEdit*>(QStringLiteral("edtSearchKey"));
         key->setText(QStringLiteral("X4"));
-        static_cast<QueryPage*>(h.page.get())->btnSearchClick();
+        static_cast<QueryPage*>(h.page.get())->search();
         QCOMPARE(h.codes(), QStringList({ "X4" }));
         Dialogs::queueAnswer(QMessageBox::Ok);
         h.remove()->trigger();
@@ -396,7 +396,7 @@ private slots:
         Fixture fx;
         Data d(fx);
         Host h(fx, 1);
-        Host::pick(static_cast<ClassificationPage*>(h.page.get())->cbbBrand, QStringLiteral("FAG"));
+        Host::pick(static_cast<ClassificationPage*>(h.page.get())->cbbBrand(), QStringLiteral("FAG"));
         QCOMPARE(h.list->rowCount(), 0);
         h.edit()->trigger();
         h.remove()->trigger();
@@ -468,7 +468,7 @@ private slots:
         const int row = h.list->rowCount() - 1;
         QCOMPARE(h.list->node(row).idSuffix, big);
         h.focus(row);
-        QCOMPARE(h.list->details()->explanation->toPlainText(), QStringLiteral("大编号的代码。"));
+        QCOMPARE(h.list->details()->explanation()->toPlainText(), QStringLiteral("大编号的代码。"));
 
         // The missing picture clears its own link.
         h.list->rowDoubleClicked(h.list->model()->index(row, CodeListModel::ColAttachment));
@@ -482,10 +482,10 @@ private slots:
             auto* editor = qobject_cast<RecordEditor*>(dialog);
             [&] {
                 QCOMPARE(editor->recordId(), big);
-                QCOMPARE(editor->edtSuffix->text(), QStringLiteral("X9"));
+                QCOMPARE(editor->edtSuffix()->text(), QStringLiteral("X9"));
             }();
-            editor->edtSuffix->setText(QStringLiteral("X9A"));
-            editor->btnOK->click();
+            editor->edtSuffix()->setText(QStringLiteral("X9A"));
+            editor->btnOK()->click();
             return editor->result();
         });
         h.edit()->trigger();

@@ -112,7 +112,7 @@ struct Host
     ReferenceListView* showList(const QString& name)
     {
         ReferenceListView* l = list(name);
-        page->RzPageControl1->setCurrentWidget(page->findChild<QWidget*>(l->config().sheetName));
+        page->pages()->setCurrentWidget(page->findChild<QWidget*>(l->config().sheetName));
         return l;
     }
     void command(const QString& name) const { page->findChild<QToolButton*>(name)->click(); }
@@ -185,7 +185,7 @@ private slots:
     {
         Host h;
         h.show();
-        QTabWidget* tabs = h.page->RzPageControl1;
+        QTabWidget* tabs = h.page->pages();
         QStringList captions, sheets;
         for (int k = 0; k < tabs->count(); ++k) {
             captions << tabs->tabText(k);
@@ -223,11 +223,11 @@ private slots:
         }
         // No text is cut off.
         for (QWidget* w : { static_cast<QWidget*>(h.box(0)), static_cast<QWidget*>(h.box(1)),
-                 static_cast<QWidget*>(h.box(2)), static_cast<QWidget*>(h.page->lbl2) }) {
+                 static_cast<QWidget*>(h.box(2)), static_cast<QWidget*>(h.page->lbl2()) }) {
             QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
             QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(w->objectName()));
         }
-        QVERIFY(h.page->lbl2->geometry().left() >= h.box(2)->geometry().right());
+        QVERIFY(h.page->lbl2()->geometry().left() >= h.box(2)->geometry().right());
 
         for (const char* name : { "VSTBrand", "VSTProductType", "VSTSuffixType", "VSTOrigin" }) {
             ReferenceListView* l = h.list(QLatin1String(name));
@@ -267,11 +267,11 @@ private slots:
 
         // Away and back: the boxes show what is stored now, and a box already in that state
         // writes nothing.
-        h.page->RzPageControl1->setCurrentIndex(1);
+        h.page->pages()->setCurrentIndex(1);
         h.fx.setSetting(FlagKeys[0], QStringLiteral("1"));
         h.fx.setSetting(FlagKeys[1], QStringLiteral("TRUE"));
         h.fx.setSetting(FlagKeys[2], QStringLiteral("0"));
-        h.page->RzPageControl1->setCurrentIndex(0);
+        h.page->pages()->setCurrentIndex(0);
         QCOMPARE(h.box(0)->isChecked(), true);
         QCOMPARE(h.box(1)->isChecked(), true);
         QCOMPARE(h.box(2)->isChecked(), false);
@@ -374,7 +374,7 @@ private slots:
         h.fx.exec(QStringLiteral("INSERT INTO t_brands (brand) VALUES ('ZWZ')"));
         h.fx.exec(QStringLiteral("UPDATE t_suffixs SET id_brand=%1 WHERE suffix_code='2Z'").arg(h.id.timken));
 
-        h.page->RzPageControl1->setCurrentIndex(0);
+        h.page->pages()->setCurrentIndex(0);
         h.showList(QStringLiteral("VSTBrand"));
         QCOMPARE(h.names(l), QStringList({ "FAG", "NSK", "SKF", "Timken", "ZWZ", "nachi" }));
         QCOMPARE(h.column(l, ReferenceListModel::ColKey),

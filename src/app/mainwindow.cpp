@@ -95,21 +95,21 @@ MainWindow::MainWindow(CodeDatabase& db, QWidget* parent)
         | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(Fonts::make(Fonts::SongTi, 13));
     for (int i = 0; i < 6; ++i)
-        ImageList1 << QIcon(QStringLiteral(":/toolbar/%1.png").arg(i));
+        m_toolbarIcons << QIcon(QStringLiteral(":/toolbar/%1.png").arg(i));
 
     auto* client = new QWidget(this);
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     createToolbar();
-    column->addWidget(tlbrMain);
-    ScrollBox1 = new QScrollArea;
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setFrameShape(QFrame::NoFrame);
-    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBox1->setWidgetResizable(true);
-    column->addWidget(ScrollBox1, 1);
+    column->addWidget(m_tlbrMain);
+    m_scrollBox1 = new QScrollArea;
+    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollBox1->setFrameShape(QFrame::NoFrame);
+    m_scrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollBox1->setWidgetResizable(true);
+    column->addWidget(m_scrollBox1, 1);
     setCentralWidget(client);
     createStatusBar();
     // The original layout's size is the smallest; the lists grow with the window.
@@ -119,7 +119,7 @@ MainWindow::MainWindow(CodeDatabase& db, QWidget* parent)
     // As with any window being made, an error in the start is shown, the remaining steps are
     // skipped and the window opens as far as it got.
     try {
-        FormCreate();
+        showFirstPage();
     } catch (const std::exception& error) {
         Application::showError(error);
     }
@@ -127,83 +127,83 @@ MainWindow::MainWindow(CodeDatabase& db, QWidget* parent)
 
 void MainWindow::createToolbar()
 {
-    tlbrMain = new QFrame;
-    tlbrMain->setObjectName(QStringLiteral("tlbrMain"));
-    tlbrMain->setFixedHeight(85);
-    tlbrMain->setStyleSheet(QStringLiteral("#tlbrMain { border: none; border-top: 2px groove #c8c8c8;"
+    m_tlbrMain = new QFrame;
+    m_tlbrMain->setObjectName(QStringLiteral("tlbrMain"));
+    m_tlbrMain->setFixedHeight(85);
+    m_tlbrMain->setStyleSheet(QStringLiteral("#m_tlbrMain { border: none; border-top: 2px groove #c8c8c8;"
                                            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                                            " stop:0 #fdfdfd, stop:1 rgb(243, 243, 243)); }"));
-    btnSearch = makeButton(
-        "btnSearch", ImageList1[0], QStringLiteral("查询（&F）"), QStringLiteral("通过 关键字 查询代码意义"), 74);
-    rzspcr1 = makeGroove("rzspcr1");
-    btnClassify = makeButton(
-        "btnClassify", ImageList1[1], QStringLiteral("分类（&C）"), QStringLiteral("根据 分类 查询代码意义"), 83);
-    rzspcr2 = makeGroove("rzspcr2");
-    btnSetting
-        = makeButton("btnSetting", ImageList1[2], QStringLiteral("设置（&S）"), QStringLiteral("软件设置选项"), 83);
-    rzspcr3 = makeGroove("rzspcr3");
-    btnAbout = makeButton(
-        "btnAbout", ImageList1[3], QStringLiteral("关于（&A）"), QStringLiteral("程序及数据库版本等信息"), 83);
-    rzspcr4 = makeSpace("rzspcr4", 0);
-    RzSpacer1 = makeSpace("RzSpacer1", 52);
-    Image1 = new QLabel;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
-    Image1->setFixedSize(186, 75);
-    Image1->setToolTip(QStringLiteral("Tarnwick 轴承技术资料"));
+    m_btnSearch = makeButton(
+        "btnSearch", m_toolbarIcons[0], QStringLiteral("查询（&F）"), QStringLiteral("通过 关键字 查询代码意义"), 74);
+    m_rzspcr1 = makeGroove("rzspcr1");
+    m_btnClassify = makeButton(
+        "btnClassify", m_toolbarIcons[1], QStringLiteral("分类（&C）"), QStringLiteral("根据 分类 查询代码意义"), 83);
+    m_rzspcr2 = makeGroove("rzspcr2");
+    m_btnSetting
+        = makeButton("btnSetting", m_toolbarIcons[2], QStringLiteral("设置（&S）"), QStringLiteral("软件设置选项"), 83);
+    m_rzspcr3 = makeGroove("rzspcr3");
+    m_btnAbout = makeButton(
+        "btnAbout", m_toolbarIcons[3], QStringLiteral("关于（&A）"), QStringLiteral("程序及数据库版本等信息"), 83);
+    m_rzspcr4 = makeSpace("rzspcr4", 0);
+    m_rzSpacer1 = makeSpace("RzSpacer1", 52);
+    m_image1 = new QLabel;
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+    m_image1->setFixedSize(186, 75);
+    m_image1->setToolTip(QStringLiteral("Tarnwick 轴承技术资料"));
 
-    auto* row = new QHBoxLayout(tlbrMain);
+    auto* row = new QHBoxLayout(m_tlbrMain);
     row->setContentsMargins(10, 0, 0, 0);
     row->setSpacing(0);
     for (QWidget* control : std::initializer_list<QWidget*> {
-             btnSearch, rzspcr1, btnClassify, rzspcr2, btnSetting, rzspcr3, btnAbout, rzspcr4, RzSpacer1 })
+             m_btnSearch, m_rzspcr1, m_btnClassify, m_rzspcr2, m_btnSetting, m_rzspcr3, m_btnAbout, m_rzspcr4, m_rzSpacer1 })
         row->addWidget(control, 0, Qt::AlignVCenter);
     row->addStretch(1); // the logo sits at the right end
-    row->addWidget(Image1, 0, Qt::AlignVCenter);
+    row->addWidget(m_image1, 0, Qt::AlignVCenter);
 
-    connect(btnSearch, &QToolButton::clicked, this, guarded(this, &MainWindow::btnSearchClick));
-    connect(btnClassify, &QToolButton::clicked, this, guarded(this, &MainWindow::showClassificationPage));
-    connect(btnSetting, &QToolButton::clicked, this, guarded(this, &MainWindow::showSettingsPage));
-    connect(btnAbout, &QToolButton::clicked, this, guarded(this, &MainWindow::showAboutPage));
+    connect(m_btnSearch, &QToolButton::clicked, this, guarded(this, &MainWindow::showQueryPage));
+    connect(m_btnClassify, &QToolButton::clicked, this, guarded(this, &MainWindow::showClassificationPage));
+    connect(m_btnSetting, &QToolButton::clicked, this, guarded(this, &MainWindow::showSettingsPage));
+    connect(m_btnAbout, &QToolButton::clicked, this, guarded(this, &MainWindow::showAboutPage));
 }
 
 void MainWindow::createStatusBar()
 {
-    RzStatusBar1 = new QStatusBar;
-    RzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
-    RzStatusBar1->setSizeGripEnabled(false);
-    RzStatusBar1->setFixedHeight(25);
-    RzStatusBar1->setStyleSheet(QStringLiteral("#RzStatusBar1 { background: rgb(243, 243, 243); border: none; }"
-                                               " #RzStatusBar1::item { border: none; }"));
-    RzStatusPane1 = makePane("RzStatusPane1", 220, 11);
-    RzStatusPane2 = makePane("RzStatusPane2", 245, 11);
-    RzStatusPane2->setText(QStringLiteral("提示"));
-    RzStatusPane3 = makePane("RzStatusPane3", 0, 15);
-    RzStatusPane3->setText(QString::fromUtf8(ContactLine));
-    QPalette green = RzStatusPane3->palette();
+    m_rzStatusBar1 = new QStatusBar;
+    m_rzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
+    m_rzStatusBar1->setSizeGripEnabled(false);
+    m_rzStatusBar1->setFixedHeight(25);
+    m_rzStatusBar1->setStyleSheet(QStringLiteral("#m_rzStatusBar1 { background: rgb(243, 243, 243); border: none; }"
+                                               " #m_rzStatusBar1::item { border: none; }"));
+    m_rzStatusPane1 = makePane("RzStatusPane1", 220, 11);
+    m_rzStatusPane2 = makePane("RzStatusPane2", 245, 11);
+    m_rzStatusPane2->setText(QStringLiteral("提示"));
+    m_rzStatusPane3 = makePane("RzStatusPane3", 0, 15);
+    m_rzStatusPane3->setText(QString::fromUtf8(ContactLine));
+    QPalette green = m_rzStatusPane3->palette();
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    RzStatusPane3->setPalette(green);
-    RzStatusBar1->addWidget(RzStatusPane1);
-    RzStatusBar1->addWidget(RzStatusPane2);
-    RzStatusBar1->addWidget(RzStatusPane3);
-    setStatusBar(RzStatusBar1);
+    m_rzStatusPane3->setPalette(green);
+    m_rzStatusBar1->addWidget(m_rzStatusPane1);
+    m_rzStatusBar1->addWidget(m_rzStatusPane2);
+    m_rzStatusBar1->addWidget(m_rzStatusPane3);
+    setStatusBar(m_rzStatusBar1);
 }
 
 QWidget* MainWindow::currentPage() const
 {
-    return ScrollBox1->widget();
+    return m_scrollBox1->widget();
 }
 
-void MainWindow::FormCreate()
+void MainWindow::showFirstPage()
 {
     setWindowTitle(QString::fromUtf8(Caption));
     readPosition();
     UpdateReminder::checkDatabaseAge(m_db);
     if (m_db.settingEnabled(QStringLiteral("OPEN_QUERY_FORM_FIRST")))
-        showPageOf<QueryPage>(btnSearch);
+        showPageOf<QueryPage>(m_btnSearch);
     else
-        showPageOf<AboutPage>(btnAbout);
-    RzStatusPane1->setText(QString::fromUtf8(RightsNotice));
+        showPageOf<AboutPage>(m_btnAbout);
+    m_rzStatusPane1->setText(QString::fromUtf8(RightsNotice));
 }
 
 void MainWindow::readPosition()
@@ -258,40 +258,40 @@ template <class Page> void MainWindow::showPage()
         page->setWindowFlags(Qt::Widget);
         if constexpr (std::is_same_v<Page, QueryPage>) {
             connect(page.get(), &QueryPage::searched, this, [this](int count) {
-                RzStatusPane2->setText(QStringLiteral("找到 %1 个代码").arg(QLocale().toString(count)));
+                m_rzStatusPane2->setText(QStringLiteral("找到 %1 个代码").arg(QLocale().toString(count)));
             });
         }
-        delete ScrollBox1->takeWidget();
-        ScrollBox1->setWidget(page.get());
+        delete m_scrollBox1->takeWidget();
+        m_scrollBox1->setWidget(page.get());
         page.release()->show();
     }
-    ScrollBox1->update();
+    m_scrollBox1->update();
 }
 
 template <class Page> void MainWindow::showPageOf(QToolButton* button)
 {
     showPage<Page>();
-    RzStatusPane2->setText(button->toolTip());
+    m_rzStatusPane2->setText(button->toolTip());
 }
 
-void MainWindow::btnSearchClick()
+void MainWindow::showQueryPage()
 {
-    showPageOf<QueryPage>(btnSearch);
+    showPageOf<QueryPage>(m_btnSearch);
 }
 
 void MainWindow::showClassificationPage()
 {
-    showPageOf<ClassificationPage>(btnClassify);
+    showPageOf<ClassificationPage>(m_btnClassify);
 }
 
 void MainWindow::showSettingsPage()
 {
-    showPageOf<SettingsPage>(btnSetting);
+    showPageOf<SettingsPage>(m_btnSetting);
 }
 
 void MainWindow::showAboutPage()
 {
-    showPageOf<AboutPage>(btnAbout);
+    showPageOf<AboutPage>(m_btnAbout);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -307,7 +307,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    FormClose();
+    savePosition();
     event->accept();
 }
 
@@ -318,7 +318,7 @@ bool MainWindow::confirmClose()
     return Dialogs::confirm(this, QMessageBox::Question, QStringLiteral("程序提示"), QStringLiteral("确认退出程序吗?"));
 }
 
-void MainWindow::FormClose()
+void MainWindow::savePosition()
 {
     QSettings ini(AppPaths::filePath(QLatin1String(PositionFile)), QSettings::IniFormat);
     // A maximised window is remembered by the place and size it returns to.

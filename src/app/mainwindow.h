@@ -38,41 +38,41 @@ public:
     // The page in the content area, null only while the start has not got that far.
     QWidget* currentPage() const;
 
-    QList<QIcon> ImageList1;
-    QFrame* tlbrMain = nullptr;
-    QToolButton* btnSearch = nullptr;
-    QFrame* rzspcr1 = nullptr;
-    QToolButton* btnClassify = nullptr;
-    QFrame* rzspcr2 = nullptr;
-    QToolButton* btnSetting = nullptr;
-    QFrame* rzspcr3 = nullptr;
-    QToolButton* btnAbout = nullptr;
-    QWidget* rzspcr4 = nullptr;
-    QWidget* RzSpacer1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QStatusBar* RzStatusBar1 = nullptr;
-    QLabel* RzStatusPane1 = nullptr;
-    QLabel* RzStatusPane2 = nullptr;
-    QLabel* RzStatusPane3 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QList<QIcon> m_toolbarIcons;
+    QFrame* m_tlbrMain = nullptr;
+    QToolButton* m_btnSearch = nullptr;
+    QFrame* m_rzspcr1 = nullptr;
+    QToolButton* m_btnClassify = nullptr;
+    QFrame* m_rzspcr2 = nullptr;
+    QToolButton* m_btnSetting = nullptr;
+    QFrame* m_rzspcr3 = nullptr;
+    QToolButton* m_btnAbout = nullptr;
+    QWidget* m_rzspcr4 = nullptr;
+    QWidget* m_rzSpacer1 = nullptr;
+    QLabel* m_image1 = nullptr;
+    QScrollArea* m_scrollBox1 = nullptr;
+    QStatusBar* m_rzStatusBar1 = nullptr;
+    QLabel* m_rzStatusPane1 = nullptr;
+    QLabel* m_rzStatusPane2 = nullptr;
+    QLabel* m_rzStatusPane3 = nullptr;
     CodeDatabase& m_db;
     void createToolbar();
     void createStatusBar();
-    void FormCreate();
+    void showFirstPage();
     bool confirmClose();
-    void FormClose();
+    void savePosition();
     void readPosition();
 
     // Keeps a page of the same class with its state; any other page is replaced.
     template <class Page> void showPage();
     template <class Page> void showPageOf(QToolButton* button);
 
-    void btnSearchClick();
+    void showQueryPage();
     void showClassificationPage();
     void showSettingsPage();
     void showAboutPage();

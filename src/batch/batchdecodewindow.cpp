@@ -49,82 +49,82 @@ BatchDecodeWindow::~BatchDecodeWindow() = default;
 
 void BatchDecodeWindow::buildControls()
 {
-    cbbBrand = new QComboBox(this);
-    cbbBrand->setObjectName(QStringLiteral("cbbBrand"));
-    cbbBrand->setMinimumWidth(140);
-    markKeyboardFocus(cbbBrand);
-    btnPaste = button("btnPaste", QStringLiteral("从剪贴板粘贴"), this);
-    btnOpen = button("btnOpen", QStringLiteral("打开文件…"), this);
-    btnDecode = button("btnDecode", QStringLiteral("解析"), this);
-    btnCancel = button("btnCancel", QStringLiteral("取消"), this);
-    btnExport = button("btnExport", QStringLiteral("导出 CSV…"), this);
-    btnCancel->setEnabled(false);
-    btnExport->setEnabled(false);
+    m_cbbBrand = new QComboBox(this);
+    m_cbbBrand->setObjectName(QStringLiteral("cbbBrand"));
+    m_cbbBrand->setMinimumWidth(140);
+    markKeyboardFocus(m_cbbBrand);
+    m_btnPaste = button("btnPaste", QStringLiteral("从剪贴板粘贴"), this);
+    m_btnOpen = button("btnOpen", QStringLiteral("打开文件…"), this);
+    m_btnDecode = button("btnDecode", QStringLiteral("解析"), this);
+    m_btnCancel = button("btnCancel", QStringLiteral("取消"), this);
+    m_btnExport = button("btnExport", QStringLiteral("导出 CSV…"), this);
+    m_btnCancel->setEnabled(false);
+    m_btnExport->setEnabled(false);
 
-    memInput = new QPlainTextEdit(this);
-    memInput->setObjectName(QStringLiteral("memInput"));
-    memInput->setPlaceholderText(QStringLiteral("每行一个型号，如 6205-2RSH/C3"));
-    memInput->setMaximumHeight(120);
+    m_memInput = new QPlainTextEdit(this);
+    m_memInput->setObjectName(QStringLiteral("memInput"));
+    m_memInput->setPlaceholderText(QStringLiteral("每行一个型号，如 6205-2RSH/C3"));
+    m_memInput->setMaximumHeight(120);
 
-    pbProgress = new QProgressBar(this);
-    pbProgress->setObjectName(QStringLiteral("pbProgress"));
-    pbProgress->setRange(0, 1);
-    pbProgress->setValue(0);
+    m_pbProgress = new QProgressBar(this);
+    m_pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    m_pbProgress->setRange(0, 1);
+    m_pbProgress->setValue(0);
 
-    tblResult = new QTableWidget(0, ColumnCount, this);
-    tblResult->setObjectName(QStringLiteral("tblResult"));
-    tblResult->setHorizontalHeaderLabels(
+    m_tblResult = new QTableWidget(0, ColumnCount, this);
+    m_tblResult->setObjectName(QStringLiteral("tblResult"));
+    m_tblResult->setHorizontalHeaderLabels(
         { QStringLiteral("型号"), QStringLiteral("品牌"), QStringLiteral("代码（依次）"), QStringLiteral("未识别") });
-    tblResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblResult->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblResult->verticalHeader()->setDefaultSectionSize(20);
-    tblResult->horizontalHeader()->resizeSection(ColDesignation, 180);
-    tblResult->horizontalHeader()->resizeSection(ColBrand, 110);
-    tblResult->horizontalHeader()->resizeSection(ColCodes, 240);
-    tblResult->horizontalHeader()->setStretchLastSection(true);
+    m_tblResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tblResult->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tblResult->verticalHeader()->setDefaultSectionSize(20);
+    m_tblResult->horizontalHeader()->resizeSection(ColDesignation, 180);
+    m_tblResult->horizontalHeader()->resizeSection(ColBrand, 110);
+    m_tblResult->horizontalHeader()->resizeSection(ColCodes, 240);
+    m_tblResult->horizontalHeader()->setStretchLastSection(true);
 
-    lblStatus = new QLabel(this);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus = new QLabel(this);
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
 
     auto* brandLabel = new QLabel(QStringLiteral("品牌："), this);
     auto* top = new QHBoxLayout;
     top->addWidget(brandLabel);
-    top->addWidget(cbbBrand);
-    top->addWidget(btnPaste);
-    top->addWidget(btnOpen);
+    top->addWidget(m_cbbBrand);
+    top->addWidget(m_btnPaste);
+    top->addWidget(m_btnOpen);
     top->addStretch(1);
     auto* run = new QHBoxLayout;
-    run->addWidget(btnDecode);
-    run->addWidget(btnCancel);
-    run->addWidget(pbProgress, 1);
-    run->addWidget(btnExport);
+    run->addWidget(m_btnDecode);
+    run->addWidget(m_btnCancel);
+    run->addWidget(m_pbProgress, 1);
+    run->addWidget(m_btnExport);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(memInput);
+    layout->addWidget(m_memInput);
     layout->addLayout(run);
-    layout->addWidget(tblResult, 1);
-    layout->addWidget(lblStatus);
+    layout->addWidget(m_tblResult, 1);
+    layout->addWidget(m_lblStatus);
 
-    connect(btnPaste, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::pasteDesignations));
-    connect(btnOpen, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::openFile));
-    connect(btnDecode, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::decodeAll));
-    connect(btnCancel, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::btnCancelClick));
-    connect(btnExport, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::exportResults));
+    connect(m_btnPaste, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::pasteDesignations));
+    connect(m_btnOpen, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::openFile));
+    connect(m_btnDecode, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::decodeAll));
+    connect(m_btnCancel, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::cancelDecoding));
+    connect(m_btnExport, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::exportResults));
 }
 
 void BatchDecodeWindow::loadBrandList(int brandId)
 {
-    cbbBrand->clear();
-    cbbBrand->addItem(QStringLiteral("全部品牌"), 0);
+    m_cbbBrand->clear();
+    m_cbbBrand->addItem(QStringLiteral("全部品牌"), 0);
     auto stmt = m_db.connection().prepare(QStringLiteral("SELECT id_brand, brand FROM t_brands ORDER BY brand"));
     while (stmt.step() == SqliteRowAvailable)
-        cbbBrand->addItem(stmt.columnText(1), stmt.columnInt(0));
-    cbbBrand->setCurrentIndex(qMax(0, cbbBrand->findData(brandId)));
+        m_cbbBrand->addItem(stmt.columnText(1), stmt.columnInt(0));
+    m_cbbBrand->setCurrentIndex(qMax(0, m_cbbBrand->findData(brandId)));
 }
 
 void BatchDecodeWindow::pasteDesignations()
 {
-    memInput->setPlainText(Decoder::readDesignations(QApplication::clipboard()->text(), false).join(u'\n'));
+    m_memInput->setPlainText(Decoder::readDesignations(QApplication::clipboard()->text(), false).join(u'\n'));
 }
 
 void BatchDecodeWindow::loadFile(const QString& fileName)
@@ -134,7 +134,7 @@ void BatchDecodeWindow::loadFile(const QString& fileName)
         throw AppError(
             QStringLiteral("无法打开文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
     const bool csv = fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-    memInput->setPlainText(Decoder::readDesignations(file.readAll(), csv).join(u'\n'));
+    m_memInput->setPlainText(Decoder::readDesignations(file.readAll(), csv).join(u'\n'));
 }
 
 void BatchDecodeWindow::openFile()
@@ -150,18 +150,18 @@ void BatchDecodeWindow::openFile()
 void BatchDecodeWindow::setRunning(bool running)
 {
     m_running = running;
-    btnDecode->setEnabled(!running);
-    btnPaste->setEnabled(!running);
-    btnOpen->setEnabled(!running);
-    cbbBrand->setEnabled(!running);
-    btnCancel->setEnabled(running);
-    btnExport->setEnabled(!running && !m_results.isEmpty());
+    m_btnDecode->setEnabled(!running);
+    m_btnPaste->setEnabled(!running);
+    m_btnOpen->setEnabled(!running);
+    m_cbbBrand->setEnabled(!running);
+    m_btnCancel->setEnabled(running);
+    m_btnExport->setEnabled(!running && !m_results.isEmpty());
 }
 
 void BatchDecodeWindow::addRow(const Decoder::Decoding& d)
 {
-    const int row = tblResult->rowCount();
-    tblResult->insertRow(row);
+    const int row = m_tblResult->rowCount();
+    m_tblResult->insertRow(row);
     const QString brand = d.otherBrands.isEmpty()
         ? d.brand
         : d.brand + QStringLiteral("（也可能：") + d.otherBrands.join(QStringLiteral("、")) + QStringLiteral("）");
@@ -170,7 +170,7 @@ void BatchDecodeWindow::addRow(const Decoder::Decoding& d)
         auto* item = new QTableWidgetItem(texts[column]);
         if (column == ColUnknown && !texts[column].isEmpty())
             item->setForeground(Qt::red);
-        tblResult->setItem(row, column, item);
+        m_tblResult->setItem(row, column, item);
     }
 }
 
@@ -178,47 +178,47 @@ void BatchDecodeWindow::decodeAll()
 {
     if (m_running)
         return;
-    const QStringList lines = Decoder::readDesignations(memInput->toPlainText(), false);
+    const QStringList lines = Decoder::readDesignations(m_memInput->toPlainText(), false);
     m_results.clear();
-    tblResult->setRowCount(0);
+    m_tblResult->setRowCount(0);
     m_cancelled = false;
     // One reading of the brand's codes serves the whole list.
-    m_decoder = std::make_unique<Decoder::DesignationDecoder>(m_db.connection(), cbbBrand->currentData().toInt());
-    pbProgress->setRange(0, qMax(1, int(lines.size())));
-    pbProgress->setValue(0);
+    m_decoder = std::make_unique<Decoder::DesignationDecoder>(m_db.connection(), m_cbbBrand->currentData().toInt());
+    m_pbProgress->setRange(0, qMax(1, int(lines.size())));
+    m_pbProgress->setValue(0);
     setRunning(true);
     struct StopRunning
     {
         BatchDecodeWindow* form;
         ~StopRunning() { form->setRunning(false); }
     } stop { this };
-    tblResult->setUpdatesEnabled(false);
+    m_tblResult->setUpdatesEnabled(false);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         m_results << m_decoder->decode(lines[i]);
         addRow(m_results.constLast());
         if ((i + 1) % Chunk == 0 || i + 1 == lines.size()) {
-            pbProgress->setValue(int(i + 1));
+            m_pbProgress->setValue(int(i + 1));
             emit progressed(int(i + 1), int(lines.size()));
-            tblResult->setUpdatesEnabled(true);
+            m_tblResult->setUpdatesEnabled(true);
             // Cancel and repaint get their turn between chunks.
             QCoreApplication::processEvents();
-            tblResult->setUpdatesEnabled(false);
+            m_tblResult->setUpdatesEnabled(false);
             if (m_cancelled)
                 break;
         }
     }
-    tblResult->setUpdatesEnabled(true);
+    m_tblResult->setUpdatesEnabled(true);
     int unexplained = 0;
     for (const Decoder::Decoding& d : m_results)
         unexplained += d.fullyExplained() ? 0 : 1;
-    lblStatus->setText(QStringLiteral("已解析 %1 / %2 个型号，其中 %3 个含未识别部分%4")
+    m_lblStatus->setText(QStringLiteral("已解析 %1 / %2 个型号，其中 %3 个含未识别部分%4")
                            .arg(m_results.size())
                            .arg(lines.size())
                            .arg(unexplained)
                            .arg(m_cancelled ? QStringLiteral("（已取消）") : QString()));
 }
 
-void BatchDecodeWindow::btnCancelClick()
+void BatchDecodeWindow::cancelDecoding()
 {
     m_cancelled = true;
 }

@@ -34,23 +34,19 @@ public:
     void openFile();
     // Decodes the lines of the input field; the window stays responsive and can be cancelled.
     void decodeAll();
-    void btnCancelClick();
+    void cancelDecoding();
     void exportResults();
     void exportTo(const QString& fileName) const;
 
     const QList<Decoder::Decoding>& results() const { return m_results; }
     bool wasCancelled() const { return m_cancelled; }
 
-    QComboBox* cbbBrand = nullptr;
-    QPlainTextEdit* memInput = nullptr;
-    QPushButton* btnPaste = nullptr;
-    QPushButton* btnOpen = nullptr;
-    QPushButton* btnDecode = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QPushButton* btnExport = nullptr;
-    QProgressBar* pbProgress = nullptr;
-    QTableWidget* tblResult = nullptr;
-    QLabel* lblStatus = nullptr;
+    QComboBox* cbbBrand() const { return m_cbbBrand; }
+    QPlainTextEdit* memInput() const { return m_memInput; }
+    QPushButton* btnDecode() const { return m_btnDecode; }
+    QPushButton* btnCancel() const { return m_btnCancel; }
+    QPushButton* btnExport() const { return m_btnExport; }
+    QTableWidget* tblResult() const { return m_tblResult; }
 
     // Closing the window stops a running list too.
     void reject() override;
@@ -59,6 +55,16 @@ signals:
     void progressed(int done, int total);
 
 private:
+    QComboBox* m_cbbBrand = nullptr;
+    QPlainTextEdit* m_memInput = nullptr;
+    QPushButton* m_btnPaste = nullptr;
+    QPushButton* m_btnOpen = nullptr;
+    QPushButton* m_btnDecode = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+    QPushButton* m_btnExport = nullptr;
+    QProgressBar* m_pbProgress = nullptr;
+    QTableWidget* m_tblResult = nullptr;
+    QLabel* m_lblStatus = nullptr;
     CodeDatabase& m_db;
     void buildControls();
     void addRow(const Decoder::Decoding& decoding);

@@ -92,44 +92,27 @@ ClassificationPage::ClassificationPage(CodeDatabase& db, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmClassify"));
     setFont(Fonts::make(Fonts::Tahoma, 12));
-    RzPageControl1 = new QTabWidget(this);
-    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    PageStyle::roundTabs(RzPageControl1);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("RzPageControl1"));
+    PageStyle::roundTabs(m_pages);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RzPageControl1);
+    layout->addWidget(m_pages);
 
     for (size_t k = 0; k < m_tabs.size(); ++k)
         buildTab(m_tabs[k], TabSpecs[k]);
-    TabSheet1 = m_tabs[0].sheet;
-    TabSheet2 = m_tabs[1].sheet;
-    TabSheet3 = m_tabs[2].sheet;
-    cbbBrand = m_tabs[0].brand;
-    cbbBrand2 = m_tabs[1].brand;
-    cbbBrand3 = m_tabs[2].brand;
-    cbbProductType = m_tabs[0].category;
-    cbbSuffixType = m_tabs[1].category;
-    cbbOrigin = m_tabs[2].category;
-    VST_BearingType = m_tabs[0].list;
-    VST_CodeType = m_tabs[1].list;
-    VST_CodeOrigin = m_tabs[2].list;
-    pmBearingType = VST_BearingType->popupMenu();
-    pmCodeType = VST_CodeType->popupMenu();
-    pmCodeOrigin = VST_CodeOrigin->popupMenu();
-    RzPageControl1->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
 
-    connect(cbbBrand, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbBrandSelect));
-    connect(cbbBrand2, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbBrand2Select));
-    connect(cbbBrand3, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbBrand3Select));
-    connect(cbbProductType, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbProductTypeSelect));
-    connect(cbbSuffixType, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbSuffixTypeSelect));
-    connect(cbbOrigin, &QComboBox::activated, this, guarded(this, &ClassificationPage::cbbOriginSelect));
-    connectCommands(m_tabs[0], &ClassificationPage::N2Click, &ClassificationPage::N4Click, &ClassificationPage::Guid1Click);
-    connectCommands(m_tabs[1], &ClassificationPage::MenuItem3Click, &ClassificationPage::MenuItem5Click, &ClassificationPage::Guid2Click);
-    connectCommands(
-        m_tabs[2], &ClassificationPage::MenuItem8Click, &ClassificationPage::MenuItem10Click, &ClassificationPage::Guid3Click);
+    connect(cbbBrand(), &QComboBox::activated, this, guarded(this, &ClassificationPage::typeTabBrandPicked));
+    connect(cbbBrand2(), &QComboBox::activated, this, guarded(this, &ClassificationPage::categoryTabBrandPicked));
+    connect(cbbBrand3(), &QComboBox::activated, this, guarded(this, &ClassificationPage::sourceTabBrandPicked));
+    connect(cbbProductType(), &QComboBox::activated, this, guarded(this, &ClassificationPage::bearingTypePicked));
+    connect(cbbSuffixType(), &QComboBox::activated, this, guarded(this, &ClassificationPage::codeCategoryPicked));
+    connect(cbbOrigin(), &QComboBox::activated, this, guarded(this, &ClassificationPage::codeSourcePicked));
+    for (Tab& tab : m_tabs)
+        connectCommands(tab);
 
-    FormCreate();
+    loadBrands();
 }
 
 ClassificationPage::~ClassificationPage() = default;
@@ -138,7 +121,7 @@ void ClassificationPage::buildTab(Tab& tab, const ClassifyTabSpec& spec)
 {
     tab.spec = &spec;
     tab.sheet = PageStyle::makeSheet(QLatin1String(spec.sheetName));
-    RzPageControl1->addTab(tab.sheet, QString::fromUtf16(spec.caption));
+    m_pages->addTab(tab.sheet, QString::fromUtf16(spec.caption));
 
     auto* top = new QWidget(tab.sheet);
     top->setFixedHeight(50);
@@ -169,17 +152,20 @@ void ClassificationPage::buildTab(Tab& tab, const ClassifyTabSpec& spec)
     column->addWidget(splitter, 1);
 }
 
-void ClassificationPage::connectCommands(
-    Tab& tab, void (ClassificationPage::*edit)(), void (ClassificationPage::*remove)(), void (ClassificationPage::*guid)())
+void ClassificationPage::connectCommands(Tab& tab)
 {
-    connect(tab.list->menuAction(CodeListView::CmdNew), &QAction::triggered, this,
-        guarded(this, &ClassificationPage::N1Click));
-    connect(tab.list->menuAction(CodeListView::CmdEdit), &QAction::triggered, this, guarded(this, edit));
-    connect(tab.list->menuAction(CodeListView::CmdDelete), &QAction::triggered, this, guarded(this, remove));
-    connect(tab.list->menuAction(CodeListView::CmdGuid), &QAction::triggered, this, guarded(this, guid));
+    CodeListView* list = tab.list;
+    connect(list->menuAction(CodeListView::CmdNew), &QAction::triggered, this,
+        guarded(this, &ClassificationPage::newRecord));
+    connect(list->menuAction(CodeListView::CmdEdit), &QAction::triggered, this,
+        [list] { runGuarded([list] { RecordCommands::editRecord(list); }); });
+    connect(list->menuAction(CodeListView::CmdDelete), &QAction::triggered, this,
+        [list] { runGuarded([list] { RecordCommands::deleteRecord(list); }); });
+    connect(list->menuAction(CodeListView::CmdGuid), &QAction::triggered, this,
+        [] { runGuarded(RecordCommands::copyNewGuid); });
 }
 
-void ClassificationPage::FormCreate()
+void ClassificationPage::loadBrands()
 {
     QList<QPair<QString, int>> brands;
     auto stmt = m_db.connection().prepare(BrandListSql);
@@ -213,7 +199,7 @@ void ClassificationPage::listCodes(Tab& tab, int brand, int category)
     stmt.bindInt(1, brand);
     stmt.bindInt(2, category);
     tab.list->clear();
-    tab.details->explanation->clear();
+    tab.details->explanation()->clear();
     fillRows(tab.list, stmt);
     if (tab.spec->tidiesDetails)
         tab.details->setPanelsVisible(tab.list->focusedRow() >= 0);
@@ -223,7 +209,7 @@ void ClassificationPage::brandPicked(Tab& tab)
 {
     tab.list->clear();
     if (tab.spec->tidiesDetails)
-        tab.details->explanation->clear();
+        tab.details->explanation()->clear();
     loadCategories(tab, tab.brand->currentData().toInt());
 }
 
@@ -264,82 +250,38 @@ void ClassificationPage::listBySource(int brand, int category)
     listCodes(m_tabs[2], brand, category);
 }
 
-void ClassificationPage::cbbBrandSelect()
+void ClassificationPage::typeTabBrandPicked()
 {
     brandPicked(m_tabs[0]);
 }
 
-void ClassificationPage::cbbBrand2Select()
+void ClassificationPage::categoryTabBrandPicked()
 {
     brandPicked(m_tabs[1]);
 }
 
-void ClassificationPage::cbbBrand3Select()
+void ClassificationPage::sourceTabBrandPicked()
 {
     brandPicked(m_tabs[2]);
 }
 
-void ClassificationPage::cbbProductTypeSelect()
+void ClassificationPage::bearingTypePicked()
 {
     categoryPicked(m_tabs[0]);
 }
 
-void ClassificationPage::cbbSuffixTypeSelect()
+void ClassificationPage::codeCategoryPicked()
 {
     categoryPicked(m_tabs[1]);
 }
 
-void ClassificationPage::cbbOriginSelect()
+void ClassificationPage::codeSourcePicked()
 {
     categoryPicked(m_tabs[2]);
 }
 
-void ClassificationPage::N1Click()
+void ClassificationPage::newRecord()
 {
     RecordCommands::newRecord(m_db, this);
 }
 
-void ClassificationPage::N2Click()
-{
-    RecordCommands::editRecord(VST_BearingType);
-}
-
-void ClassificationPage::N4Click()
-{
-    RecordCommands::deleteRecord(VST_BearingType);
-}
-
-void ClassificationPage::Guid1Click()
-{
-    RecordCommands::copyNewGuid();
-}
-
-void ClassificationPage::MenuItem3Click()
-{
-    RecordCommands::editRecord(VST_CodeType);
-}
-
-void ClassificationPage::MenuItem5Click()
-{
-    RecordCommands::deleteRecord(VST_CodeType);
-}
-
-void ClassificationPage::Guid2Click()
-{
-    RecordCommands::copyNewGuid();
-}
-
-void ClassificationPage::MenuItem8Click()
-{
-    RecordCommands::editRecord(VST_CodeOrigin);
-}
-
-void ClassificationPage::MenuItem10Click()
-{
-    RecordCommands::deleteRecord(VST_CodeOrigin);
-}
-
-void ClassificationPage::Guid3Click()
-{
-    RecordCommands::copyNewGuid();
-}

@@ -32,43 +32,32 @@ public:
     void listBySource(int brand, int category);
 
     // Handlers of the brand and category lists.
-    void cbbBrandSelect();
-    void cbbBrand2Select();
-    void cbbBrand3Select();
-    void cbbProductTypeSelect();
-    void cbbSuffixTypeSelect();
-    void cbbOriginSelect();
+    void typeTabBrandPicked();
+    void categoryTabBrandPicked();
+    void sourceTabBrandPicked();
+    void bearingTypePicked();
+    void codeCategoryPicked();
+    void codeSourcePicked();
 
     // Record commands of the three menus; one new-record handler serves all three.
-    void N1Click();
-    void N2Click();
-    void N4Click();
-    void Guid1Click();
-    void MenuItem3Click();
-    void MenuItem5Click();
-    void Guid2Click();
-    void MenuItem8Click();
-    void MenuItem10Click();
-    void Guid3Click();
+    void newRecord();
 
-    QTabWidget* RzPageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    QComboBox* cbbBrand = nullptr;
-    QComboBox* cbbBrand2 = nullptr;
-    QComboBox* cbbBrand3 = nullptr;
-    QComboBox* cbbProductType = nullptr;
-    QComboBox* cbbSuffixType = nullptr;
-    QComboBox* cbbOrigin = nullptr;
-    CodeListView* VST_BearingType = nullptr;
-    CodeListView* VST_CodeType = nullptr;
-    CodeListView* VST_CodeOrigin = nullptr;
-    QMenu* pmBearingType = nullptr;
-    QMenu* pmCodeType = nullptr;
-    QMenu* pmCodeOrigin = nullptr;
+    QTabWidget* pages() const { return m_pages; }
+    QWidget* tabSheet1() const { return m_tabs[0].sheet; }
+    QWidget* tabSheet2() const { return m_tabs[1].sheet; }
+    QWidget* tabSheet3() const { return m_tabs[2].sheet; }
+    QComboBox* cbbBrand() const { return m_tabs[0].brand; }
+    QComboBox* cbbBrand2() const { return m_tabs[1].brand; }
+    QComboBox* cbbBrand3() const { return m_tabs[2].brand; }
+    QComboBox* cbbProductType() const { return m_tabs[0].category; }
+    QComboBox* cbbSuffixType() const { return m_tabs[1].category; }
+    QComboBox* cbbOrigin() const { return m_tabs[2].category; }
+    CodeListView* typeList() const { return m_tabs[0].list; }
+    CodeListView* categoryList() const { return m_tabs[1].list; }
+    CodeListView* sourceList() const { return m_tabs[2].list; }
 
 private:
+    QTabWidget* m_pages = nullptr;
     CodeDatabase& m_db;
     struct Tab
     {
@@ -81,13 +70,12 @@ private:
     };
 
     void buildTab(Tab& tab, const ClassifyTabSpec& spec);
-    void FormCreate();
+    void loadBrands();
     void loadCategories(Tab& tab, int brand);
     void listCodes(Tab& tab, int brand, int category);
     void brandPicked(Tab& tab);
     void categoryPicked(Tab& tab);
-    void connectCommands(
-        Tab& tab, void (ClassificationPage::*edit)(), void (ClassificationPage::*remove)(), void (ClassificationPage::*guid)());
+    void connectCommands(Tab& tab);
 
     std::array<Tab, 3> m_tabs;
 };

@@ -52,7 +52,7 @@ void paintAsPanel(QWidget* widget)
     widget->setPalette(p);
 }
 
-// What a search by meaning found stands out in the explanation.
+// What a search by meaning found stands out in the m_explanation.
 void markWords(QTextDocument* document, const QString& words)
 {
     QTextCharFormat mark;
@@ -75,16 +75,16 @@ CodeDetailsPanel::CodeDetailsPanel(CodeDatabase& db, const CodeListConfig& confi
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pnlLeft);
-    layout->addWidget(pnlRight, 1);
+    layout->addWidget(m_pnlLeft);
+    layout->addWidget(m_pnlRight, 1);
     setPanelsVisible(config.detailsVisibleAtStart);
 }
 
 void CodeDetailsPanel::buildLabelPanel()
 {
-    pnlLeft = new QWidget(this);
-    pnlLeft->setObjectName(m_config.labelPanelName);
-    pnlLeft->setFixedWidth(97);
+    m_pnlLeft = new QWidget(this);
+    m_pnlLeft->setObjectName(m_config.labelPanelName);
+    m_pnlLeft->setFixedWidth(97);
     const QFont font = Fonts::make(Fonts::Tahoma, 13, true);
     const struct
     {
@@ -99,7 +99,7 @@ void CodeDetailsPanel::buildLabelPanel()
         { "lblDescription", u"代码说明：", 111 },
     };
     for (const auto& l : labels) {
-        auto* label = new QLabel(QString::fromUtf16(l.caption), pnlLeft);
+        auto* label = new QLabel(QString::fromUtf16(l.caption), m_pnlLeft);
         label->setObjectName(QLatin1String(l.name) + m_config.fieldSuffix);
         label->setFont(font);
         label->move(13, l.top);
@@ -124,22 +124,22 @@ QLineEdit* CodeDetailsPanel::addField(
 
 void CodeDetailsPanel::buildFieldPanel()
 {
-    pnlRight = new QWidget(this);
-    pnlRight->setObjectName(m_config.fieldPanelName);
-    auto* strip = new QWidget(pnlRight);
+    m_pnlRight = new QWidget(this);
+    m_pnlRight->setObjectName(m_config.fieldPanelName);
+    auto* strip = new QWidget(m_pnlRight);
     strip->setFixedHeight(113);
     m_strip = strip;
 
     const QFont text = Fonts::make(Fonts::Tahoma, 13);
-    edtOrigin = addField(strip, QStringLiteral("edtOrigin"), { 0, 11, SourceWidth, 19 }, text, m_config.originColor);
+    m_edtOrigin = addField(strip, QStringLiteral("edtOrigin"), { 0, 11, SourceWidth, 19 }, text, m_config.originColor);
     // Red until the first record tells which position it has.
-    edtSuffixCode = addField(strip, QStringLiteral("edtSuffixCode"), { 0, 35, m_config.codeFieldWidth, 19 },
+    m_edtSuffixCode = addField(strip, QStringLiteral("edtSuffixCode"), { 0, 35, m_config.codeFieldWidth, 19 },
         Fonts::make(Fonts::Tahoma, 15, true), Red);
-    edtBrand
+    m_edtBrand
         = addField(strip, QStringLiteral("edtBrand"), { SourceWidth - BrandWidth, 35, BrandWidth, 19 }, text, Green);
-    edtProductType
+    m_edtProductType
         = addField(strip, QStringLiteral("edtProductType"), { 0, 60, m_config.productTypeWidth, 19 }, text, Green);
-    edtCodeType = addField(strip, QStringLiteral("edtCodeType"), { 0, 85, m_config.codeTypeWidth, 19 }, text, Green);
+    m_edtCodeType = addField(strip, QStringLiteral("edtCodeType"), { 0, 85, m_config.codeTypeWidth, 19 }, text, Green);
 
     auto* brandCaption = new QLabel(QStringLiteral("品牌名称："), strip);
     brandCaption->setObjectName(QStringLiteral("lblBrand") + m_config.fieldSuffix);
@@ -149,20 +149,20 @@ void CodeDetailsPanel::buildFieldPanel()
     m_brandCaption = brandCaption;
     strip->installEventFilter(this);
 
-    explanation = new QTextEdit(pnlRight);
-    explanation->setObjectName(m_config.explanationName);
-    explanation->setReadOnly(true);
-    explanation->setFrameShape(QFrame::NoFrame);
-    explanation->document()->setDocumentMargin(2);
-    explanation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    explanation->setFont(Fonts::make(Fonts::Tahoma, 13));
-    paintAsPanel(explanation);
+    m_explanation = new QTextEdit(m_pnlRight);
+    m_explanation->setObjectName(m_config.explanationName);
+    m_explanation->setReadOnly(true);
+    m_explanation->setFrameShape(QFrame::NoFrame);
+    m_explanation->document()->setDocumentMargin(2);
+    m_explanation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_explanation->setFont(Fonts::make(Fonts::Tahoma, 13));
+    paintAsPanel(m_explanation);
 
-    auto* layout = new QVBoxLayout(pnlRight);
+    auto* layout = new QVBoxLayout(m_pnlRight);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(strip);
-    layout->addWidget(explanation, 1);
+    layout->addWidget(m_explanation, 1);
 }
 
 bool CodeDetailsPanel::eventFilter(QObject* watched, QEvent* event)
@@ -175,15 +175,15 @@ bool CodeDetailsPanel::eventFilter(QObject* watched, QEvent* event)
 void CodeDetailsPanel::fitFieldsToWidth()
 {
     const int right = std::max(SourceWidth, m_strip->width() - RightMargin);
-    edtOrigin->resize(right, edtOrigin->height());
-    edtBrand->move(right - BrandWidth, edtBrand->y());
-    m_brandCaption->move(edtBrand->x() - m_brandCaption->width() - 2, m_brandCaption->y());
+    m_edtOrigin->resize(right, m_edtOrigin->height());
+    m_edtBrand->move(right - BrandWidth, m_edtBrand->y());
+    m_brandCaption->move(m_edtBrand->x() - m_brandCaption->width() - 2, m_brandCaption->y());
 }
 
 void CodeDetailsPanel::setPanelsVisible(bool visible)
 {
-    pnlLeft->setVisible(visible);
-    pnlRight->setVisible(visible);
+    m_pnlLeft->setVisible(visible);
+    m_pnlRight->setVisible(visible);
 }
 
 CodeDetails readCodeDetails(CodeDatabase& db, qint64 idSuffix)
@@ -212,28 +212,28 @@ CodeDetails readCodeDetails(CodeDatabase& db, qint64 idSuffix)
 void CodeDetailsPanel::showRecord(qint64 idSuffix)
 {
     const CodeDetails record = readCodeDetails(m_db, idSuffix);
-    edtOrigin->setText(record.origin);
-    edtSuffixCode->setText(record.code + QStringLiteral(" (") + record.position + QLatin1Char(')'));
-    setTextColor(edtSuffixCode, record.position == QStringLiteral("后缀") ? Red : Blue);
-    edtBrand->setText(record.brand);
-    edtProductType->setText(record.productType);
-    edtCodeType->setText(record.suffixType);
+    m_edtOrigin->setText(record.origin);
+    m_edtSuffixCode->setText(record.code + QStringLiteral(" (") + record.position + QLatin1Char(')'));
+    setTextColor(m_edtSuffixCode, record.position == QStringLiteral("后缀") ? Red : Blue);
+    m_edtBrand->setText(record.brand);
+    m_edtProductType->setText(record.productType);
+    m_edtCodeType->setText(record.suffixType);
 
-    explanation->clear();
-    explanation->document()->setDocumentMargin(2);
+    m_explanation->clear();
+    m_explanation->document()->setDocumentMargin(2);
     QTextCharFormat format;
     QFont font(Fonts::Tahoma);
     font.setPointSize(10);
     format.setFont(font);
     format.setForeground(Green);
-    explanation->setUpdatesEnabled(false);
+    m_explanation->setUpdatesEnabled(false);
     struct ResumeUpdates
     {
         QWidget* w;
         ~ResumeUpdates() { w->setUpdatesEnabled(true); }
-    } resume { explanation };
-    explanation->setCurrentCharFormat(format);
-    explanation->insertPlainText(decryptDescription(record.storedExplanation));
+    } resume { m_explanation };
+    m_explanation->setCurrentCharFormat(format);
+    m_explanation->insertPlainText(decryptDescription(record.storedExplanation));
     if (!m_highlight.isEmpty())
-        markWords(explanation->document(), m_highlight);
+        markWords(m_explanation->document(), m_highlight);
 }

@@ -38,19 +38,27 @@ public:
     // Words marked in every explanation shown from now on; empty for none.
     void setHighlight(const QString& words) { m_highlight = words; }
 
-    QWidget* pnlLeft = nullptr;
-    QWidget* pnlRight = nullptr;
-    QLineEdit* edtOrigin = nullptr;
-    QLineEdit* edtSuffixCode = nullptr;
-    QLineEdit* edtBrand = nullptr;
-    QLineEdit* edtProductType = nullptr;
-    QLineEdit* edtCodeType = nullptr;
-    QTextEdit* explanation = nullptr;
+    QWidget* pnlLeft() const { return m_pnlLeft; }
+    QWidget* pnlRight() const { return m_pnlRight; }
+    QLineEdit* edtOrigin() const { return m_edtOrigin; }
+    QLineEdit* edtSuffixCode() const { return m_edtSuffixCode; }
+    QLineEdit* edtBrand() const { return m_edtBrand; }
+    QLineEdit* edtProductType() const { return m_edtProductType; }
+    QLineEdit* edtCodeType() const { return m_edtCodeType; }
+    QTextEdit* explanation() const { return m_explanation; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* m_pnlLeft = nullptr;
+    QWidget* m_pnlRight = nullptr;
+    QLineEdit* m_edtOrigin = nullptr;
+    QLineEdit* m_edtSuffixCode = nullptr;
+    QLineEdit* m_edtBrand = nullptr;
+    QLineEdit* m_edtProductType = nullptr;
+    QLineEdit* m_edtCodeType = nullptr;
+    QTextEdit* m_explanation = nullptr;
     CodeDatabase& m_db;
     void buildLabelPanel();
     void buildFieldPanel();

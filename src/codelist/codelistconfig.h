@@ -10,7 +10,7 @@ struct CodeListConfig
 {
     QString listName;
     QString menuName;
-    // The menu's four commands (new, edit, delete, GUID) and their il16 pictures.
+    // The menu's four commands (new, edit, delete, GUID) and their list icons.
     QList<QString> menuItemNames;
     QList<int> menuIcons;
     // Appended to the details controls' names: "" gives edtOrigin, "2" gives edtOrigin2.

@@ -24,12 +24,12 @@ const QString DeleteRecordSql = QStringLiteral("DELETE FROM t_suffixs WHERE id_s
 CodeListRow storedTexts(const RecordEditor& editor)
 {
     CodeListRow texts;
-    texts.code = trimControls(editor.edtSuffix->text());
-    texts.brand = editor.cbbBrand->currentText();
-    texts.position = editor.cbbSuffixPosition->currentText();
-    texts.category = editor.cbbSuffixType->currentText();
-    texts.bearingType = editor.cbbProductType->currentText();
-    texts.imageGuid = editor.edtGuid->text();
+    texts.code = trimControls(editor.edtSuffix()->text());
+    texts.brand = editor.cbbBrand()->currentText();
+    texts.position = editor.cbbSuffixPosition()->currentText();
+    texts.category = editor.cbbSuffixType()->currentText();
+    texts.bearingType = editor.cbbProductType()->currentText();
+    texts.imageGuid = editor.edtGuid()->text();
     return texts;
 }
 
@@ -42,7 +42,7 @@ void newRecord(CodeDatabase& db, QWidget* parent)
     auto editor = std::make_unique<RecordEditor>(db, parent ? parent->window() : nullptr);
     editor->setWindowTitle(QStringLiteral("  新增代码"));
     editor->setMode(EditMode::Insert);
-    editor->btnGenerate->setEnabled(true);
+    editor->btnGenerate()->setEnabled(true);
     Dialogs::execModal(editor.get());
 }
 

@@ -14,9 +14,6 @@ enum class AesPadding : std::uint8_t { Zero = 0, Pkcs5 = 1, Pkcs7 = 2 };
 using AesBlock = std::array<std::uint8_t, 16>;
 using AesProgress = std::function<void(std::int64_t AProcessed, std::int64_t ATotal)>;
 
-struct AesCipher;
-using PQAES = AesCipher*;
-
 // AES decryption of protected texts. A plain value: configure it with asEcb before every use.
 struct AesCipher
 {
@@ -28,38 +25,16 @@ struct AesCipher
     AesProgress onProgress;
     AesPadding padding = AesPadding::Zero;
 
-    PQAES asEcb(const QString& AKey, AesKeyType AKeyType);
-    QString decrypt(const QByteArray& AData) const;
+    AesCipher* asEcb(const QString& keyText, AesKeyType type);
+    QString decrypt(const QByteArray& data) const;
 
     // The decrypted bytes after padding removal, before text decoding.
-    QByteArray decryptBytes(const QByteArray& AData) const;
+    QByteArray decryptBytes(const QByteArray& data) const;
     QByteArray keyBytes() const;
 };
 
 struct evp_cipher_st;
-struct evp_cipher_ctx_st;
 
-// Decrypts many texts with the settings of one AesCipher: the cipher and key are set up once, which
-// a pass over every explanation in the file would otherwise repeat for each of them.
-class AesDecryptor
-{
-public:
-    explicit AesDecryptor(const AesCipher& settings);
-    ~AesDecryptor();
-    AesDecryptor(const AesDecryptor&) = delete;
-    AesDecryptor& operator=(const AesDecryptor&) = delete;
-
-    QByteArray decryptBytes(const QByteArray& data) const;
-    QString decrypt(const QByteArray& data) const;
-
-private:
-    struct CtxDeleter
-    {
-        void operator()(evp_cipher_ctx_st* ctx) const;
-    };
-    std::unique_ptr<evp_cipher_ctx_st, CtxDeleter> m_ctx;
-    AesPadding m_paddingMode;
-};
 // The OpenSSL cipher for a key length and block mode; the encrypting builder shares it.
 const evp_cipher_st* aesCipher(AesKeyType keyType, AesMode mode);
 

@@ -123,7 +123,7 @@ void CodeDatabase::loadImages()
     initKelvarionResources();
     m_smallIcons.clear();
     for (int k = 0; k < 6; ++k)
-        m_smallIcons << QIcon(QStringLiteral(":/il16/%1.png").arg(k));
+        m_smallIcons << QIcon(QStringLiteral(":/listicons/%1.png").arg(k));
 }
 
 QString CodeDatabase::textOf(const QString& sql)

@@ -306,18 +306,3 @@ EditableDescription openDescriptionForEdit(const QString& stored)
         return asStored;
     return { text, true };
 }
-
-DescriptionReader::DescriptionReader()
-{
-    AesCipher aes;
-    aes.asEcb(descriptionKey(), AesKeyType::Bits256);
-    m_decryptor = std::make_unique<AesDecryptor>(aes);
-    aes.key.fill(QChar(u'\0'));
-}
-
-DescriptionReader::~DescriptionReader() = default;
-
-QString DescriptionReader::open(const QString& stored) const
-{
-    return m_decryptor->decrypt(hexTextToBytes(stored));
-}

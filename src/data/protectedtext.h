@@ -48,18 +48,3 @@ struct EditableDescription
 // Opens cleanly: hexadecimal of whole blocks, PKCS#7 padding whose every byte is right, and
 // bytes that decode without a UTF-8 failure or an undecodable character.
 EditableDescription openDescriptionForEdit(const QString& stored);
-
-// Opens many stored explanations with one unwrapping of the description key, for a pass over
-// the whole table. The key lives as long as the reader and is wiped with it.
-class DescriptionReader
-{
-public:
-    DescriptionReader();
-    ~DescriptionReader();
-    DescriptionReader(const DescriptionReader&) = delete;
-    DescriptionReader& operator=(const DescriptionReader&) = delete;
-    QString open(const QString& stored) const;
-
-private:
-    std::unique_ptr<AesDecryptor> m_decryptor;
-};

@@ -94,118 +94,118 @@ RecordEditor::RecordEditor(CodeDatabase& db, QWidget* parent)
     setFixedSize(599, 521);
     setFont(Fonts::make(Fonts::Tahoma, 11));
 
-    RzPageControl1 = new EditorPages(this);
-    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    RzPageControl1->setGeometry(0, 0, 599, 481);
+    m_pages = new EditorPages(this);
+    m_pages->setObjectName(QStringLiteral("RzPageControl1"));
+    m_pages->setGeometry(0, 0, 599, 481);
     buildBasicPage();
     buildNotePage();
-    RzPageControl1->setCurrentWidget(TabSheet1);
+    m_pages->setCurrentWidget(m_tabSheet1);
 
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(413, 487, 75, 26);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(497, 487, 75, 26);
+    m_btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+    m_btnOK->setObjectName(QStringLiteral("btnOK"));
+    m_btnOK->setGeometry(413, 487, 75, 26);
+    m_btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->setGeometry(497, 487, 75, 26);
     // Neither is a default button: Enter in the code field must not store a half-filled record.
-    for (QPushButton* button : { btnOK, btnCancel }) {
+    for (QPushButton* button : { m_btnOK, m_btnCancel }) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    connect(btnOK, &QPushButton::clicked, this, guarded(this, &RecordEditor::btnOKClick));
-    connect(btnCancel, &QPushButton::clicked, this, guarded(this, &RecordEditor::btnCancelClick));
-    connect(btnGenerate, &QToolButton::clicked, this, guarded(this, &RecordEditor::generateGuid));
+    connect(m_btnOK, &QPushButton::clicked, this, guarded(this, &RecordEditor::save));
+    connect(m_btnCancel, &QPushButton::clicked, this, guarded(this, &RecordEditor::cancel));
+    connect(m_btnGenerate, &QToolButton::clicked, this, guarded(this, &RecordEditor::generateGuid));
 
     setTabOrderOfFields();
-    FormCreate();
+    loadReferenceLists();
 }
 
 void RecordEditor::buildBasicPage()
 {
-    TabSheet1 = new QWidget();
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    RzPageControl1->addTab(TabSheet1, QStringLiteral("基本信息"));
+    m_tabSheet1 = new QWidget();
+    m_tabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    m_pages->addTab(m_tabSheet1, QStringLiteral("基本信息"));
 
     const auto label
         = [this](QLabel*& target, const char* name, const QString& text, int left, int top, QWidget* buddy) {
-              target = new QLabel(text, TabSheet1);
+              target = new QLabel(text, m_tabSheet1);
               target->setObjectName(QLatin1String(name));
               target->adjustSize();
               target->move(left, top);
               target->setBuddy(buddy);
           };
     const auto combo = [this](QComboBox*& target, const char* name, const QRect& geometry) {
-        target = new QComboBox(TabSheet1);
+        target = new QComboBox(m_tabSheet1);
         target->setObjectName(QLatin1String(name));
         target->setEditable(false);
         target->setGeometry(geometry);
     };
 
-    edtSuffix = new QLineEdit(TabSheet1);
-    edtSuffix->setObjectName(QStringLiteral("edtSuffix"));
-    edtSuffix->setGeometry(80, 16, 120, 21);
+    m_edtSuffix = new QLineEdit(m_tabSheet1);
+    m_edtSuffix->setObjectName(QStringLiteral("edtSuffix"));
+    m_edtSuffix->setGeometry(80, 16, 120, 21);
     // The edit's own label sits at its left, three pixels off, centred on its height.
-    label(lblSuffix, "lblSuffix", QStringLiteral("代        码："), 0, 0, edtSuffix);
-    lblSuffix->move(80 - 3 - lblSuffix->width(), 16 + (21 - lblSuffix->height()) / 2);
+    label(m_lblSuffix, "lblSuffix", QStringLiteral("代        码："), 0, 0, m_edtSuffix);
+    m_lblSuffix->move(80 - 3 - m_lblSuffix->width(), 16 + (21 - m_lblSuffix->height()) / 2);
 
-    combo(cbbSuffixPosition, "cbbSuffixPosition", { 282, 16, 120, 22 });
-    cbbSuffixPosition->addItems({ QStringLiteral("前缀"), QStringLiteral("后缀"), QStringLiteral("未知") });
-    cbbSuffixPosition->setCurrentIndex(-1);
-    label(lblSuffixPosition, "lblSuffixPosition", QStringLiteral("代码位置："), 220, 19, cbbSuffixPosition);
-    combo(cbbBrand, "cbbBrand", { 461, 16, 120, 22 });
-    label(lblBrand, "lblBrand", QStringLiteral("品牌："), 425, 19, cbbBrand);
-    combo(cbbProductType, "cbbProductType", { 81, 43, 500, 22 });
-    label(lblProductType, "lblProductType", QStringLiteral("产品类型："), 16, 46, cbbProductType);
-    combo(cbbSuffixType, "cbbSuffixType", { 80, 69, 500, 22 });
-    label(lblSuffixType, "lblSuffixType", QStringLiteral("代码分类："), 16, 73, cbbSuffixType);
-    combo(cbbOrigin, "cbbOrigin", { 80, 96, 500, 22 });
-    label(lblOrigin, "lblOrigin", QStringLiteral("资料来源："), 16, 99, cbbOrigin);
+    combo(m_cbbSuffixPosition, "cbbSuffixPosition", { 282, 16, 120, 22 });
+    m_cbbSuffixPosition->addItems({ QStringLiteral("前缀"), QStringLiteral("后缀"), QStringLiteral("未知") });
+    m_cbbSuffixPosition->setCurrentIndex(-1);
+    label(m_lblSuffixPosition, "lblSuffixPosition", QStringLiteral("代码位置："), 220, 19, m_cbbSuffixPosition);
+    combo(m_cbbBrand, "cbbBrand", { 461, 16, 120, 22 });
+    label(m_lblBrand, "lblBrand", QStringLiteral("品牌："), 425, 19, m_cbbBrand);
+    combo(m_cbbProductType, "cbbProductType", { 81, 43, 500, 22 });
+    label(m_lblProductType, "lblProductType", QStringLiteral("产品类型："), 16, 46, m_cbbProductType);
+    combo(m_cbbSuffixType, "cbbSuffixType", { 80, 69, 500, 22 });
+    label(m_lblSuffixType, "lblSuffixType", QStringLiteral("代码分类："), 16, 73, m_cbbSuffixType);
+    combo(m_cbbOrigin, "cbbOrigin", { 80, 96, 500, 22 });
+    label(m_lblOrigin, "lblOrigin", QStringLiteral("资料来源："), 16, 99, m_cbbOrigin);
 
-    mmoSuffixDescription = new QPlainTextEdit(TabSheet1);
-    mmoSuffixDescription->setObjectName(QStringLiteral("mmoSuffixDescription"));
-    mmoSuffixDescription->setGeometry(80, 124, 500, 290);
-    mmoSuffixDescription->setTabChangesFocus(true);
-    label(lblSuffixDescription, "lblSuffixDescription", QStringLiteral("代码说明："), 16, 124, mmoSuffixDescription);
+    m_mmoSuffixDescription = new QPlainTextEdit(m_tabSheet1);
+    m_mmoSuffixDescription->setObjectName(QStringLiteral("mmoSuffixDescription"));
+    m_mmoSuffixDescription->setGeometry(80, 124, 500, 290);
+    m_mmoSuffixDescription->setTabChangesFocus(true);
+    label(m_lblSuffixDescription, "lblSuffixDescription", QStringLiteral("代码说明："), 16, 124, m_mmoSuffixDescription);
 
-    edtGuid = new QLineEdit(TabSheet1);
-    edtGuid->setObjectName(QStringLiteral("edtGuid"));
-    edtGuid->setGeometry(80, 420, 420, 21);
-    label(lblGuid, "lblGuid", QStringLiteral("图片GUID："), 16, 423, edtGuid);
+    m_edtGuid = new QLineEdit(m_tabSheet1);
+    m_edtGuid->setObjectName(QStringLiteral("edtGuid"));
+    m_edtGuid->setGeometry(80, 420, 420, 21);
+    label(m_lblGuid, "lblGuid", QStringLiteral("图片GUID："), 16, 423, m_edtGuid);
 
-    btnGenerate = new QToolButton(TabSheet1);
-    btnGenerate->setObjectName(QStringLiteral("btnGenerate"));
-    btnGenerate->setText(QStringLiteral("生成GUID"));
-    btnGenerate->setGeometry(505, 419, 76, 22);
-    btnGenerate->setAutoRaise(true);
-    btnGenerate->setFocusPolicy(Qt::NoFocus); // a speed button: clicked, never tabbed to
-    btnGenerate->setEnabled(false);
+    m_btnGenerate = new QToolButton(m_tabSheet1);
+    m_btnGenerate->setObjectName(QStringLiteral("btnGenerate"));
+    m_btnGenerate->setText(QStringLiteral("生成GUID"));
+    m_btnGenerate->setGeometry(505, 419, 76, 22);
+    m_btnGenerate->setAutoRaise(true);
+    m_btnGenerate->setFocusPolicy(Qt::NoFocus); // a speed button: clicked, never tabbed to
+    m_btnGenerate->setEnabled(false);
 }
 
 void RecordEditor::buildNotePage()
 {
-    TabSheet2 = new QWidget();
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    RzPageControl1->addTab(TabSheet2, QStringLiteral("备    注"));
-    mmoNote = new QPlainTextEdit(TabSheet2);
-    mmoNote->setObjectName(QStringLiteral("mmoNote"));
-    mmoNote->setGeometry(8, 7, 580, 434);
-    mmoNote->setTabChangesFocus(true);
+    m_tabSheet2 = new QWidget();
+    m_tabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    m_pages->addTab(m_tabSheet2, QStringLiteral("备    注"));
+    m_mmoNote = new QPlainTextEdit(m_tabSheet2);
+    m_mmoNote->setObjectName(QStringLiteral("mmoNote"));
+    m_mmoNote->setGeometry(8, 7, 580, 434);
+    m_mmoNote->setTabChangesFocus(true);
 }
 
 void RecordEditor::setTabOrderOfFields()
 {
-    const QList<QWidget*> order { edtSuffix, cbbSuffixPosition, cbbBrand, cbbProductType, cbbSuffixType, cbbOrigin,
-        mmoSuffixDescription, edtGuid, btnOK, btnCancel };
+    const QList<QWidget*> order { m_edtSuffix, m_cbbSuffixPosition, m_cbbBrand, m_cbbProductType, m_cbbSuffixType, m_cbbOrigin,
+        m_mmoSuffixDescription, m_edtGuid, m_btnOK, m_btnCancel };
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 }
 
-void RecordEditor::FormCreate()
+void RecordEditor::loadReferenceLists()
 {
-    fillReferenceList(m_db, cbbBrand, QStringLiteral("SELECT id_brand, brand FROM t_brands ;"));
-    fillReferenceList(m_db, cbbProductType, QStringLiteral("SELECT id_product_type, product_type FROM \"t_product_type\" "));
-    fillReferenceList(m_db, cbbSuffixType, QStringLiteral("SELECT id_suffix_type, suffix_type FROM \"t_suffix_type\" "));
-    fillReferenceList(m_db, cbbOrigin, QStringLiteral("SELECT id_suffix_origin, suffix_origin FROM \"t_suffix_origin\" "));
+    fillReferenceList(m_db, m_cbbBrand, QStringLiteral("SELECT id_brand, brand FROM t_brands ;"));
+    fillReferenceList(m_db, m_cbbProductType, QStringLiteral("SELECT id_product_type, product_type FROM \"t_product_type\" "));
+    fillReferenceList(m_db, m_cbbSuffixType, QStringLiteral("SELECT id_suffix_type, suffix_type FROM \"t_suffix_type\" "));
+    fillReferenceList(m_db, m_cbbOrigin, QStringLiteral("SELECT id_suffix_origin, suffix_origin FROM \"t_suffix_origin\" "));
 }
 
 void RecordEditor::showEvent(QShowEvent* event)
@@ -221,37 +221,37 @@ void RecordEditor::showEvent(QShowEvent* event)
 // the field that message named.
 void RecordEditor::activate()
 {
-    edtSuffix->setFocus();
+    m_edtSuffix->setFocus();
 }
 
 void RecordEditor::loadRecord(const SqliteStatement& row)
 {
-    edtSuffix->setText(row.columnText(1));
+    m_edtSuffix->setText(row.columnText(1));
     m_storedDescription = row.columnText(2);
     const EditableDescription opened = openDescriptionForEdit(m_storedDescription);
     m_descriptionWasProtected = opened.wasProtected;
-    mmoSuffixDescription->setPlainText(opened.text);
-    m_shownDescription = mmoSuffixDescription->toPlainText();
-    selectById(cbbBrand, row.columnInt(3));
-    cbbSuffixPosition->setCurrentIndex(cbbSuffixPosition->findText(row.columnText(4)));
-    selectById(cbbSuffixType, row.columnInt(5));
-    selectById(cbbProductType, row.columnInt(6));
-    selectById(cbbOrigin, row.columnInt(7));
-    mmoNote->setPlainText(row.columnText(8));
-    edtGuid->setText(row.columnText(9));
+    m_mmoSuffixDescription->setPlainText(opened.text);
+    m_shownDescription = m_mmoSuffixDescription->toPlainText();
+    selectById(m_cbbBrand, row.columnInt(3));
+    m_cbbSuffixPosition->setCurrentIndex(m_cbbSuffixPosition->findText(row.columnText(4)));
+    selectById(m_cbbSuffixType, row.columnInt(5));
+    selectById(m_cbbProductType, row.columnInt(6));
+    selectById(m_cbbOrigin, row.columnInt(7));
+    m_mmoNote->setPlainText(row.columnText(8));
+    m_edtGuid->setText(row.columnText(9));
 }
 
 void RecordEditor::generateGuid()
 {
-    edtGuid->setText(CodeDatabase::newGuid());
+    m_edtGuid->setText(CodeDatabase::newGuid());
 }
 
-void RecordEditor::btnCancelClick()
+void RecordEditor::cancel()
 {
     reject();
 }
 
-void RecordEditor::btnOKClick()
+void RecordEditor::save()
 {
     if (!checkInput())
         return;
@@ -264,25 +264,25 @@ void RecordEditor::btnOKClick()
 
 bool RecordEditor::checkInput()
 {
-    if (trimControls(edtSuffix->text()).isEmpty())
-        return refuse(edtSuffix, QStringLiteral("您没有填写“代码”。"));
+    if (trimControls(m_edtSuffix->text()).isEmpty())
+        return refuse(m_edtSuffix, QStringLiteral("您没有填写“代码”。"));
     const struct
     {
         QComboBox* box;
         const char16_t* message;
     } choices[] = {
-        { cbbSuffixPosition, u"您没有选择“代码位置”。" },
-        { cbbBrand, u"您没有选择“品牌”。" },
-        { cbbProductType, u"您没有选择“产品类型”。" },
-        { cbbSuffixType, u"您没有选择“代码分类”。" },
-        { cbbOrigin, u"您没有选择“资料来源”。" },
+        { m_cbbSuffixPosition, u"您没有选择“代码位置”。" },
+        { m_cbbBrand, u"您没有选择“品牌”。" },
+        { m_cbbProductType, u"您没有选择“产品类型”。" },
+        { m_cbbSuffixType, u"您没有选择“代码分类”。" },
+        { m_cbbOrigin, u"您没有选择“资料来源”。" },
     };
     for (const auto& choice : choices) {
         if (choice.box->currentIndex() < 0)
             return refuse(choice.box, QString::fromUtf16(choice.message));
     }
-    if (trimControls(mmoSuffixDescription->toPlainText()).isEmpty())
-        return refuse(mmoSuffixDescription, QStringLiteral("您没有填写“代码意义”。"));
+    if (trimControls(m_mmoSuffixDescription->toPlainText()).isEmpty())
+        return refuse(m_mmoSuffixDescription, QStringLiteral("您没有填写“代码意义”。"));
     return true;
 }
 
@@ -291,7 +291,7 @@ bool RecordEditor::refuse(QWidget* field, const QString& message)
 {
     Dialogs::message(this, { QMessageBox::Warning, Caption, message, QMessageBox::Ok, QMessageBox::Ok });
     // Every checked field is on the first page; the user may be looking at the note.
-    RzPageControl1->setCurrentWidget(TabSheet1);
+    m_pages->setCurrentWidget(m_tabSheet1);
     field->setFocus();
     if (auto* box = qobject_cast<QComboBox*>(field))
         box->showPopup();
@@ -302,9 +302,9 @@ bool RecordEditor::refuse(QWidget* field, const QString& message)
 // else is stored protected, the form the details panel opens.
 QString RecordEditor::storedDescription() const
 {
-    if (m_descriptionWasProtected && mmoSuffixDescription->toPlainText() == m_shownDescription)
+    if (m_descriptionWasProtected && m_mmoSuffixDescription->toPlainText() == m_shownDescription)
         return m_storedDescription;
-    return encryptDescription(trimControls(memoText(mmoSuffixDescription)));
+    return encryptDescription(trimControls(memoText(m_mmoSuffixDescription)));
 }
 
 bool RecordEditor::storeRecord()
@@ -321,15 +321,15 @@ bool RecordEditor::storeRecord()
                          ":image_guid)");
     const QString descriptions = storedDescription();
     auto stmt = m_db.connection().prepare(sql);
-    stmt.bindText(1, trimControls(edtSuffix->text()));
+    stmt.bindText(1, trimControls(m_edtSuffix->text()));
     stmt.bindText(2, descriptions);
-    stmt.bindInt(3, cbbBrand->currentData().toInt());
-    stmt.bindText(4, cbbSuffixPosition->currentText());
-    stmt.bindInt(5, cbbSuffixType->currentData().toInt());
-    stmt.bindInt(6, cbbProductType->currentData().toInt());
-    stmt.bindInt(7, cbbOrigin->currentData().toInt());
-    stmt.bindText(8, memoText(mmoNote));
-    stmt.bindText(9, edtGuid->text());
+    stmt.bindInt(3, m_cbbBrand->currentData().toInt());
+    stmt.bindText(4, m_cbbSuffixPosition->currentText());
+    stmt.bindInt(5, m_cbbSuffixType->currentData().toInt());
+    stmt.bindInt(6, m_cbbProductType->currentData().toInt());
+    stmt.bindInt(7, m_cbbOrigin->currentData().toInt());
+    stmt.bindText(8, memoText(m_mmoNote));
+    stmt.bindText(9, m_edtGuid->text());
     if (editing)
         stmt.bindInt64(10, m_recordId);
     stmt.step();

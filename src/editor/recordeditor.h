@@ -34,44 +34,59 @@ public:
     // is a protected text that opens cleanly, otherwise as stored.
     void loadRecord(const SqliteStatement& row);
 
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QTabWidget* RzPageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QLineEdit* edtSuffix = nullptr;
-    QLabel* lblSuffix = nullptr;
-    QLabel* lblSuffixPosition = nullptr;
-    QComboBox* cbbSuffixPosition = nullptr;
-    QLabel* lblBrand = nullptr;
-    QComboBox* cbbBrand = nullptr;
-    QLabel* lblProductType = nullptr;
-    QComboBox* cbbProductType = nullptr;
-    QLabel* lblSuffixType = nullptr;
-    QComboBox* cbbSuffixType = nullptr;
-    QLabel* lblOrigin = nullptr;
-    QComboBox* cbbOrigin = nullptr;
-    QLabel* lblSuffixDescription = nullptr;
-    QPlainTextEdit* mmoSuffixDescription = nullptr;
-    QLabel* lblGuid = nullptr;
-    QLineEdit* edtGuid = nullptr;
-    QToolButton* btnGenerate = nullptr;
-    QPlainTextEdit* mmoNote = nullptr;
+    QPushButton* btnOK() const { return m_btnOK; }
+    QPushButton* btnCancel() const { return m_btnCancel; }
+    QTabWidget* pages() const { return m_pages; }
+    QWidget* tabSheet1() const { return m_tabSheet1; }
+    QWidget* tabSheet2() const { return m_tabSheet2; }
+    QLineEdit* edtSuffix() const { return m_edtSuffix; }
+    QComboBox* cbbSuffixPosition() const { return m_cbbSuffixPosition; }
+    QComboBox* cbbBrand() const { return m_cbbBrand; }
+    QComboBox* cbbProductType() const { return m_cbbProductType; }
+    QComboBox* cbbSuffixType() const { return m_cbbSuffixType; }
+    QComboBox* cbbOrigin() const { return m_cbbOrigin; }
+    QPlainTextEdit* mmoSuffixDescription() const { return m_mmoSuffixDescription; }
+    QLineEdit* edtGuid() const { return m_edtGuid; }
+    QToolButton* btnGenerate() const { return m_btnGenerate; }
+    QPlainTextEdit* mmoNote() const { return m_mmoNote; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QPushButton* m_btnOK = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_tabSheet1 = nullptr;
+    QWidget* m_tabSheet2 = nullptr;
+    QLineEdit* m_edtSuffix = nullptr;
+    QLabel* m_lblSuffix = nullptr;
+    QLabel* m_lblSuffixPosition = nullptr;
+    QComboBox* m_cbbSuffixPosition = nullptr;
+    QLabel* m_lblBrand = nullptr;
+    QComboBox* m_cbbBrand = nullptr;
+    QLabel* m_lblProductType = nullptr;
+    QComboBox* m_cbbProductType = nullptr;
+    QLabel* m_lblSuffixType = nullptr;
+    QComboBox* m_cbbSuffixType = nullptr;
+    QLabel* m_lblOrigin = nullptr;
+    QComboBox* m_cbbOrigin = nullptr;
+    QLabel* m_lblSuffixDescription = nullptr;
+    QPlainTextEdit* m_mmoSuffixDescription = nullptr;
+    QLabel* m_lblGuid = nullptr;
+    QLineEdit* m_edtGuid = nullptr;
+    QToolButton* m_btnGenerate = nullptr;
+    QPlainTextEdit* m_mmoNote = nullptr;
     CodeDatabase& m_db;
     void buildBasicPage();
     void buildNotePage();
     void setTabOrderOfFields();
 
-    void FormCreate();
+    void loadReferenceLists();
     void activate();
     void generateGuid();
-    void btnOKClick();
-    void btnCancelClick();
+    void save();
+    void cancel();
 
     bool checkInput();
     bool refuse(QWidget* field, const QString& message);

@@ -67,7 +67,7 @@ AboutPage::AboutPage(CodeDatabase& db, QWidget* parent)
     createControls();
     // Like any window being made, an error while it fills itself is shown and the page stays.
     try {
-        FormCreate();
+        showPublisherData();
     } catch (const std::exception& error) {
         Application::showError(error);
     }
@@ -77,63 +77,63 @@ void AboutPage::createControls()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    pnlMain = new QFrame(this);
-    pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    pnlMain->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    layout->addWidget(pnlMain);
+    m_pnlMain = new QFrame(this);
+    m_pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    m_pnlMain->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    layout->addWidget(m_pnlMain);
 
     // Wider than the page: only its left part shows.
-    Image1 = addPicture(pnlMain, "Image1", QStringLiteral(":/about/background.png"), QRect(2, 2, 1181, 529), false);
+    m_image1 = addPicture(m_pnlMain, "Image1", QStringLiteral(":/about/background.png"), QRect(2, 2, 1181, 529), false);
 
     const QFont tahoma11 = Fonts::make(Fonts::Tahoma, 11);
     const QFont tahoma13 = Fonts::make(Fonts::Tahoma, 13);
     const QFont tahoma15 = Fonts::make(Fonts::Tahoma, 15);
 
-    lblCompanyName = addLabel(new QLabel(pnlMain), "lblCompanyName", QStringLiteral("Tarnwick"),
+    m_lblCompanyName = addLabel(new QLabel(m_pnlMain), "lblCompanyName", QStringLiteral("Tarnwick"),
         Fonts::make(Fonts::HeiTi, 17), QPoint(25, 417));
-    lblCompanyName->resize(264, 33);
-    lblTel = addLabel(new QLabel(pnlMain), "lblTel", QStringLiteral("电话:"), tahoma15, QPoint(25, 446));
-    lblTel->resize(187, 18);
-    lblQQ = addLabel(new QLabel(pnlMain), "lblQQ", QStringLiteral("QQ:"), tahoma15, QPoint(195, 446));
-    lblQQ->resize(153, 18);
-    lblWeb = new LinkLabel(LinkLabel::Kind::Web, tahoma13, pnlMain);
-    lblWeb->setObjectName(QStringLiteral("lblWeb"));
-    lblWeb->setLinkTarget(QLatin1String(PublisherWeb));
-    lblWeb->setGeometry(195, 472, 174, 18);
+    m_lblCompanyName->resize(264, 33);
+    m_lblTel = addLabel(new QLabel(m_pnlMain), "lblTel", QStringLiteral("电话:"), tahoma15, QPoint(25, 446));
+    m_lblTel->resize(187, 18);
+    m_lblQQ = addLabel(new QLabel(m_pnlMain), "lblQQ", QStringLiteral("QQ:"), tahoma15, QPoint(195, 446));
+    m_lblQQ->resize(153, 18);
+    m_lblWeb = new LinkLabel(LinkLabel::Kind::Web, tahoma13, m_pnlMain);
+    m_lblWeb->setObjectName(QStringLiteral("lblWeb"));
+    m_lblWeb->setLinkTarget(QLatin1String(PublisherWeb));
+    m_lblWeb->setGeometry(195, 472, 174, 18);
     // No link target of its own: the address it shows is the one it opens.
-    lblEmail = new LinkLabel(LinkLabel::Kind::EMail, tahoma13, pnlMain);
-    lblEmail->setObjectName(QStringLiteral("lblEmail"));
-    lblEmail->setGeometry(25, 472, 154, 18);
-    for (QLabel* label : { lblCompanyName, lblTel, lblQQ })
+    m_lblEmail = new LinkLabel(LinkLabel::Kind::EMail, tahoma13, m_pnlMain);
+    m_lblEmail->setObjectName(QStringLiteral("lblEmail"));
+    m_lblEmail->setGeometry(25, 472, 154, 18);
+    for (QLabel* label : { m_lblCompanyName, m_lblTel, m_lblQQ })
         label->setTextFormat(Qt::PlainText);
 
-    lblAppVer = addLabel(new QLabel(pnlMain), "lblAppVer", QStringLiteral("主程序版本:"), tahoma11, QPoint(404, 421));
-    lblSuffixsCount
-        = addLabel(new QLabel(pnlMain), "lblSuffixsCount", QStringLiteral("代码记录数："), tahoma11, QPoint(404, 492));
-    lblDBVer = addLabel(new QLabel(pnlMain), "lblDBVer", QStringLiteral("数据库版本:"), tahoma11, QPoint(404, 444));
-    lblDBSubVer = addLabel(new QLabel(pnlMain), "lblDBSubVer", QStringLiteral("Modified"), tahoma11, QPoint(404, 468));
-    for (QLabel* label : { lblDBVer, lblDBSubVer })
+    m_lblAppVer = addLabel(new QLabel(m_pnlMain), "lblAppVer", QStringLiteral("主程序版本:"), tahoma11, QPoint(404, 421));
+    m_lblSuffixsCount
+        = addLabel(new QLabel(m_pnlMain), "lblSuffixsCount", QStringLiteral("代码记录数："), tahoma11, QPoint(404, 492));
+    m_lblDBVer = addLabel(new QLabel(m_pnlMain), "lblDBVer", QStringLiteral("数据库版本:"), tahoma11, QPoint(404, 444));
+    m_lblDBSubVer = addLabel(new QLabel(m_pnlMain), "lblDBSubVer", QStringLiteral("Modified"), tahoma11, QPoint(404, 468));
+    for (QLabel* label : { m_lblDBVer, m_lblDBSubVer })
         label->setTextFormat(Qt::PlainText);
 
-    Image2 = addPicture(pnlMain, "Image2", QStringLiteral(":/about/image2.png"), QRect(276, 310, 80, 80), true);
+    m_image2 = addPicture(m_pnlMain, "Image2", QStringLiteral(":/about/image2.png"), QRect(276, 310, 80, 80), true);
     // Wholly inside the 608-pixel page: further right the badge loses its edge.
-    Image3 = addPicture(pnlMain, "Image3", QStringLiteral(":/about/image3.png"), QRect(501, 2, 105, 105), false);
-    Image4 = addPicture(pnlMain, "Image4", QStringLiteral(":/about/image4.png"), QRect(25, 316, 159, 51), false);
+    m_image3 = addPicture(m_pnlMain, "Image3", QStringLiteral(":/about/image3.png"), QRect(501, 2, 105, 105), false);
+    m_image4 = addPicture(m_pnlMain, "Image4", QStringLiteral(":/about/image4.png"), QRect(25, 316, 159, 51), false);
 
-    RzLabel1 = addLabel(new QLabel(pnlMain), "RzLabel1", QStringLiteral("Tarnwick 轴承技术资料系列软件"),
+    m_rzLabel1 = addLabel(new QLabel(m_pnlMain), "RzLabel1", QStringLiteral("Tarnwick 轴承技术资料系列软件"),
         Fonts::make(Fonts::YaHei, 21, true), QPoint(80, 113));
-    setTextColour(RzLabel1, Qt::gray);
+    setTextColour(m_rzLabel1, Qt::gray);
 
-    lblTips = new ClickableLabel(pnlMain);
-    addLabel(lblTips, "lblTips", QString(), tahoma15, QPoint(20, 24));
-    setTextColour(lblTips, QColor(102, 102, 153));
-    lblOrigin = new ClickableLabel(pnlMain);
+    m_lblTips = new ClickableLabel(m_pnlMain);
+    addLabel(m_lblTips, "lblTips", QString(), tahoma15, QPoint(20, 24));
+    setTextColour(m_lblTips, QColor(102, 102, 153));
+    m_lblOrigin = new ClickableLabel(m_pnlMain);
     QFont italic = tahoma13;
     italic.setItalic(true);
-    addLabel(lblOrigin, "lblOrigin", QString(), italic, QPoint(20, 55));
-    setTextColour(lblOrigin, Qt::gray);
-    connect(lblTips, &ClickableLabel::clicked, this, guarded(this, &AboutPage::showNextTip));
-    connect(lblOrigin, &ClickableLabel::clicked, this, guarded(this, &AboutPage::showNextTip));
+    addLabel(m_lblOrigin, "lblOrigin", QString(), italic, QPoint(20, 55));
+    setTextColour(m_lblOrigin, Qt::gray);
+    connect(m_lblTips, &ClickableLabel::clicked, this, guarded(this, &AboutPage::showNextTip));
+    connect(m_lblOrigin, &ClickableLabel::clicked, this, guarded(this, &AboutPage::showNextTip));
 
     // The publisher's product range, one bulleted line each.
     struct Bullet
@@ -144,40 +144,40 @@ void AboutPage::createControls()
         int top;
     };
     const Bullet bullets[] = {
-        { RzLabel2, "RzLabel2", "● 进口轴承前后缀代码意义查询", 159 },
-        { RzLabel3, "RzLabel3", "● 轴承品牌型号互换对照", 188 },
-        { RzLabel4, "RzLabel4", "● 轴承尺寸与结构参数速查", 217 },
-        { RzLabel5, "RzLabel5", "● 润滑与安装维护技术手册", 246 },
-        { RzLabel6, "RzLabel6", "● 企业定制轴承资料库", 276 },
+        { m_rzLabel2, "RzLabel2", "● 进口轴承前后缀代码意义查询", 159 },
+        { m_rzLabel3, "RzLabel3", "● 轴承品牌型号互换对照", 188 },
+        { m_rzLabel4, "RzLabel4", "● 轴承尺寸与结构参数速查", 217 },
+        { m_rzLabel5, "RzLabel5", "● 润滑与安装维护技术手册", 246 },
+        { m_rzLabel6, "RzLabel6", "● 企业定制轴承资料库", 276 },
     };
     for (const Bullet& bullet : bullets) {
         bullet.label = addLabel(
-            new QLabel(pnlMain), bullet.name, QString::fromUtf8(bullet.text), tahoma13, QPoint(80, bullet.top));
+            new QLabel(m_pnlMain), bullet.name, QString::fromUtf8(bullet.text), tahoma13, QPoint(80, bullet.top));
         setTextColour(bullet.label, QColor(51, 51, 51));
     }
 
-    Label1 = addLabel(new QLabel(pnlMain), "Label1", QStringLiteral("值得信赖的轴承技术资料"),
+    m_label1 = addLabel(new QLabel(m_pnlMain), "Label1", QStringLiteral("值得信赖的轴承技术资料"),
         Fonts::make(Fonts::KaiTi, 16), QPoint(25, 366));
-    Label1->resize(229, 18);
-    setTextColour(Label1, QColor(0, 128, 128));
+    m_label1->resize(229, 18);
+    setTextColour(m_label1, QColor(0, 128, 128));
 }
 
-void AboutPage::FormCreate()
+void AboutPage::showPublisherData()
 {
-    lblAppVer->setText(QString::fromUtf8(AppVersion));
-    lblAppVer->adjustSize();
-    lblDBVer->setText(QStringLiteral("数据库版本: ") + m_db.releaseDate());
-    lblDBVer->adjustSize();
-    lblDBSubVer->setText(QStringLiteral("Modified  ") + m_db.lastUpdateTime());
-    lblDBSubVer->adjustSize();
-    lblSuffixsCount->hide();
-    lblCompanyName->setText(m_db.companyName());
-    lblTel->setText(captioned(QStringLiteral("电话: "), m_db.phone()));
-    lblQQ->setText(captioned(QStringLiteral("QQ: "), m_db.qqNumber()));
-    lblEmail->setText(m_db.email());
-    fitLink(lblEmail, lblWeb->x() - 5);
-    lblWeb->setText(m_db.website());
-    fitLink(lblWeb, lblAppVer->x() - 5);
+    m_lblAppVer->setText(QString::fromUtf8(AppVersion));
+    m_lblAppVer->adjustSize();
+    m_lblDBVer->setText(QStringLiteral("数据库版本: ") + m_db.releaseDate());
+    m_lblDBVer->adjustSize();
+    m_lblDBSubVer->setText(QStringLiteral("Modified  ") + m_db.lastUpdateTime());
+    m_lblDBSubVer->adjustSize();
+    m_lblSuffixsCount->hide();
+    m_lblCompanyName->setText(m_db.companyName());
+    m_lblTel->setText(captioned(QStringLiteral("电话: "), m_db.phone()));
+    m_lblQQ->setText(captioned(QStringLiteral("QQ: "), m_db.qqNumber()));
+    m_lblEmail->setText(m_db.email());
+    fitLink(m_lblEmail, m_lblWeb->x() - 5);
+    m_lblWeb->setText(m_db.website());
+    fitLink(m_lblWeb, m_lblAppVer->x() - 5);
     showRandomTip();
 }
 
@@ -196,8 +196,8 @@ void AboutPage::showRandomTip()
         tip = stmt.columnText(0);
         origin = stmt.columnText(1);
     }
-    lblTips->setText(tip);
-    lblTips->adjustSize();
-    lblOrigin->setText(origin);
-    lblOrigin->adjustSize();
+    m_lblTips->setText(tip);
+    m_lblTips->adjustSize();
+    m_lblOrigin->setText(origin);
+    m_lblOrigin->adjustSize();
 }

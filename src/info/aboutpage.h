@@ -19,34 +19,34 @@ public:
     static constexpr const char* AppVersion = "主程序版本: 1.7.0 build 20230606";
     static constexpr const char* PublisherWeb = "https://www.tarnwick.example";
 
-    QFrame* pnlMain = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* lblCompanyName = nullptr;
-    QLabel* lblTel = nullptr;
-    QLabel* lblQQ = nullptr;
-    LinkLabel* lblWeb = nullptr;
-    LinkLabel* lblEmail = nullptr;
-    QLabel* lblAppVer = nullptr;
-    QLabel* lblSuffixsCount = nullptr;
-    QLabel* lblDBVer = nullptr;
-    QLabel* lblDBSubVer = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image3 = nullptr;
-    QLabel* Image4 = nullptr;
-    QLabel* RzLabel1 = nullptr;
-    ClickableLabel* lblTips = nullptr;
-    ClickableLabel* lblOrigin = nullptr;
-    QLabel* RzLabel2 = nullptr;
-    QLabel* RzLabel3 = nullptr;
-    QLabel* RzLabel4 = nullptr;
-    QLabel* RzLabel5 = nullptr;
-    QLabel* RzLabel6 = nullptr;
-    QLabel* Label1 = nullptr;
 
 private:
+    QFrame* m_pnlMain = nullptr;
+    QLabel* m_image1 = nullptr;
+    QLabel* m_lblCompanyName = nullptr;
+    QLabel* m_lblTel = nullptr;
+    QLabel* m_lblQQ = nullptr;
+    LinkLabel* m_lblWeb = nullptr;
+    LinkLabel* m_lblEmail = nullptr;
+    QLabel* m_lblAppVer = nullptr;
+    QLabel* m_lblSuffixsCount = nullptr;
+    QLabel* m_lblDBVer = nullptr;
+    QLabel* m_lblDBSubVer = nullptr;
+    QLabel* m_image2 = nullptr;
+    QLabel* m_image3 = nullptr;
+    QLabel* m_image4 = nullptr;
+    QLabel* m_rzLabel1 = nullptr;
+    ClickableLabel* m_lblTips = nullptr;
+    ClickableLabel* m_lblOrigin = nullptr;
+    QLabel* m_rzLabel2 = nullptr;
+    QLabel* m_rzLabel3 = nullptr;
+    QLabel* m_rzLabel4 = nullptr;
+    QLabel* m_rzLabel5 = nullptr;
+    QLabel* m_rzLabel6 = nullptr;
+    QLabel* m_label1 = nullptr;
     CodeDatabase& m_db;
     void createControls();
-    void FormCreate();
+    void showPublisherData();
     void showNextTip();
     // Another random quotation; on a database error both labels stay as they were.
     void showRandomTip();

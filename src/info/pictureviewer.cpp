@@ -47,20 +47,20 @@ PictureViewer::PictureViewer(QWidget* parent)
     setFont(Fonts::make(Fonts::Tahoma, 11));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setFrameShape(QFrame::NoFrame);
-    ScrollBox1->setWidgetResizable(false);
+    m_scrollBox1 = new QScrollArea(this);
+    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollBox1->setFrameShape(QFrame::NoFrame);
+    m_scrollBox1->setWidgetResizable(false);
 
     auto* canvas = new QWidget;
-    Image1 = new QLabel(canvas);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->move(3, 3);
-    ScrollBox1->setWidget(canvas);
+    m_image1 = new QLabel(canvas);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->move(3, 3);
+    m_scrollBox1->setWidget(canvas);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ScrollBox1);
+    layout->addWidget(m_scrollBox1);
 }
 
 QString PictureViewer::picturePath(const QString& guid)
@@ -99,25 +99,25 @@ PictureViewer::Loading PictureViewer::loadPicture(const QString& guid)
     const QImage image = reader.read();
     if (image.isNull())
         return unreadable(QStringLiteral("它不是有效的PNG图片（%1）").arg(reader.errorString()));
-    Image1->setPixmap(QPixmap::fromImage(image));
-    Image1->resize(image.size());
-    ScrollBox1->widget()->resize(image.width() + 6, image.height() + 6);
+    m_image1->setPixmap(QPixmap::fromImage(image));
+    m_image1->resize(image.size());
+    m_scrollBox1->widget()->resize(image.width() + 6, image.height() + 6);
     return { Loading::Loaded, QString() };
 }
 
 QSize PictureViewer::pictureSize() const
 {
-    return Image1->size();
+    return m_image1->size();
 }
 
 void PictureViewer::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        fitToPicture();
 }
 
-void PictureViewer::FormShow()
+void PictureViewer::fitToPicture()
 {
     // The outer size is the picture plus 20 by 50 pixels, whatever the frame takes.
     const QSize frame = frameGeometry().size() - geometry().size();

@@ -26,14 +26,14 @@ public:
 
     static QString picturePath(const QString& guid);
 
-    QScrollArea* ScrollBox1 = nullptr;
-    QLabel* Image1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormShow();
+    QScrollArea* m_scrollBox1 = nullptr;
+    QLabel* m_image1 = nullptr;
+    void fitToPicture();
 };
 
 // Opens the picture of a code from a list. When the picture is truly absent the user is told,

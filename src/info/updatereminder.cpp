@@ -21,45 +21,45 @@ UpdateReminder::UpdateReminder(QWidget* parent)
     setFont(Fonts::make(Fonts::Tahoma, 11));
     const QFont tipFont = Fonts::make(Fonts::SongTi, 13, true);
 
-    lblTip = new QLabel(QStringLiteral("数据库版本已经比较老旧了。"), this);
-    lblTip->setObjectName(QStringLiteral("lblTip"));
-    lblTip->setFont(tipFont);
-    lblTip->setGeometry(8, 76, 182, 13);
+    m_lblTip = new QLabel(QStringLiteral("数据库版本已经比较老旧了。"), this);
+    m_lblTip->setObjectName(QStringLiteral("lblTip"));
+    m_lblTip->setFont(tipFont);
+    m_lblTip->setGeometry(8, 76, 182, 13);
 
-    RzURLLabel1 = new LinkLabel(LinkLabel::Kind::Web, Fonts::make(Fonts::Tahoma, 11), this);
-    RzURLLabel1->setObjectName(QStringLiteral("RzURLLabel1"));
-    RzURLLabel1->setLinkTarget(QLatin1String(PublisherWeb));
-    RzURLLabel1->setText(QStringLiteral("www.tarnwick.example"));
-    RzURLLabel1->setGeometry(112, 136, 126, 13);
+    m_rzURLLabel1 = new LinkLabel(LinkLabel::Kind::Web, Fonts::make(Fonts::Tahoma, 11), this);
+    m_rzURLLabel1->setObjectName(QStringLiteral("RzURLLabel1"));
+    m_rzURLLabel1->setLinkTarget(QLatin1String(PublisherWeb));
+    m_rzURLLabel1->setText(QStringLiteral("www.tarnwick.example"));
+    m_rzURLLabel1->setGeometry(112, 136, 126, 13);
 
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(279, 131, 75, 25);
-    btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, guarded(this, &UpdateReminder::btnOKClick));
+    m_btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+    m_btnOK->setObjectName(QStringLiteral("btnOK"));
+    m_btnOK->setGeometry(279, 131, 75, 25);
+    m_btnOK->setDefault(true);
+    connect(m_btnOK, &QPushButton::clicked, this, guarded(this, &UpdateReminder::acknowledge));
 
-    RzPanel1 = new QFrame(this);
-    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    RzPanel1->setGeometry(0, 0, 370, 57);
-    RzPanel1->setFrameShape(QFrame::NoFrame);
-    RzPanel1->setAutoFillBackground(true);
-    QPalette green = RzPanel1->palette();
+    m_rzPanel1 = new QFrame(this);
+    m_rzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    m_rzPanel1->setGeometry(0, 0, 370, 57);
+    m_rzPanel1->setFrameShape(QFrame::NoFrame);
+    m_rzPanel1->setAutoFillBackground(true);
+    QPalette green = m_rzPanel1->palette();
     green.setColor(QPalette::Window, QColor(133, 184, 114));
-    RzPanel1->setPalette(green);
+    m_rzPanel1->setPalette(green);
 
-    imgLight = new QLabel(RzPanel1);
-    imgLight->setObjectName(QStringLiteral("imgLight"));
-    imgLight->setGeometry(8, 1, 52, 48);
-    imgLight->setScaledContents(true);
-    imgLight->setPixmap(QPixmap(QStringLiteral(":/update/light.png")));
+    m_imgLight = new QLabel(m_rzPanel1);
+    m_imgLight->setObjectName(QStringLiteral("imgLight"));
+    m_imgLight->setGeometry(8, 1, 52, 48);
+    m_imgLight->setScaledContents(true);
+    m_imgLight->setPixmap(QPixmap(QStringLiteral(":/update/light.png")));
 
-    Label1 = new QLabel(QStringLiteral("我们会不定期更新发布新版本，欢迎访问我们的网站 :)"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(tipFont);
-    Label1->setGeometry(8, 100, 346, 13);
+    m_label1 = new QLabel(QStringLiteral("我们会不定期更新发布新版本，欢迎访问我们的网站 :)"), this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setFont(tipFont);
+    m_label1->setGeometry(8, 100, 346, 13);
 }
 
-void UpdateReminder::btnOKClick()
+void UpdateReminder::acknowledge()
 {
     accept();
 }

@@ -25,13 +25,14 @@ public:
     static void checkDatabaseAge(CodeDatabase& db);
     static bool isDue(const QDate& today, const QDate& release);
 
-    QLabel* lblTip = nullptr;
-    LinkLabel* RzURLLabel1 = nullptr;
-    QPushButton* btnOK = nullptr;
-    QFrame* RzPanel1 = nullptr;
-    QLabel* imgLight = nullptr;
-    QLabel* Label1 = nullptr;
+    QPushButton* btnOK() const { return m_btnOK; }
 
 private:
-    void btnOKClick();
+    QLabel* m_lblTip = nullptr;
+    LinkLabel* m_rzURLLabel1 = nullptr;
+    QPushButton* m_btnOK = nullptr;
+    QFrame* m_rzPanel1 = nullptr;
+    QLabel* m_imgLight = nullptr;
+    QLabel* m_label1 = nullptr;
+    void acknowledge();
 };

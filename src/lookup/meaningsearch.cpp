@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/codedatabase.h"
+#include "data/descriptionreader.h"
 #include "data/protectedtext.h"
 
 #include <QSet>

@@ -99,113 +99,113 @@ QueryPage::QueryPage(CodeDatabase& db, QWidget* parent)
     buildPageControl();
     buildTopPanel();
     buildBottomPanel();
-    auto* sheetLayout = new QVBoxLayout(TabSheet1);
+    auto* sheetLayout = new QVBoxLayout(m_tabSheet1);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     sheetLayout->setSpacing(0);
-    sheetLayout->addWidget(pnlTop);
-    sheetLayout->addWidget(pnlBottom, 1);
-    FormCreate();
+    sheetLayout->addWidget(m_pnlTop);
+    sheetLayout->addWidget(m_pnlBottom, 1);
+    loadFirstList();
 }
 
 void QueryPage::buildPageControl()
 {
-    RzPageControl1 = new QTabWidget(this);
-    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    PageStyle::roundTabs(RzPageControl1, PageStyle::SheetColour);
-    TabSheet1 = PageStyle::makeSheet(QStringLiteral("TabSheet1"));
-    RzPageControl1->addTab(TabSheet1, QStringLiteral("代码查询"));
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("RzPageControl1"));
+    PageStyle::roundTabs(m_pages, PageStyle::SheetColour);
+    m_tabSheet1 = PageStyle::makeSheet(QStringLiteral("TabSheet1"));
+    m_pages->addTab(m_tabSheet1, QStringLiteral("代码查询"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RzPageControl1);
+    layout->addWidget(m_pages);
 }
 
 void QueryPage::buildTopPanel()
 {
-    pnlTop = new QWidget(TabSheet1);
-    pnlTop->setObjectName(QStringLiteral("pnlTop"));
-    pnlTop->setFixedHeight(50);
-    pnlTop->setMinimumWidth(597);
+    m_pnlTop = new QWidget(m_tabSheet1);
+    m_pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    m_pnlTop->setFixedHeight(50);
+    m_pnlTop->setMinimumWidth(597);
 
-    RzLabel2 = PageStyle::captionLabel(QStringLiteral("RzLabel2"), QStringLiteral("品牌："), pnlTop, { 25, 19 });
-    cbbBrand = new QComboBox(pnlTop);
-    cbbBrand->setObjectName(QStringLiteral("cbbBrand"));
-    cbbBrand->setEditable(false);
-    cbbBrand->setGeometry(62, 15, 100, 22);
-    RzLabel1 = PageStyle::captionLabel(QStringLiteral("RzLabel1"), QStringLiteral("查询关键字："), pnlTop, { 180, 19 });
+    m_rzLabel2 = PageStyle::captionLabel(QStringLiteral("RzLabel2"), QStringLiteral("品牌："), m_pnlTop, { 25, 19 });
+    m_cbbBrand = new QComboBox(m_pnlTop);
+    m_cbbBrand->setObjectName(QStringLiteral("cbbBrand"));
+    m_cbbBrand->setEditable(false);
+    m_cbbBrand->setGeometry(62, 15, 100, 22);
+    m_rzLabel1 = PageStyle::captionLabel(QStringLiteral("RzLabel1"), QStringLiteral("查询关键字："), m_pnlTop, { 180, 19 });
 
-    edtSearchKey = new QLineEdit(pnlTop);
-    edtSearchKey->setObjectName(QStringLiteral("edtSearchKey"));
-    edtSearchKey->setGeometry(255, 15, 130, 21);
+    m_edtSearchKey = new QLineEdit(m_pnlTop);
+    m_edtSearchKey->setObjectName(QStringLiteral("edtSearchKey"));
+    m_edtSearchKey->setGeometry(255, 15, 130, 21);
     // Codes are short; a pasted page of text would only make the database refuse the pattern.
-    edtSearchKey->setMaxLength(MaxKeyLength);
+    m_edtSearchKey->setMaxLength(MaxKeyLength);
 
-    btnSearch = new QToolButton(pnlTop);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    btnSearch->setText(QStringLiteral("查询"));
-    btnSearch->setIcon(QIcon(QStringLiteral(":/search_button.png")));
-    btnSearch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    btnSearch->setAutoRaise(true);
-    btnSearch->setGeometry(385, 15, 62, 22);
+    m_btnSearch = new QToolButton(m_pnlTop);
+    m_btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    m_btnSearch->setText(QStringLiteral("查询"));
+    m_btnSearch->setIcon(QIcon(QStringLiteral(":/search_button.png")));
+    m_btnSearch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_btnSearch->setAutoRaise(true);
+    m_btnSearch->setGeometry(385, 15, 62, 22);
 
-    rbFuzzy = modeButton(QStringLiteral("rbFuzzy"), QStringLiteral("模糊"), pnlTop, 455);
-    rbExact = modeButton(QStringLiteral("rbExact"), QStringLiteral("精确"), pnlTop, 500);
-    rbReverse = modeButton(QStringLiteral("rbReverse"), QStringLiteral("反向"), pnlTop, 545);
-    rbFuzzy->setChecked(true);
-    rbExact->raise(); // the two buttons overlap by a few blank pixels; keep the caption on top
+    m_rbFuzzy = modeButton(QStringLiteral("rbFuzzy"), QStringLiteral("模糊"), m_pnlTop, 455);
+    m_rbExact = modeButton(QStringLiteral("rbExact"), QStringLiteral("精确"), m_pnlTop, 500);
+    m_rbReverse = modeButton(QStringLiteral("rbReverse"), QStringLiteral("反向"), m_pnlTop, 545);
+    m_rbFuzzy->setChecked(true);
+    m_rbExact->raise(); // the two buttons overlap by a few blank pixels; keep the caption on top
 
-    edtSearchKey->installEventFilter(this);
-    cbbBrand->installEventFilter(this);
-    markKeyboardFocus(cbbBrand);
-    connect(btnSearch, &QToolButton::clicked, this, guarded(this, &QueryPage::btnSearchClick));
-    connect(rbFuzzy, &QRadioButton::clicked, this, guarded(this, &QueryPage::btnSearchClick));
-    connect(rbExact, &QRadioButton::clicked, this, guarded(this, &QueryPage::btnSearchClick));
-    connect(cbbBrand, &QComboBox::activated, this, guarded(this, &QueryPage::cbbBrandSelect));
+    m_edtSearchKey->installEventFilter(this);
+    m_cbbBrand->installEventFilter(this);
+    markKeyboardFocus(m_cbbBrand);
+    connect(m_btnSearch, &QToolButton::clicked, this, guarded(this, &QueryPage::search));
+    connect(m_rbFuzzy, &QRadioButton::clicked, this, guarded(this, &QueryPage::search));
+    connect(m_rbExact, &QRadioButton::clicked, this, guarded(this, &QueryPage::search));
+    connect(m_cbbBrand, &QComboBox::activated, this, guarded(this, &QueryPage::brandPicked));
 }
 
 void QueryPage::buildBottomPanel()
 {
-    pnlBottom = new QWidget(TabSheet1);
-    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    RzSplitter1 = new QSplitter(Qt::Vertical, pnlBottom);
-    RzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
-    RzSplitter1->setHandleWidth(6);
-    RzSplitter1->setChildrenCollapsible(false);
+    m_pnlBottom = new QWidget(m_tabSheet1);
+    m_pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    m_rzSplitter1 = new QSplitter(Qt::Vertical, m_pnlBottom);
+    m_rzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
+    m_rzSplitter1->setHandleWidth(6);
+    m_rzSplitter1->setChildrenCollapsible(false);
 
     const CodeListConfig config = CodeListConfig::queryPage();
-    VSTSuffixList = new CodeListView(m_db, config, RzSplitter1);
-    details = new CodeDetailsPanel(m_db, config, RzSplitter1);
-    VSTSuffixList->setDetails(details);
-    pmMain = VSTSuffixList->popupMenu();
-    connect(VSTSuffixList->menuAction(CodeListView::CmdNew), &QAction::triggered, this,
-        guarded(this, &QueryPage::N1Click));
-    connect(VSTSuffixList->menuAction(CodeListView::CmdEdit), &QAction::triggered, this,
-        guarded(this, &QueryPage::N2Click));
-    connect(VSTSuffixList->menuAction(CodeListView::CmdDelete), &QAction::triggered, this,
-        guarded(this, &QueryPage::N4Click));
-    connect(VSTSuffixList->menuAction(CodeListView::CmdGuid), &QAction::triggered, this,
+    m_codeList = new CodeListView(m_db, config, m_rzSplitter1);
+    m_details = new CodeDetailsPanel(m_db, config, m_rzSplitter1);
+    m_codeList->setDetails(m_details);
+    m_pmMain = m_codeList->popupMenu();
+    connect(m_codeList->menuAction(CodeListView::CmdNew), &QAction::triggered, this,
+        guarded(this, &QueryPage::newRecord));
+    connect(m_codeList->menuAction(CodeListView::CmdEdit), &QAction::triggered, this,
+        guarded(this, &QueryPage::editRecord));
+    connect(m_codeList->menuAction(CodeListView::CmdDelete), &QAction::triggered, this,
+        guarded(this, &QueryPage::deleteRecord));
+    connect(m_codeList->menuAction(CodeListView::CmdGuid), &QAction::triggered, this,
         guarded(this, &QueryPage::copyNewGuid));
-    RzSplitter1->addWidget(VSTSuffixList);
-    RzSplitter1->addWidget(details);
-    RzSplitter1->setSizes({ 184, 422 - 184 - 6 });
-    RzSplitter1->setStretchFactor(0, 44);
-    RzSplitter1->setStretchFactor(1, 56);
+    m_rzSplitter1->addWidget(m_codeList);
+    m_rzSplitter1->addWidget(m_details);
+    m_rzSplitter1->setSizes({ 184, 422 - 184 - 6 });
+    m_rzSplitter1->setStretchFactor(0, 44);
+    m_rzSplitter1->setStretchFactor(1, 56);
 
-    auto* layout = new QVBoxLayout(pnlBottom);
+    auto* layout = new QVBoxLayout(m_pnlBottom);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RzSplitter1);
+    layout->addWidget(m_rzSplitter1);
 }
 
-void QueryPage::FormCreate()
+void QueryPage::loadFirstList()
 {
     buildDecodeMode();
     // A first list that cannot be read is reported once; the page still comes up, ready to search.
     runGuarded([this] {
-        CodeListView::UpdateScope update(VSTSuffixList);
+        CodeListView::UpdateScope update(m_codeList);
         try {
             auto stmt = m_db.connection().prepare(FirstListSql);
-            fillRows(VSTSuffixList, stmt);
+            fillRows(m_codeList, stmt);
         } catch (...) {
-            VSTSuffixList->clear();
+            m_codeList->clear();
             throw;
         }
     });
@@ -215,13 +215,13 @@ void QueryPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        runGuarded([this] { FormShow(); });
+        runGuarded([this] { refreshOnShow(); });
 }
 
-void QueryPage::FormShow()
+void QueryPage::refreshOnShow()
 {
     loadBrandList();
-    edtSearchKey->setFocus();
+    m_edtSearchKey->setFocus();
 }
 
 void QueryPage::loadBrandList()
@@ -231,17 +231,17 @@ void QueryPage::loadBrandList()
     {
         QComboBox* box;
         ~SelectFirst() { box->setCurrentIndex(0); }
-    } selectFirst { cbbBrand };
+    } selectFirst { m_cbbBrand };
     QList<QPair<QString, int>> brands;
     auto stmt = m_db.connection().prepare(BrandListSql);
     while (stmt.step() == SqliteRowAvailable)
         brands.append({ stmt.columnText(1), stmt.columnInt(0) });
-    cbbBrand->setUpdatesEnabled(false);
-    cbbBrand->clear();
-    cbbBrand->addItem(QStringLiteral("全部品牌"));
+    m_cbbBrand->setUpdatesEnabled(false);
+    m_cbbBrand->clear();
+    m_cbbBrand->addItem(QStringLiteral("全部品牌"));
     for (const auto& [name, id] : brands)
-        cbbBrand->addItem(name, id);
-    cbbBrand->setUpdatesEnabled(true);
+        m_cbbBrand->addItem(name, id);
+    m_cbbBrand->setUpdatesEnabled(true);
 }
 
 QString QueryPage::trimKey(const QString& text)
@@ -278,87 +278,87 @@ bool QueryPage::looksLikeDesignation(const QString& key)
     return whole.match(key).hasMatch();
 }
 
-void QueryPage::btnSearchClick()
+void QueryPage::search()
 {
-    if (rbReverse->isChecked())
+    if (m_rbReverse->isChecked())
         return decodeDesignation();
-    if (isOnlyWildcards(edtSearchKey->text()))
+    if (isOnlyWildcards(m_edtSearchKey->text()))
         return;
-    const QString key = normaliseKey(edtSearchKey->text());
+    const QString key = normaliseKey(m_edtSearchKey->text());
     if (key.isEmpty())
         return;
-    if (VSTSuffixList->sortColumn() != CodeListView::NoColumn)
-        VSTSuffixList->clearSortColumn();
-    details->setPanelsVisible(false);
+    if (m_codeList->sortColumn() != CodeListView::NoColumn)
+        m_codeList->clearSortColumn();
+    m_details->setPanelsVisible(false);
 
-    CodeListView::UpdateScope update(VSTSuffixList);
-    VSTSuffixList->clear();
-    const bool allBrands = cbbBrand->currentIndex() < 1;
+    CodeListView::UpdateScope update(m_codeList);
+    m_codeList->clear();
+    const bool allBrands = m_cbbBrand->currentIndex() < 1;
     const bool byMeaning = MeaningSearch::isMeaningKey(key);
-    details->setHighlight(byMeaning ? key : QString());
+    m_details->setHighlight(byMeaning ? key : QString());
     if (byMeaning) {
-        searchByMeaning(key, allBrands ? 0 : cbbBrand->currentData().toInt());
+        searchByMeaning(key, allBrands ? 0 : m_cbbBrand->currentData().toInt());
     } else {
         const QString literal = escapeLike(key);
         m_db.connection().execute(HitsTableSql);
         auto hits = m_db.connection().prepare(
-            (rbExact->isChecked() ? ExactHitsSql : FuzzyHitsSql).arg(allBrands ? QString() : BrandCondition));
-        if (!rbExact->isChecked()) {
+            (m_rbExact->isChecked() ? ExactHitsSql : FuzzyHitsSql).arg(allBrands ? QString() : BrandCondition));
+        if (!m_rbExact->isChecked()) {
             hits.bindText(1, QLatin1Char('%') + literal + QLatin1Char('%'));
             hits.bindText(3, literal + QLatin1Char('%'));
         }
         hits.bindText(2, literal);
         if (!allBrands)
-            hits.bindInt(4, cbbBrand->currentData().toInt());
+            hits.bindInt(4, m_cbbBrand->currentData().toInt());
         hits.step();
         fillHits();
     }
-    const int found = VSTSuffixList->rowCount();
+    const int found = m_codeList->rowCount();
     QString nothing;
     if (found == 0) {
         nothing = QStringLiteral("未找到与“%1”匹配的代码").arg(key);
         if (looksLikeDesignation(key))
             nothing += QStringLiteral("。\n这像是一个完整的型号：选中“反向”即可逐段解析。");
     }
-    VSTSuffixList->setEmptyText(nothing);
+    m_codeList->setEmptyText(nothing);
     emit searched(found);
 }
 
-void QueryPage::cbbBrandSelect()
+void QueryPage::brandPicked()
 {
-    if (!edtSearchKey->text().isEmpty())
-        btnSearchClick();
+    if (!m_edtSearchKey->text().isEmpty())
+        search();
     else
-        edtSearchKey->setFocus();
+        m_edtSearchKey->setFocus();
 }
 
 bool QueryPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edtSearchKey && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        QPalette p = edtSearchKey->palette();
+    if (watched == m_edtSearchKey && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        QPalette p = m_edtSearchKey->palette();
         p.setColor(QPalette::Base,
             event->type() == QEvent::FocusIn ? QColor(Qt::yellow) : QApplication::palette().color(QPalette::Base));
-        edtSearchKey->setPalette(p);
+        m_edtSearchKey->setPalette(p);
     }
     // Enter runs the search; the key itself goes on to the control as usual.
-    if ((watched == edtSearchKey || watched == cbbBrand) && isEnterKey(event))
-        runGuarded([this] { btnSearchClick(); });
+    if ((watched == m_edtSearchKey || watched == m_cbbBrand) && isEnterKey(event))
+        runGuarded([this] { search(); });
     return QWidget::eventFilter(watched, event);
 }
 
-void QueryPage::N1Click()
+void QueryPage::newRecord()
 {
     RecordCommands::newRecord(m_db, this);
 }
 
-void QueryPage::N2Click()
+void QueryPage::editRecord()
 {
-    RecordCommands::editRecord(VSTSuffixList);
+    RecordCommands::editRecord(m_codeList);
 }
 
-void QueryPage::N4Click()
+void QueryPage::deleteRecord()
 {
-    RecordCommands::deleteRecord(VSTSuffixList);
+    RecordCommands::deleteRecord(m_codeList);
 }
 
 void QueryPage::copyNewGuid()
@@ -393,5 +393,5 @@ void QueryPage::searchByMeaning(const QString& key, int brand)
 void QueryPage::fillHits()
 {
     auto rows = m_db.connection().prepare(HitRowsSql);
-    fillRows(VSTSuffixList, rows);
+    fillRows(m_codeList, rows);
 }

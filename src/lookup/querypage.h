@@ -34,34 +34,25 @@ public:
     static bool isOnlyWildcards(const QString& text);
 
     void loadBrandList();
-    void btnSearchClick();
+    void search();
     // "反向": the key is a whole designation; the list shows its decoded parts.
     void decodeDesignation();
     void openBatchWindow();
 
     // Record commands of the list's menu.
-    void N1Click();
-    void N2Click();
-    void N4Click();
+    void newRecord();
+    void editRecord();
+    void deleteRecord();
     void copyNewGuid();
 
-    QTabWidget* RzPageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* pnlTop = nullptr;
-    QWidget* pnlBottom = nullptr;
-    QSplitter* RzSplitter1 = nullptr;
-    QLabel* RzLabel1 = nullptr;
-    QLabel* RzLabel2 = nullptr;
-    QComboBox* cbbBrand = nullptr;
-    QLineEdit* edtSearchKey = nullptr;
-    QToolButton* btnSearch = nullptr;
-    QRadioButton* rbFuzzy = nullptr;
-    QRadioButton* rbExact = nullptr;
-    QRadioButton* rbReverse = nullptr;
-    QToolButton* btnBatch = nullptr;
-    CodeListView* VSTSuffixList = nullptr;
-    CodeDetailsPanel* details = nullptr;
-    QMenu* pmMain = nullptr;
+    QTabWidget* pages() const { return m_pages; }
+    QWidget* tabSheet1() const { return m_tabSheet1; }
+    QComboBox* cbbBrand() const { return m_cbbBrand; }
+    QLineEdit* edtSearchKey() const { return m_edtSearchKey; }
+    QRadioButton* rbFuzzy() const { return m_rbFuzzy; }
+    QRadioButton* rbReverse() const { return m_rbReverse; }
+    CodeListView* codeList() const { return m_codeList; }
+    CodeDetailsPanel* details() const { return m_details; }
 
 signals:
     // A search has filled the list with this many codes.
@@ -72,14 +63,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_tabSheet1 = nullptr;
+    QWidget* m_pnlTop = nullptr;
+    QWidget* m_pnlBottom = nullptr;
+    QSplitter* m_rzSplitter1 = nullptr;
+    QLabel* m_rzLabel1 = nullptr;
+    QLabel* m_rzLabel2 = nullptr;
+    QComboBox* m_cbbBrand = nullptr;
+    QLineEdit* m_edtSearchKey = nullptr;
+    QToolButton* m_btnSearch = nullptr;
+    QRadioButton* m_rbFuzzy = nullptr;
+    QRadioButton* m_rbExact = nullptr;
+    QRadioButton* m_rbReverse = nullptr;
+    QToolButton* m_btnBatch = nullptr;
+    CodeListView* m_codeList = nullptr;
+    CodeDetailsPanel* m_details = nullptr;
+    QMenu* m_pmMain = nullptr;
     CodeDatabase& m_db;
     void buildPageControl();
     void buildTopPanel();
     void buildBottomPanel();
-    void FormCreate();
+    void loadFirstList();
     void buildDecodeMode();
-    void FormShow();
+    void refreshOnShow();
     void searchByMeaning(const QString& key, int brand);
     void fillHits();
-    void cbbBrandSelect();
+    void brandPicked();
 };

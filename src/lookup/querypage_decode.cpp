@@ -19,7 +19,7 @@
 
 namespace {
 
-// The basic designation and unknown text have no record to read: their details come from the
+// The basic designation and unknown text have no record to read: their m_details come from the
 // decoding itself, shown after the list has emptied the panel for a record id of 0.
 class DecodedRowDetails : public QObject
 {
@@ -58,19 +58,19 @@ public:
 private:
     void show(int row)
     {
-        CodeDetailsPanel* details = m_list->details();
-        if (!details || row < 0 || row >= m_list->rowCount())
+        CodeDetailsPanel* m_details = m_list->details();
+        if (!m_details || row < 0 || row >= m_list->rowCount())
             return;
         const CodeListRow& node = m_list->node(row);
         const auto it = m_rows.constFind(key(node));
         if (node.idSuffix != 0 || it == m_rows.constEnd())
             return;
-        details->edtOrigin->setText(QStringLiteral("由型号 %1 解析").arg(it->designation));
-        details->edtSuffixCode->setText(node.code + QStringLiteral(" (") + node.position + u')');
-        details->edtBrand->setText(node.brand);
-        details->edtProductType->setText(node.bearingType);
-        details->edtCodeType->setText(node.category);
-        details->explanation->setPlainText(it->explanation);
+        m_details->edtOrigin()->setText(QStringLiteral("由型号 %1 解析").arg(it->designation));
+        m_details->edtSuffixCode()->setText(node.code + QStringLiteral(" (") + node.position + u')');
+        m_details->edtBrand()->setText(node.brand);
+        m_details->edtProductType()->setText(node.bearingType);
+        m_details->edtCodeType()->setText(node.category);
+        m_details->explanation()->setPlainText(it->explanation);
     }
 
     CodeListView* m_list;
@@ -81,28 +81,28 @@ private:
 
 void QueryPage::buildDecodeMode()
 {
-    rbReverse->setToolTip(QStringLiteral("解析整个型号：前缀、基本代号、后缀"));
-    connect(rbReverse, &QRadioButton::clicked, this, guarded(this, &QueryPage::btnSearchClick));
+    m_rbReverse->setToolTip(QStringLiteral("解析整个型号：前缀、基本代号、后缀"));
+    connect(m_rbReverse, &QRadioButton::clicked, this, guarded(this, &QueryPage::search));
     // The search row is full at the window's smallest width; the tab row beside "代码查询" is not.
-    btnBatch = new QToolButton;
-    btnBatch->setObjectName(QStringLiteral("btnBatch"));
-    btnBatch->setText(QStringLiteral("批量解析"));
-    btnBatch->setToolTip(QStringLiteral("一次解析多个型号，可导出为 CSV"));
-    btnBatch->setAutoRaise(true);
-    RzPageControl1->setCornerWidget(btnBatch, Qt::TopRightCorner);
-    connect(btnBatch, &QToolButton::clicked, this, guarded(this, &QueryPage::openBatchWindow));
+    m_btnBatch = new QToolButton;
+    m_btnBatch->setObjectName(QStringLiteral("btnBatch"));
+    m_btnBatch->setText(QStringLiteral("批量解析"));
+    m_btnBatch->setToolTip(QStringLiteral("一次解析多个型号，可导出为 CSV"));
+    m_btnBatch->setAutoRaise(true);
+    m_pages->setCornerWidget(m_btnBatch, Qt::TopRightCorner);
+    connect(m_btnBatch, &QToolButton::clicked, this, guarded(this, &QueryPage::openBatchWindow));
 }
 
 void QueryPage::decodeDesignation()
 {
-    const QString designation = trimKey(edtSearchKey->text());
+    const QString designation = trimKey(m_edtSearchKey->text());
     if (designation.isEmpty())
         return;
-    if (VSTSuffixList->sortColumn() != CodeListView::NoColumn)
-        VSTSuffixList->clearSortColumn();
-    details->setPanelsVisible(false);
+    if (m_codeList->sortColumn() != CodeListView::NoColumn)
+        m_codeList->clearSortColumn();
+    m_details->setPanelsVisible(false);
 
-    const int brandId = cbbBrand->currentIndex() < 1 ? 0 : cbbBrand->currentData().toInt();
+    const int brandId = m_cbbBrand->currentIndex() < 1 ? 0 : m_cbbBrand->currentData().toInt();
     const Decoder::DesignationDecoder decoder(m_db.connection(), brandId);
     const Decoder::Decoding decoding = decoder.decode(designation);
     QString about = decoding.brand.isEmpty() ? QString() : QStringLiteral("按 %1 的代码解析。").arg(decoding.brand);
@@ -111,7 +111,7 @@ void QueryPage::decodeDesignation()
     for (const QString& note : decoding.notes)
         about += u'\n' + note + u'。';
 
-    DecodedRowDetails* rowDetails = DecodedRowDetails::of(VSTSuffixList);
+    DecodedRowDetails* rowDetails = DecodedRowDetails::of(m_codeList);
     rowDetails->clear();
     std::vector<CodeListRow> rows;
     for (const Decoder::DecodedPart& part : decoding.parts) {
@@ -127,19 +127,19 @@ void QueryPage::decodeDesignation()
             rowDetails->add(node, { decoding.designation, decoder.explanation(part) + QStringLiteral("\n\n") + about });
         rows.push_back(std::move(node));
     }
-    CodeListView::UpdateScope update(VSTSuffixList);
-    VSTSuffixList->clear();
-    VSTSuffixList->suffixModel()->appendRows(std::move(rows));
-    if (VSTSuffixList->rowCount() > 0) {
-        VSTSuffixList->selectRow(0);
-        VSTSuffixList->focusRow(0);
-        renumberRows(VSTSuffixList);
+    CodeListView::UpdateScope update(m_codeList);
+    m_codeList->clear();
+    m_codeList->suffixModel()->appendRows(std::move(rows));
+    if (m_codeList->rowCount() > 0) {
+        m_codeList->selectRow(0);
+        m_codeList->focusRow(0);
+        renumberRows(m_codeList);
     }
 }
 
 void QueryPage::openBatchWindow()
 {
-    const int brandId = cbbBrand->currentIndex() < 1 ? 0 : cbbBrand->currentData().toInt();
+    const int brandId = m_cbbBrand->currentIndex() < 1 ? 0 : m_cbbBrand->currentData().toInt();
     BatchDecodeWindow form(m_db, brandId, window());
     Dialogs::execModal(&form);
 }

@@ -44,29 +44,29 @@ SettingsPage::SettingsPage(CodeDatabase& db, QWidget* parent)
     setFont(Fonts::make(Fonts::Tahoma, 11));
     resize(599, 420);
 
-    RzPageControl1 = new QTabWidget(this);
-    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    PageStyle::roundTabs(RzPageControl1, PageStyle::SheetColour);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("RzPageControl1"));
+    PageStyle::roundTabs(m_pages, PageStyle::SheetColour);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RzPageControl1);
+    layout->addWidget(m_pages);
 
     buildGeneralTab();
-    VSTBrand = buildListTab(ReferenceListConfig::brands(), QStringLiteral(":/settings/brands.png"), 2, TabSheet2);
-    VSTProductType
-        = buildListTab(ReferenceListConfig::productTypes(), QStringLiteral(":/settings/product_types.png"), 3, TabSheet3);
-    VSTSuffixType
-        = buildListTab(ReferenceListConfig::suffixTypes(), QStringLiteral(":/settings/suffix_types.png"), 4, TabSheet4);
-    VSTOrigin = buildListTab(ReferenceListConfig::origins(), QStringLiteral(":/settings/origins.png"), 5, TabSheet5);
-    RzPageControl1->setCurrentWidget(TabSheet1);
-    FormCreate();
+    m_brandList = buildListTab(ReferenceListConfig::brands(), QStringLiteral(":/settings/brands.png"), 2, m_tabSheet2);
+    m_bearingTypeList
+        = buildListTab(ReferenceListConfig::productTypes(), QStringLiteral(":/settings/product_types.png"), 3, m_tabSheet3);
+    m_codeCategoryList
+        = buildListTab(ReferenceListConfig::suffixTypes(), QStringLiteral(":/settings/suffix_types.png"), 4, m_tabSheet4);
+    m_codeSourceList = buildListTab(ReferenceListConfig::origins(), QStringLiteral(":/settings/origins.png"), 5, m_tabSheet5);
+    m_pages->setCurrentWidget(m_tabSheet1);
+    loadSettings();
 }
 
 SettingsPage::Sheet SettingsPage::addSheet(const QString& name, const QString& caption, const QString& picture,
     const QString& heading, const QString& headingName, int number)
 {
     QWidget* sheet = PageStyle::makeSheet(name);
-    RzPageControl1->addTab(sheet, caption);
+    m_pages->addTab(sheet, caption);
     sheet->installEventFilter(this);
 
     auto* image = new QLabel(sheet);
@@ -100,7 +100,7 @@ void SettingsPage::buildGeneralTab()
     const QString caption = QStringLiteral("通用设置");
     const Sheet tab = addSheet(QStringLiteral("TabSheet1"), caption, QStringLiteral(":/settings/general.png"), caption,
         QStringLiteral("lblGeneral"), 1);
-    TabSheet1 = tab.sheet;
+    m_tabSheet1 = tab.sheet;
     tab.panel->setObjectName(QStringLiteral("Panel1"));
 
     struct Box
@@ -112,10 +112,10 @@ void SettingsPage::buildGeneralTab()
         QRect place;
     };
     const Box boxes[] = {
-        { &chkPromptBeforeExit, "chkPromptBeforeExit", u"程序退出前提示", "PROMPT_BEFORE_EXIT", { 32, 31, 103, 15 } },
-        { &chkOpenQueryFormFirst, "chkOpenQueryFormFirst", u"程序启动时打开“查询”窗口", "OPEN_QUERY_FORM_FIRST",
+        { &m_chkPromptBeforeExit, "chkPromptBeforeExit", u"程序退出前提示", "PROMPT_BEFORE_EXIT", { 32, 31, 103, 15 } },
+        { &m_chkOpenQueryFormFirst, "chkOpenQueryFormFirst", u"程序启动时打开“查询”窗口", "OPEN_QUERY_FORM_FIRST",
             { 32, 62, 159, 15 } },
-        { &chkDatabaseUpdate, "chkDatabaseUpdate", u"程序启动时提醒更新数据库", "PROMPT_UPDATE_DATABASE",
+        { &m_chkDatabaseUpdate, "chkDatabaseUpdate", u"程序启动时提醒更新数据库", "PROMPT_UPDATE_DATABASE",
             { 32, 93, 163, 15 } },
     };
     QWidget* previous = nullptr;
@@ -132,10 +132,10 @@ void SettingsPage::buildGeneralTab()
         *spec.box = box;
     }
 
-    lbl2 = new QLabel(QStringLiteral("（通过对比数据库时间戳与系统时间间隔进行判断，默认180天）"), tab.panel);
-    lbl2->setObjectName(QStringLiteral("lbl2"));
-    lbl2->setFont(Fonts::make(Fonts::Tahoma, 11));
-    placeFitting(lbl2, { 201, 94, 342, 13 });
+    m_lbl2 = new QLabel(QStringLiteral("（通过对比数据库时间戳与系统时间间隔进行判断，默认180天）"), tab.panel);
+    m_lbl2->setObjectName(QStringLiteral("lbl2"));
+    m_lbl2->setFont(Fonts::make(Fonts::Tahoma, 11));
+    placeFitting(m_lbl2, { 201, 94, 342, 13 });
 }
 
 ReferenceListView* SettingsPage::buildListTab(
@@ -175,13 +175,13 @@ void SettingsPage::addCommandButton(
     m_commandControls << button;
 }
 
-void SettingsPage::FormCreate()
+void SettingsPage::loadSettings()
 {
     // This edition keeps the reference lists read-only: their commands stay out of sight.
     for (QWidget* control : std::as_const(m_commandControls))
         control->hide();
     // The key stays hidden; the name column takes its room.
-    for (ReferenceListView* list : { VSTBrand, VSTProductType, VSTSuffixType, VSTOrigin }) {
+    for (ReferenceListView* list : { m_brandList, m_bearingTypeList, m_codeCategoryList, m_codeSourceList }) {
         list->setColumnHidden(ReferenceListModel::ColKey, true);
         list->setColumnWidth(ReferenceListModel::ColName, list->columnWidth(ReferenceListModel::ColName) + 45);
     }
@@ -191,7 +191,7 @@ bool SettingsPage::eventFilter(QObject* watched, QEvent* event)
 {
     // Each showing of a tab reads its contents afresh.
     if (event->type() == QEvent::Show && !event->spontaneous()) {
-        if (watched == TabSheet1)
+        if (watched == m_tabSheet1)
             runGuarded([this] { showGeneralTab(); });
         for (const auto& [sheet, list] : std::as_const(m_listSheets)) {
             if (watched == sheet) {
@@ -205,7 +205,7 @@ bool SettingsPage::eventFilter(QObject* watched, QEvent* event)
 
 void SettingsPage::showGeneralTab()
 {
-    for (QCheckBox* box : { chkPromptBeforeExit, chkOpenQueryFormFirst, chkDatabaseUpdate })
+    for (QCheckBox* box : { m_chkPromptBeforeExit, m_chkOpenQueryFormFirst, m_chkDatabaseUpdate })
         box->setChecked(m_db.settingEnabled(box->property(SettingsKey).toString()));
 }
 

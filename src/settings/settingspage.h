@@ -22,25 +22,36 @@ public:
     // The settings key a check box stands for; the user never sees it.
     static constexpr const char* SettingsKey = "settingsKey";
 
-    QTabWidget* RzPageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    QWidget* TabSheet4 = nullptr;
-    QWidget* TabSheet5 = nullptr;
-    QCheckBox* chkPromptBeforeExit = nullptr;
-    QCheckBox* chkOpenQueryFormFirst = nullptr;
-    QCheckBox* chkDatabaseUpdate = nullptr;
-    QLabel* lbl2 = nullptr;
-    ReferenceListView* VSTBrand = nullptr;
-    ReferenceListView* VSTProductType = nullptr;
-    ReferenceListView* VSTSuffixType = nullptr;
-    ReferenceListView* VSTOrigin = nullptr;
+    QTabWidget* pages() const { return m_pages; }
+    QWidget* tabSheet1() const { return m_tabSheet1; }
+    QWidget* tabSheet2() const { return m_tabSheet2; }
+    QWidget* tabSheet3() const { return m_tabSheet3; }
+    QWidget* tabSheet4() const { return m_tabSheet4; }
+    QWidget* tabSheet5() const { return m_tabSheet5; }
+    QLabel* lbl2() const { return m_lbl2; }
+    ReferenceListView* brandList() const { return m_brandList; }
+    ReferenceListView* bearingTypeList() const { return m_bearingTypeList; }
+    ReferenceListView* codeCategoryList() const { return m_codeCategoryList; }
+    ReferenceListView* codeSourceList() const { return m_codeSourceList; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_tabSheet1 = nullptr;
+    QWidget* m_tabSheet2 = nullptr;
+    QWidget* m_tabSheet3 = nullptr;
+    QWidget* m_tabSheet4 = nullptr;
+    QWidget* m_tabSheet5 = nullptr;
+    QCheckBox* m_chkPromptBeforeExit = nullptr;
+    QCheckBox* m_chkOpenQueryFormFirst = nullptr;
+    QCheckBox* m_chkDatabaseUpdate = nullptr;
+    QLabel* m_lbl2 = nullptr;
+    ReferenceListView* m_brandList = nullptr;
+    ReferenceListView* m_bearingTypeList = nullptr;
+    ReferenceListView* m_codeCategoryList = nullptr;
+    ReferenceListView* m_codeSourceList = nullptr;
     CodeDatabase& m_db;
     struct Sheet
     {
@@ -54,7 +65,7 @@ private:
     using Command = void (*)(QWidget* owner, ReferenceListView* list);
     void addCommandButton(QWidget* sheet, const QString& name, const QString& hint, int left, int icon, Command command,
         ReferenceListView* list);
-    void FormCreate();
+    void loadSettings();
     void showGeneralTab();
     // The click of any of the three boxes: stores the box's state under its key.
     void settingToggled(QCheckBox* sender);

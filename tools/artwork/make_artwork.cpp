@@ -1125,12 +1125,12 @@ int main(int argc, char** argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
 
     const QList<Picture> pictures {
-        { "il16/0.png", iconNewRecord, { 16, 16 } },
-        { "il16/1.png", iconEdit, { 16, 16 } },
-        { "il16/2.png", iconDelete, { 16, 16 } },
-        { "il16/3.png", iconAttachment, { 16, 16 } },
-        { "il16/4.png", iconPicture, { 16, 16 } },
-        { "il16/5.png", iconClipboard, { 16, 16 } },
+        { "listicons/0.png", iconNewRecord, { 16, 16 } },
+        { "listicons/1.png", iconEdit, { 16, 16 } },
+        { "listicons/2.png", iconDelete, { 16, 16 } },
+        { "listicons/3.png", iconAttachment, { 16, 16 } },
+        { "listicons/4.png", iconPicture, { 16, 16 } },
+        { "listicons/5.png", iconClipboard, { 16, 16 } },
         { "toolbar/0.png", toolSearch, { 32, 32 } },
         { "toolbar/1.png", toolClassify, { 32, 32 } },
         { "toolbar/2.png", toolSettings, { 32, 32 } },

@@ -1,0 +1,20 @@
+#include "descriptionreader.h"
+
+#include "aesdecryptor.h"
+#include "deploymentsettings.h"
+#include "protectedtext.h"
+
+DescriptionReader::DescriptionReader()
+{
+    AesCipher aes;
+    aes.asEcb(unwrapConstant(Deployment::settings().wrappedDescriptionKey), AesKeyType::Bits256);
+    m_decryptor = std::make_unique<AesDecryptor>(aes);
+    aes.key.fill(QChar(u'\0'));
+}
+
+DescriptionReader::~DescriptionReader() = default;
+
+QString DescriptionReader::open(const QString& stored) const
+{
+    return m_decryptor->decrypt(hexTextToBytes(stored));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class AesDecryptor;
+
+// Opens many stored explanations with one unwrapping of the description key, for a pass over
+// the whole table. The key lives as long as the reader and is wiped with it.
+class DescriptionReader
+{
+public:
+    DescriptionReader();
+    ~DescriptionReader();
+    DescriptionReader(const DescriptionReader&) = delete;
+    DescriptionReader& operator=(const DescriptionReader&) = delete;
+    QString open(const QString& stored) const;
+
+private:
+    std::unique_ptr<AesDecryptor> m_decryptor;
+};
