@@ -105,7 +105,7 @@ private:
     QString expectStartupFailure(const QString& dir)
     {
         Dialogs::takeMessages();
-        const auto dm = openDataModule(dir);
+        const auto dm = openCodeDatabase(dir);
         [&] { QVERIFY(!dm); }();
         const auto messages = Dialogs::takeMessages();
         [&] {
@@ -127,7 +127,7 @@ private slots:
         fx.create();
         fx.populateSample();
         fx.close();
-        const auto dm = openDataModule(fx.dir());
+        const auto dm = openCodeDatabase(fx.dir());
         QVERIFY(dm);
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QCOMPARE(dm->smallIcons().size(), 6);
@@ -280,7 +280,7 @@ private slots:
         const auto before = snapshot(fx.dir());
         std::unique_ptr<CodeDatabase> dm;
         if (goesOn) {
-            dm = openDataModule(fx.dir());
+            dm = openCodeDatabase(fx.dir());
             QVERIFY(dm);
             QVERIFY(Dialogs::takeMessages().isEmpty());
             const QString later = readEverything(*dm);
@@ -351,7 +351,7 @@ private slots:
         fx.close();
         const auto before = snapshot(fx.dir());
         if (refused.isEmpty()) {
-            const auto dm = openDataModule(fx.dir());
+            const auto dm = openCodeDatabase(fx.dir());
             QVERIFY(dm);
             QVERIFY(Dialogs::takeMessages().isEmpty());
         } else {

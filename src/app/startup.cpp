@@ -14,7 +14,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-std::unique_ptr<CodeDatabase> openDataModule(const QString& directory)
+std::unique_ptr<CodeDatabase> openCodeDatabase(const QString& directory)
 {
     QString cause;
     try {
@@ -49,7 +49,7 @@ void prepareApplication(QApplication& app)
 int runKelvarion(QApplication& app)
 {
     prepareApplication(app);
-    std::unique_ptr<CodeDatabase> dataModule = openDataModule(AppPaths::baseDir());
+    std::unique_ptr<CodeDatabase> dataModule = openCodeDatabase(AppPaths::baseDir());
     if (!dataModule)
         return 1;
     int result = 0;

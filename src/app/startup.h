@@ -8,7 +8,7 @@ class CodeDatabase;
 
 // Opens the data module from the files in the given directory. On any failure it shows the
 // start-up error box and gives null.
-std::unique_ptr<CodeDatabase> openDataModule(const QString& directory);
+std::unique_ptr<CodeDatabase> openCodeDatabase(const QString& directory);
 
 // Translations of the standard buttons, font substitutes, window icon.
 void prepareApplication(QApplication& app);

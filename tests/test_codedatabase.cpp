@@ -9,7 +9,7 @@
 #include <QTest>
 #include <functional>
 
-class TestDataModule : public QObject
+class TestCodeDatabase : public QObject
 {
     Q_OBJECT
 
@@ -331,5 +331,5 @@ private slots:
     }
 };
 
-KELVARION_TEST_MAIN(TestDataModule)
-#include "test_datamodule.moc"
+KELVARION_TEST_MAIN(TestCodeDatabase)
+#include "test_codedatabase.moc"
