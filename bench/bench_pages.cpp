@@ -15,6 +15,7 @@
 #include "data/apppaths.h"
 #include "data/deploymentsettings.h"
 #include "data/codedatabase.h"
+#include "data/gbk.h"
 #include "data/protectedtext.h"
 #include "decoder/designationdecoder.h"
 #include "editor/recordeditor.h"
@@ -32,7 +33,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
-#include <QStringEncoder>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -108,7 +108,7 @@ int startFloor(const QString& directory)
     Deployment::setSettings(Deployment::load(QDir(directory).filePath(QLatin1String(Deployment::FileName))));
     SqliteDatabase db;
     db.setDatabaseName(QDir(directory).filePath(QLatin1String(CodeDatabase::DatabaseFileName)));
-    db.setPassword(QStringEncoder("GBK").encode(unwrapConstant(Deployment::settings().wrappedDatabasePassword)));
+    db.setPassword(Gbk::encode(unwrapConstant(Deployment::settings().wrappedDatabasePassword)));
     db.open();
     readAll(db, RandomHundredSql);
     reportAndExit();

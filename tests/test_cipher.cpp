@@ -3,6 +3,7 @@
 #include "data/aescipher.h"
 #include "data/aesdecryptor.h"
 #include "data/descriptionreader.h"
+#include "data/gbk.h"
 #include "data/protectedtext.h"
 #include "protect.h"
 
@@ -52,6 +53,36 @@ class TestCipher : public QObject
     Q_OBJECT
 
 private slots:
+    // The code page conversion behind the password bytes and old texts: Chinese both ways, and a
+    // byte that starts no character takes one character's place while the rest is read (what
+    // stands there differs: Qt's codec gives a private-use character, the Windows one U+FFFD).
+    void gbkConversion_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("roundTrip");
+        QTest::newRow("ascii") << QByteArray("6205-2RS") << QStringLiteral("6205-2RS") << true;
+        QTest::newRow("chinese") << QByteArray("\xC3\xDC\xB7\xE2\xC8\xA6") << QStringLiteral("密封圈") << true;
+        QTest::newRow("bad byte inside") << QByteArray("A\xFF" "B\xC3\xDC") << QStringLiteral("A?B密") << false;
+    }
+
+    void gbkConversion()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, roundTrip);
+        const QString decoded = Gbk::decode(bytes);
+        QCOMPARE(decoded.size(), text.size());
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            if (text.at(k) != u'?')
+                QCOMPARE(decoded.at(k), text.at(k));
+            else
+                QVERIFY(!decoded.at(k).isPrint() || decoded.at(k) == QChar::ReplacementCharacter);
+        }
+        if (roundTrip)
+            QCOMPARE(Gbk::encode(text), bytes);
+    }
+
     void fips197_data()
     {
         QTest::addColumn<AesKeyType>("keyType");

@@ -1,11 +1,13 @@
 #include "data/errors.h"
 #include "data/codedatabase.h"
 #include "data/sqlite3_api.h"
+#include "data/sqlitedatabase.h"
 #include "fixture.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <functional>
 
@@ -14,6 +16,42 @@ class TestCodeDatabase : public QObject
     Q_OBJECT
 
 private slots:
+    // Without a password the library reads and writes clear text; neither opening an existing
+    // file nor creating one goes ahead, and nothing is written.
+    void emptyPasswordIsRefused_data()
+    {
+        QTest::addColumn<bool>("creating");
+        QTest::newRow("open the shipped file") << false;
+        QTest::newRow("create a new file") << true;
+    }
+
+    void emptyPasswordIsRefused()
+    {
+        QFETCH(bool, creating);
+        Fixture fx;
+        fx.create();
+        fx.close();
+        const QString path = fx.path(creating ? QStringLiteral("new.db") : QStringLiteral("Kelvarion.db"));
+        QByteArray before;
+        if (QFile file(path); file.open(QIODevice::ReadOnly))
+            before = file.readAll();
+
+        SqliteDatabase db;
+        db.setDatabaseName(path);
+        db.setPassword(QByteArray());
+        if (creating)
+            QVERIFY_THROWS_EXCEPTION(AppError, db.create());
+        else
+            QVERIFY_THROWS_EXCEPTION(AppError, db.open());
+        QVERIFY(!db.isOpen());
+        QCOMPARE(QFileInfo::exists(path), !creating);
+        if (!creating) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+        }
+    }
+
     void readSetting_data()
     {
         QTest::addColumn<QString>("stored");

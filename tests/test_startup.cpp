@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "data/apppaths.h"
 #include "data/codedatabase.h"
+#include "data/gbk.h"
 #include "data/sqlite3_api.h"
 #include "fixture.h"
 #include "testmain.h"
@@ -10,7 +11,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSettings>
-#include <QStringEncoder>
 #include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,7 +81,7 @@ std::unique_ptr<SqliteDatabase> secondConnection(const Fixture& fx)
 {
     auto db = std::make_unique<SqliteDatabase>();
     db->setDatabaseName(fx.path(QStringLiteral("Kelvarion.db")));
-    db->setPassword(QStringEncoder("GBK").encode(fx.keys.databasePassword));
+    db->setPassword(Gbk::encode(fx.keys.databasePassword));
     db->open();
     return db;
 }
@@ -236,8 +236,13 @@ private slots:
         } else if (damage == QLatin1String("garbage")) {
             writeFile(db, QByteArray(8192, 'x'));
         } else if (damage == QLatin1String("plain")) {
+            // Written past our layer, which refuses to write a file without a key.
             QVERIFY(QFile::remove(db));
-            auto plain = DatabaseBuilder::createDatabase(db, QString());
+            sqlite3* plain = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(db).constData(), &plain), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(plain, "CREATE TABLE t_suffixs (id_suffix INTEGER PRIMARY KEY);", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(plain);
         } else if (damage == QLatin1String("directory")) {
             QVERIFY(QFile::remove(db));
             QVERIFY(QDir(fx.dir()).mkdir(QStringLiteral("Kelvarion.db")));

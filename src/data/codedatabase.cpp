@@ -3,6 +3,7 @@
 #include "apppaths.h"
 #include "deploymentsettings.h"
 #include "errors.h"
+#include "gbk.h"
 #include "aescipher.h"
 #include "protectedtext.h"
 #include "resources.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QUuid>
 
 const QStringList& CodeDatabase::requiredTables()
@@ -49,8 +49,7 @@ CodeDatabase::CodeDatabase(const QString& directory)
     if (password.isEmpty())
         throw AppError(badPasswordText(iniPath));
     // The cipher takes 8-bit bytes in the Chinese ANSI code page.
-    QStringEncoder gbk("GBK");
-    QByteArray bytes = gbk.encode(password);
+    QByteArray bytes = Gbk::encode(password);
     password.fill(QChar(u'\0'));
     m_db->setPassword(bytes);
     wipeKeyBytes(bytes);

@@ -1,5 +1,7 @@
 #include "protectedtext.h"
 
+#include "gbk.h"
+
 #include "deploymentsettings.h"
 #include "errors.h"
 
@@ -66,8 +68,7 @@ QString decodeAnsi(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return QString();
-    QStringDecoder gbk("GBK");
-    return gbk.decode(bytes);
+    return Gbk::decode(bytes);
 }
 
 QString decodeUtf16(const QByteArray& bytes, qsizetype offset, qsizetype units, bool bigEndian)

@@ -129,6 +129,11 @@ void SqliteDatabase::failToOpen(int rc, const QString& libraryText) const
 void SqliteDatabase::openWithFlags(int flags)
 {
     close();
+    // Without a key the library reads and writes clear text: a codec that turned the password
+    // into nothing would otherwise leave the data unencrypted without a word.
+    if (m_password.isEmpty())
+        throw AppError(QStringLiteral("数据文件 %1 没有密码，程序不打开也不写入未加密的数据文件。")
+                           .arg(QDir::toNativeSeparators(m_name)));
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(m_name.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -150,8 +155,6 @@ void SqliteDatabase::openWithFlags(int flags)
 
 void SqliteDatabase::applyKey()
 {
-    if (m_password.isEmpty())
-        return;
     const int rc = sqlite3_key(m_db, m_password.constData(), int(m_password.size()));
     if (rc != SQLITE_OK)
         fail(rc);

@@ -1,7 +1,8 @@
 #include "databasebuilder.h"
 
+#include "data/gbk.h"
+
 #include <QHash>
-#include <QStringEncoder>
 
 namespace DatabaseBuilder {
 
@@ -36,8 +37,7 @@ CREATE TABLE t_tips (id_tip INTEGER PRIMARY KEY, tips TEXT, tips_origin TEXT);
 
 QByteArray passwordBytes(const QString& password)
 {
-    QStringEncoder gbk("GBK");
-    return gbk.encode(password);
+    return Gbk::encode(password);
 }
 
 std::unique_ptr<SqliteDatabase> createDatabase(const QString& path, const QString& password)
