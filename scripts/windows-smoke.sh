@@ -54,6 +54,10 @@ fi
 rm -rf "$work"
 mkdir -p "$work"
 export WINEPREFIX=$work/prefix
+# A new prefix links Desktop, Documents… to $HOME: keep the shortcuts out of the real one.
+export HOME=$work/home
+mkdir -p "$HOME"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DESKTOP_DIR
 export WINEDEBUG=-all
 # No Mono/Gecko prompts, and no menu entries written into the Linux desktop of whoever runs this.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -86,7 +90,7 @@ localappdata=$(win_env LOCALAPPDATA)
 appdata=$(win_env APPDATA)
 desktop=$(win_env USERPROFILE)/Desktop
 instdir=$localappdata/Programs/Kelvarion
-startmenu=$appdata/Microsoft/Windows/Start Menu/Programs/Kelvarion
+startmenu="$appdata/Microsoft/Windows/Start Menu/Programs/Kelvarion"
 uninst_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvarion'
 [ -n "$localappdata" ] || fatal "the Wine prefix has no LOCALAPPDATA"
 
@@ -135,6 +139,7 @@ ok "silent install into $instdir"
 # --- 2. the main window --------------------------------------------------------------------
 start_ns=$(date +%s%N)
 (cd "$instdir" && exec "$wine" "$instdir/Kelvarion.exe") >"$work/program.log" 2>&1 &
+disown # ended below with wineserver -k; no "Killed" notice
 window=
 deadline=$((SECONDS + window_wait))
 while [ -z "$window" ] && ((SECONDS < deadline)); do
@@ -156,25 +161,30 @@ wineserver -k
 wineserver -w
 
 # --- 3. decoding from the command line -----------------------------------------------------
-# The program decides the platform itself for --decode; Wine hands QT_* over only as WINEQT_*.
-cli=$instdir/Kelvarion.exe
-[ ! -f "$instdir/kelvarion-cli.exe" ] || cli=$instdir/kelvarion-cli.exe
-"$wine" "$cli" --decode --brand SKF 6205-2RSH/C3 >"$work/decode.out" 2>"$work/decode.err"
-status=$?
-wineserver -w
-tr -d '\r' <"$work/decode.out" >"$work/decode.txt"
-rows=$(grep -c . "$work/decode.txt")
-if ((status != 0)); then
-    fail "$(basename "$cli") --decode exited with $status: $(head -c 300 "$work/decode.err")"
-elif ((rows != 3)); then
-    fail "$(basename "$cli") --decode printed $rows rows, not 3 (see $work/decode.txt)"
-elif awk -F'\t' 'NF != 5 || $1 != "6205-2RSH/C3" { bad = 1 } END { exit !bad }' "$work/decode.txt"; then
-    fail "decode rows are not 5 fields starting with the designation (see $work/decode.txt)"
-elif ! cut -f3 "$work/decode.txt" | grep -qx '2RSH' || ! cut -f3 "$work/decode.txt" | grep -qx 'C3'; then
-    fail "decode rows lack the codes 2RSH and C3 (see $work/decode.txt)"
-else
-    ok "--decode: 3 rows, exit 0"
-fi
+# Under Wine the GUI program's output reaches the pipe too; kelvarion-cli.exe (console) is the
+# one for cmd.exe and PowerShell. Each one there is tried.
+decode_check() {  # exe
+    local exe=$1 name status rows
+    name=$(basename "$exe" .exe)
+    "$wine" "$exe" --decode --brand SKF 6205-2RSH/C3 >"$work/decode-$name.out" 2>"$work/decode-$name.err"
+    status=$?
+    wineserver -w
+    tr -d '\r' <"$work/decode-$name.out" >"$work/decode-$name.txt"
+    rows=$(grep -c . "$work/decode-$name.txt")
+    if ((status != 0)); then
+        fail "$name --decode exited with $status: $(head -c 300 "$work/decode-$name.err")"
+    elif ((rows != 3)); then
+        fail "$name --decode printed $rows rows, not 3 (see $work/decode-$name.txt)"
+    elif awk -F'\t' 'NF != 5 || $1 != "6205-2RSH/C3" || $5 == "" { bad = 1 } END { exit !bad }' "$work/decode-$name.txt"; then
+        fail "$name --decode: rows are not 5 fields with the designation and an explanation (see $work/decode-$name.txt)"
+    elif [ "$(cut -f3 "$work/decode-$name.txt" | tr '\n' ' ')" != "6205 2RSH C3 " ]; then
+        fail "$name --decode: codes are '$(cut -f3 "$work/decode-$name.txt" | tr '\n' ' ')', not 6205 2RSH C3"
+    else
+        ok "$name --decode: 3 rows, exit 0"
+    fi
+}
+decode_check "$instdir/Kelvarion.exe"
+[ ! -f "$instdir/kelvarion-cli.exe" ] || decode_check "$instdir/kelvarion-cli.exe"
 
 # --- 4. uninstall, database untouched ------------------------------------------------------
 uninstall_silently untouched

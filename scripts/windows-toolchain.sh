@@ -198,14 +198,16 @@ build_qt() {
     [ -f "$prefix/bin/Qt6Widgets.dll" ] && [ -f "$prefix/plugins/platforms/qwindows.dll" ] \
         || die "Qt installed without Qt6Widgets.dll or qwindows.dll"
     echo "qtbase $version: $((SECONDS - start)) s" >>"$cache/logs/times.txt"
-    rm -rf "$build"
+    rm -rf "$build" "$(dirname "$tree")"
     touch "$prefix/.complete"
 }
 
 # --- OpenSSL (libcrypto only) ----------------------------------------------------------------
 openssl_steps() {  # build-dir prefix
     cd "$1"
-    ./Configure mingw64 --cross-compile-prefix=$triple- no-tests shared --prefix="$2" --libdir=lib
+    # CC is appended to the prefix: the posix-threads compiler, as for everything else
+    CC=gcc-posix CXX=g++-posix ./Configure mingw64 --cross-compile-prefix=$triple- no-tests shared \
+        --prefix="$2" --libdir=lib
     make -j"$jobs" build_libs
     mkdir -p "$2/bin" "$2/lib/pkgconfig" "$2/include"
     cp libcrypto-3-x64.dll "$2/bin/"
@@ -228,7 +230,7 @@ build_openssl() {
     rm -rf "$build"; cp -a "$tree" "$build"
     logged "$cache/logs/openssl.log" openssl_steps "$build" "$prefix"
     echo "openssl $version: $((SECONDS - start)) s" >>"$cache/logs/times.txt"
-    rm -rf "$build"
+    rm -rf "$build" "$(dirname "$tree")"
     touch "$prefix/.complete"
 }
 
@@ -282,7 +284,7 @@ Libs: -L\${libdir} -lsqlcipher
 Cflags: -I\${includedir}/sqlcipher
 EOF
     echo "sqlcipher $version: $((SECONDS - start)) s" >>"$cache/logs/times.txt"
-    rm -rf "$build"
+    rm -rf "$build" "$(dirname "$tree")"
     touch "$prefix/.complete"
 }
 

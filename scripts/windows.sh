@@ -86,7 +86,9 @@ cp "$build/bin/Kelvarion.exe" "$deploy/"
 for m in Core Gui Widgets PrintSupport; do
     cp "$KELVARION_QT_PREFIX/bin/Qt6$m.dll" "$deploy/"
 done
-cp "$KELVARION_QT_PREFIX/plugins/platforms/qwindows.dll" "$deploy/platforms/"
+# qminimal: --decode opens no window and asks for the minimal platform
+cp "$KELVARION_QT_PREFIX/plugins/platforms/qwindows.dll" "$KELVARION_QT_PREFIX/plugins/platforms/qminimal.dll" \
+    "$deploy/platforms/"
 cp "$KELVARION_QT_PREFIX"/plugins/styles/*.dll "$deploy/styles/" 2>/dev/null || true
 cp "$KELVARION_OPENSSL_PREFIX"/bin/libcrypto-*.dll "$deploy/"
 cp "$KELVARION_SQLCIPHER_PREFIX"/bin/*.dll "$deploy/"
@@ -98,6 +100,11 @@ cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$deploy/translations/"
 cp "$native_bin/Kelvarion.db" "$native_bin/deployment.ini" "$deploy/"
 cp -r "$native_bin/images/." "$deploy/images/"
 
+# Debian's MinGW runtime DLLs carry debug information (libstdc++-6.dll is 23 MB of it).
+for f in "$deploy"/*.exe "$deploy"/*.dll "$deploy"/*/*.dll; do
+    x86_64-w64-mingw32-strip --strip-unneeded "$f"
+done
+
 # Every DLL the program and its plugins import must be in the folder or be Windows' own.
 missing=$(
     for f in "$deploy"/*.exe "$deploy"/*.dll "$deploy"/*/*.dll; do
@@ -105,7 +112,7 @@ missing=$(
     done | sort -u | while read -r dll; do
         [ -e "$deploy/$dll" ] && continue
         # Windows' own: anything in MinGW's import libraries that is not a MinGW runtime DLL
-        lower=$(printf '%s' "${dll%.dll}" | tr 'A-Z' 'a-z')
+        lower=$(printf '%s' "${dll%.*}" | tr 'A-Z' 'a-z')
         [ -e "/usr/x86_64-w64-mingw32/lib/lib$lower.a" ] || [[ $lower == api-ms-* ]] && continue
         echo "$dll"
     done
