@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -74,7 +76,12 @@ QString readEverything(CodeDatabase& dm)
 // Whether this process is kept out of write-protected files (not so for root).
 bool permissionsApply(const QString& path)
 {
+#ifdef Q_OS_UNIX
     return ::access(QFile::encodeName(path).constData(), W_OK) != 0;
+#else
+    // Windows' read-only attribute holds for every account.
+    return !QFileInfo(path).isWritable();
+#endif
 }
 
 std::unique_ptr<SqliteDatabase> secondConnection(const Fixture& fx)
@@ -161,13 +168,19 @@ private slots:
         QTest::newRow("garbage file") << "garbage" << false << db << notOurs << QString();
         QTest::newRow("plain unencrypted file") << "plain" << false << db << QStringLiteral("没有加密") << QString();
         QTest::newRow("directory in its place") << "directory" << false << db << special << QString();
+#ifdef Q_OS_UNIX
+        // Windows has no pipe or device a user could drop in the file's place.
         QTest::newRow("named pipe in its place") << "fifo" << false << db << special << QString();
         QTest::newRow("device in its place") << "device" << false << db << special << QString();
+#endif
         QTest::newRow("locked by another program")
             << "locked" << false << db << QStringLiteral("正被其他程序锁定") << QString();
         QTest::newRow("another program writing") << "writing" << true << db << QString() << QString();
         QTest::newRow("read-only file") << "readonly" << true << db << QString() << QString();
+#ifdef Q_OS_UNIX
+        // Windows' read-only attribute on a folder does not stop writes into it.
         QTest::newRow("read-only folder") << "readonlydir" << true << db << QString() << QString();
+#endif
         QTest::newRow("wrong password") << "wrongkey" << false << db << notOurs << QString();
         QTest::newRow("missing deployment.ini")
             << "noini" << false << ini << QStringLiteral("缺少部署文件") << QString();
@@ -212,8 +225,8 @@ private slots:
             QString dir, db;
             ~RestorePermissions()
             {
-                ::chmod(QFile::encodeName(dir).constData(), 0700);
-                ::chmod(QFile::encodeName(db).constData(), 0600);
+                QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
             }
         } restore { fx.dir(), db };
 
@@ -246,12 +259,14 @@ private slots:
         } else if (damage == QLatin1String("directory")) {
             QVERIFY(QFile::remove(db));
             QVERIFY(QDir(fx.dir()).mkdir(QStringLiteral("Kelvarion.db")));
+#ifdef Q_OS_UNIX
         } else if (damage == QLatin1String("fifo")) {
             QVERIFY(QFile::remove(db));
             QCOMPARE(::mkfifo(QFile::encodeName(db).constData(), 0600), 0);
         } else if (damage == QLatin1String("device")) {
             QVERIFY(QFile::remove(db));
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), db));
+#endif
         } else if (damage == QLatin1String("locked")) {
             other = secondConnection(fx);
             other->execute(QStringLiteral("BEGIN EXCLUSIVE;"));
@@ -259,9 +274,11 @@ private slots:
             other = secondConnection(fx);
             other->execute(QStringLiteral("BEGIN IMMEDIATE;"));
         } else if (damage == QLatin1String("readonly")) {
-            QCOMPARE(::chmod(QFile::encodeName(db).constData(), 0400), 0);
+            QVERIFY(QFile::setPermissions(db, QFile::ReadOwner));
+#ifdef Q_OS_UNIX
         } else if (damage == QLatin1String("readonlydir")) {
             QCOMPARE(::chmod(QFile::encodeName(fx.dir()).constData(), 0500), 0);
+#endif
         } else if (damage == QLatin1String("wrongkey")) {
             Deployment::save(ini, Protect::KeyMaterial::random().wrap());
         } else if (damage == QLatin1String("noini")) {
