@@ -171,7 +171,7 @@ build_qt() {
     [ -f "$prefix/.complete" ] && return 0
     local tree; tree=$(fetch_source qt6-base "$version") || die "apt-get source qt6-base=$version failed"
     local build=$cache/build/qtbase-$version
-    say "Qt $version for Windows -> $prefix (about 40 minutes on 2 cores)"
+    say "Qt $version for Windows -> $prefix (40 minutes or more on 2 cores)"
     local start=$SECONDS
     mkdir -p "$build"
     # Only what the program uses. INPUT_opengl=no: turning FEATURE_opengl off alone still

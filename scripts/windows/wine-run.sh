@@ -39,6 +39,19 @@ if [ -n "${KELVARION_QT_PREFIX:-}" ] && [ -z "${QT_PLUGIN_PATH:-}" ]; then
     export QT_PLUGIN_PATH="$(to_windows "$KELVARION_QT_PREFIX/plugins")"
 fi
 
+# Qt's offscreen platform on Windows reads fonts only from QT_QPA_FONTDIR (one flat folder):
+# give it the host's, so tests measure text with the faces the program asks for.
+fonts=$cache/fonts
+if [ ! -f "$fonts/.ready" ]; then
+    mkdir -p "$fonts"
+    find /usr/share/fonts -type f \( -name '*.ttf' -o -name '*.ttc' -o -name '*.otf' \) \
+        -exec ln -sf {} "$fonts/" \;
+    touch "$fonts/.ready"
+fi
+[ -n "${QT_QPA_FONTDIR:-}" ] || export QT_QPA_FONTDIR="$(to_windows "$fonts")"
+# Without a console QtTest writes to the debugger (OutputDebugString), not to stdout.
+export QT_FORCE_STDERR_LOGGING=${QT_FORCE_STDERR_LOGGING:-1}
+
 while IFS='=' read -r name _; do
     [[ $name == QT_* ]] && export "WINE$name=${!name}"
 done < <(env)
