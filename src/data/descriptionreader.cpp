@@ -1,13 +1,12 @@
 #include "descriptionreader.h"
 
 #include "aesdecryptor.h"
-#include "deploymentsettings.h"
 #include "protectedtext.h"
 
 DescriptionReader::DescriptionReader()
 {
     AesCipher aes;
-    aes.asEcb(unwrapConstant(Deployment::settings().wrappedDescriptionKey), AesKeyType::Bits256);
+    aes.asEcb(descriptionKey(), AesKeyType::Bits256);
     m_decryptor = std::make_unique<AesDecryptor>(aes);
     aes.key.fill(QChar(u'\0'));
 }

@@ -234,12 +234,12 @@ QString unwrapConstant(const QString& wrapped)
     return decryptProtectedText(wrapped, Deployment::settings().masterKeyText, AesKeyType::Bits192);
 }
 
-namespace {
-
 QString descriptionKey()
 {
     return unwrapConstant(Deployment::settings().wrappedDescriptionKey);
 }
+
+namespace {
 
 QByteArray encryptBytes(const QByteArray& input, const QString& keyText, AesKeyType keyType)
 {

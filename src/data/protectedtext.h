@@ -29,6 +29,8 @@ QString decodeUtf8Bytes(const QByteArray& bytes);
 QString decryptProtectedText(const QString& protectedText, const QString& keyText, AesKeyType keyType);
 // Opens a wrapped constant with the deployment's master key (AES-192).
 QString unwrapConstant(const QString& wrapped);
+// The description key, unwrapped anew from the deployment settings in force.
+QString descriptionKey();
 // Opens a stored explanation: the description key is unwrapped anew on every call.
 QString decryptDescription(const QString& stored);
 
