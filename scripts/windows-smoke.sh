@@ -94,9 +94,17 @@ startmenu="$appdata/Microsoft/Windows/Start Menu/Programs/Kelvarion"
 uninst_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvarion'
 [ -n "$localappdata" ] || fatal "the Wine prefix has no LOCALAPPDATA"
 
-install_silently() {
-    "$wine" "$installer" /S >"$work/install-$1.log" 2>&1
-    local status=$?
+install_silently() {  # name [Windows folder for /D]
+    local status
+    if [ -z "${2:-}" ]; then
+        "$wine" "$installer" /S >"$work/install-$1.log" 2>&1
+        status=$?
+    else
+        # NSIS reads /D= to the end of the command line, unquoted; Wine would quote an argument
+        # with spaces, cmd passes the line as written.
+        "$wine" cmd /c "$(winepath -w "$installer") /S /D=$2" >"$work/install-$1.log" 2>&1
+        status=$?
+    fi
     wineserver -w
     ((status == 0)) || fail "installer /S ($1) exited with $status"
     [ -f "$instdir/Kelvarion.exe" ] || fatal "installer /S ($1): no $instdir/Kelvarion.exe"
@@ -114,6 +122,17 @@ uninstall_silently() {
 reg_value() {  # name -> the value's data, or nothing
     "$wine" reg query "$uninst_key" /v "$1" 2>/dev/null | tr -d '\r' \
         | awk -v n="$1" '$1 == n { sub(/^[ \t]*[^ \t]+[ \t]+REG_[A-Z_]+[ \t]+/, ""); print; exit }'
+}
+
+start_program() {  # log name -> $window: the main window of the installed program, or empty
+    (cd "$instdir" && exec "$wine" "$instdir/Kelvarion.exe") >"$work/$1.log" 2>&1 &
+    disown # ended with wineserver -k; no "Killed" notice
+    window=
+    local deadline=$((SECONDS + window_wait))
+    while [ -z "$window" ] && ((SECONDS < deadline)); do
+        window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n1)
+        [ -n "$window" ] || sleep 0.2
+    done
 }
 
 # --- 1. install ----------------------------------------------------------------------------
@@ -138,14 +157,7 @@ ok "silent install into $instdir"
 
 # --- 2. the main window --------------------------------------------------------------------
 start_ns=$(date +%s%N)
-(cd "$instdir" && exec "$wine" "$instdir/Kelvarion.exe") >"$work/program.log" 2>&1 &
-disown # ended below with wineserver -k; no "Killed" notice
-window=
-deadline=$((SECONDS + window_wait))
-while [ -z "$window" ] && ((SECONDS < deadline)); do
-    window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n1)
-    [ -n "$window" ] || sleep 0.2
-done
+start_program program
 if [ -n "$window" ]; then
     elapsed_ms=$((($(date +%s%N) - start_ns) / 1000000))
     printf 'main window after %d.%03d s: %s\n' $((elapsed_ms / 1000)) $((elapsed_ms % 1000)) \
@@ -216,5 +228,33 @@ fi
 for f in Kelvarion.exe uninstall.exe Qt6Core.dll platforms; do
     [ ! -e "$instdir/$f" ] || fail "still there after uninstall: $f"
 done
+
+# --- 6. a folder with Chinese characters and spaces ---------------------------------------
+# As in C:\Users\张三\…: the program finds its files through its own folder, reads config.ini
+# (UTF-8) there, and decodes from there.
+home_instdir=$instdir
+instdir="$(winepath -u 'C:\')用户 张三/程序 目录/Kelvarion"
+install_silently chinese 'C:\用户 张三\程序 目录\Kelvarion'
+printf '[MAIN_FORM_POSITION]\r\nLeft=140\r\nTop=90\r\n' >"$instdir/config.ini"
+start_program program-chinese
+if [ -z "$window" ]; then
+    fail "installed in '$instdir': no main window (log: $work/program-chinese.log)"
+else
+    sleep 2
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # config.ini places the frame; the client area lies a title bar below it
+    if ((X < 130 || X > 160 || Y < 85 || Y > 140)); then
+        fail "installed in '$instdir': window at $X,$Y, config.ini asked for 140,90"
+    else
+        ok "installed in a Chinese folder with spaces: started, placed from config.ini ($X,$Y)"
+    fi
+    import -display "$DISPLAY" -window root "$work/main-chinese-folder.png" || true
+fi
+wineserver -k
+wineserver -w
+[ ! -f "$instdir/kelvarion-cli.exe" ] || decode_check "$instdir/kelvarion-cli.exe"
+uninstall_silently chinese
+[ ! -e "$instdir/Kelvarion.exe" ] || fail "uninstall left $instdir/Kelvarion.exe"
+instdir=$home_instdir
 
 finish

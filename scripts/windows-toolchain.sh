@@ -28,7 +28,7 @@ as_root() {
 install_packages() {
     # Native Qt (host tools), the native libraries' -dev packages (their versions pick the
     # sources below) and the cross tools.
-    local packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis icoutils
+    local packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine nsis icoutils
                     imagemagick qt6-translations-l10n dpkg-dev cmake ninja-build pkg-config make perl
                     tcl qt6-base-dev qt6-base-dev-tools libssl-dev libsqlcipher-dev)
     local missing=() p

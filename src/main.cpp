@@ -7,6 +7,10 @@
 #include <QTextStream>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 int main(int argc, char** argv)
 {
     QStringList arguments;
@@ -18,6 +22,14 @@ int main(int argc, char** argv)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "minimal");
         QGuiApplication app(argc, argv);
+#ifdef Q_OS_WIN
+        // A console shows bytes in its own code page (936 on Chinese Windows); we speak UTF-8.
+        // Files and pipes get UTF-8 as they are.
+        if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR)
+            SetConsoleOutputCP(CP_UTF8);
+        if (GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR)
+            SetConsoleCP(CP_UTF8);
+#endif
         QTextStream in(stdin), out(stdout), err(stderr);
         return CommandLine::runDecode(app.arguments().mid(1), AppPaths::baseDir(), in, out, err);
     }

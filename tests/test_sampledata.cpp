@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 // The committed source data must build into a database the program opens and reads in full.
 class TestSampleData : public QObject
 {
@@ -92,50 +94,53 @@ private slots:
         QVERIFY(summary.tips >= 20);
         QVERIFY(summary.pictures >= 1);
 
-        CodeDatabase dm(out.path());
-        QVERIFY(dm.settingEnabled(QStringLiteral("OPEN_QUERY_FORM_FIRST")));
-        dm.settingEnabled(QStringLiteral("PROMPT_BEFORE_EXIT"));
-        dm.settingEnabled(QStringLiteral("PROMPT_UPDATE_DATABASE"));
-        QVERIFY(CodeDatabase::parseDate(dm.releaseDate()).isValid());
-        QCOMPARE(dm.companyName().contains(QStringLiteral("Tarnwick")), true);
+        // Closed before the second build: Windows cannot replace a file that is open.
+        auto dm = std::make_unique<CodeDatabase>(out.path());
+        QVERIFY(dm->settingEnabled(QStringLiteral("OPEN_QUERY_FORM_FIRST")));
+        dm->settingEnabled(QStringLiteral("PROMPT_BEFORE_EXIT"));
+        dm->settingEnabled(QStringLiteral("PROMPT_UPDATE_DATABASE"));
+        QVERIFY(CodeDatabase::parseDate(dm->releaseDate()).isValid());
+        QCOMPARE(dm->companyName().contains(QStringLiteral("Tarnwick")), true);
 
         static const QRegularExpression han(QStringLiteral("\\p{Han}"));
-        auto stmt = dm.connection().prepare(QStringLiteral(
-            "SELECT suffix_code, descriptions, position, id_brand, id_suffix_type, id_product_type, id_suffix_origin, "
-            "image_guid FROM t_suffixs;"));
         int rows = 0;
         int pictures = 0;
         QSet<QString> brandCodes;
         QHash<QString, QString> explained; // explanation -> the brand and code that first used it
-        while (stmt.step() == SqliteRowAvailable) {
-            ++rows;
-            const QString code = stmt.columnText(0);
-            const QString brandCode = dm.brandName(stmt.columnInt(3)) + QLatin1Char(' ') + code;
-            brandCodes.insert(brandCode);
-            const QString text = decryptDescription(stmt.columnText(1));
-            QVERIFY2(text.contains(han), qPrintable(code));
-            // Each explanation is written for its own code, not a stub or a text shared with another row.
-            QVERIFY2(text.size() >= 30, qPrintable(brandCode));
-            QVERIFY2(
-                !explained.contains(text), qPrintable(brandCode + QStringLiteral(" repeats ") + explained.value(text)));
-            explained.insert(text, brandCode);
-            QVERIFY2(!text.contains(QChar::ReplacementCharacter), qPrintable(code));
-            QVERIFY(QStringList({ QStringLiteral("前缀"), QStringLiteral("后缀"), QStringLiteral("未知") })
-                        .contains(stmt.columnText(2)));
-            QVERIFY(!dm.brandName(stmt.columnInt(3)).isEmpty());
-            QVERIFY(!dm.categoryName(stmt.columnInt(4)).isEmpty());
-            QVERIFY(!dm.bearingTypeName(stmt.columnInt(5)).isEmpty());
-            QVERIFY(!dm.sourceName(stmt.columnInt(6)).isEmpty());
-            const QString guid = stmt.columnText(7);
-            if (!guid.isEmpty()) {
-                ++pictures;
-                QVERIFY(!QImage(QDir(out.path()).filePath(QStringLiteral("images/%1.png").arg(guid))).isNull());
+        {
+            auto stmt = dm->connection().prepare(QStringLiteral(
+                "SELECT suffix_code, descriptions, position, id_brand, id_suffix_type, id_product_type, id_suffix_origin, "
+                "image_guid FROM t_suffixs;"));
+            while (stmt.step() == SqliteRowAvailable) {
+                ++rows;
+                const QString code = stmt.columnText(0);
+                const QString brandCode = dm->brandName(stmt.columnInt(3)) + QLatin1Char(' ') + code;
+                brandCodes.insert(brandCode);
+                const QString text = decryptDescription(stmt.columnText(1));
+                QVERIFY2(text.contains(han), qPrintable(code));
+                // Each explanation is written for its own code, not a stub or a text shared with another row.
+                QVERIFY2(text.size() >= 30, qPrintable(brandCode));
+                QVERIFY2(
+                    !explained.contains(text), qPrintable(brandCode + QStringLiteral(" repeats ") + explained.value(text)));
+                explained.insert(text, brandCode);
+                QVERIFY2(!text.contains(QChar::ReplacementCharacter), qPrintable(code));
+                QVERIFY(QStringList({ QStringLiteral("前缀"), QStringLiteral("后缀"), QStringLiteral("未知") })
+                            .contains(stmt.columnText(2)));
+                QVERIFY(!dm->brandName(stmt.columnInt(3)).isEmpty());
+                QVERIFY(!dm->categoryName(stmt.columnInt(4)).isEmpty());
+                QVERIFY(!dm->bearingTypeName(stmt.columnInt(5)).isEmpty());
+                QVERIFY(!dm->sourceName(stmt.columnInt(6)).isEmpty());
+                const QString guid = stmt.columnText(7);
+                if (!guid.isEmpty()) {
+                    ++pictures;
+                    QVERIFY(!QImage(QDir(out.path()).filePath(QStringLiteral("images/%1.png").arg(guid))).isNull());
+                }
             }
         }
         QCOMPARE(rows, summary.codes);
         QVERIFY(pictures >= summary.pictures);
 
-        brandsFit(dm, out.path());
+        brandsFit(*dm, out.path());
 
         // Codes a user of each maker types first.
         const QStringList everyday { QStringLiteral("SKF 2RS1"), QStringLiteral("SKF C3"), QStringLiteral("FAG 2RSR"),
@@ -151,7 +156,9 @@ private slots:
             QVERIFY2(brandCodes.contains(wanted), qPrintable(wanted));
 
         if (const QString shot = qEnvironmentVariable("KV_SAMPLE_SCREENSHOT"); !shot.isEmpty())
-            saveQueryPage(dm, out.path(), shot);
+            saveQueryPage(*dm, out.path(), shot);
+
+        dm.reset();
 
         // A second build replaces the first with new keys and leaves no stray pictures.
         const SampleBuilder::Summary again = SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), out.path());

@@ -12,9 +12,9 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#include <QTemporaryFile>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -73,15 +73,17 @@ QString readEverything(CodeDatabase& dm)
     return QString();
 }
 
-// Whether this process is kept out of write-protected files (not so for root).
+// Whether this process is kept out of write-protected files. Root is not on Unix, and neither
+// is Wine run as root: it keeps Windows' read-only attribute in mode bits that root ignores.
+// So ask by trying; the probe writes nothing and leaves nothing behind.
 bool permissionsApply(const QString& path)
 {
-#ifdef Q_OS_UNIX
-    return ::access(QFile::encodeName(path).constData(), W_OK) != 0;
-#else
-    // Windows' read-only attribute holds for every account.
-    return !QFileInfo(path).isWritable();
-#endif
+    if (QFileInfo(path).isDir()) {
+        QTemporaryFile probe(QDir(path).filePath(QStringLiteral("probe-XXXXXX")));
+        return !probe.open();
+    }
+    QFile file(path);
+    return !file.open(QIODevice::ReadWrite);
 }
 
 std::unique_ptr<SqliteDatabase> secondConnection(const Fixture& fx)
@@ -309,7 +311,7 @@ private slots:
             if (laterCause.isEmpty()) {
                 QCOMPARE(later, QString());
             } else {
-                QVERIFY2(later.contains(laterCause) && later.contains(db), qPrintable(later));
+                QVERIFY2(later.contains(laterCause) && later.contains(QDir::toNativeSeparators(db)), qPrintable(later));
             }
         } else {
             const QString text = expectStartupFailure(fx.dir());
@@ -334,8 +336,8 @@ private slots:
                 dm->setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
                 QFAIL("the write went through");
             } catch (const SqliteError& error) {
-                QVERIFY2(
-                    error.message().contains(writeCause) && error.message().contains(db), qPrintable(error.message()));
+                QVERIFY2(error.message().contains(writeCause) && error.message().contains(QDir::toNativeSeparators(db)),
+                    qPrintable(error.message()));
             }
             QCOMPARE(snapshot(fx.dir()), before);
         }

@@ -40,13 +40,14 @@ if [ -n "${KELVARION_QT_PREFIX:-}" ] && [ -z "${QT_PLUGIN_PATH:-}" ]; then
 fi
 
 # Qt's offscreen platform on Windows reads fonts only from QT_QPA_FONTDIR (one flat folder):
-# give it the host's, so tests measure text with the faces the program asks for.
+# give it the host's, and Wine's own Tahoma (fonts-wine, made to Windows' metrics), so tests
+# measure text with the faces the program asks for.
 fonts=$cache/fonts
-if [ ! -f "$fonts/.ready" ]; then
+if [ ! -f "$fonts/.ready-2" ]; then
     mkdir -p "$fonts"
-    find /usr/share/fonts -type f \( -name '*.ttf' -o -name '*.ttc' -o -name '*.otf' \) \
+    find /usr/share/fonts /usr/share/wine/fonts -type f \( -name '*.ttf' -o -name '*.ttc' -o -name '*.otf' \) \
         -exec ln -sf {} "$fonts/" \;
-    touch "$fonts/.ready"
+    touch "$fonts/.ready-2"
 fi
 [ -n "${QT_QPA_FONTDIR:-}" ] || export QT_QPA_FONTDIR="$(to_windows "$fonts")"
 # Without a console QtTest writes to the debugger (OutputDebugString), not to stdout.
@@ -57,16 +58,23 @@ while IFS='=' read -r name _; do
 done < <(env)
 
 # Making a prefix takes a while and must not happen twice at once (CTest runs tests in parallel).
-if [ ! -f "$WINEPREFIX/.kelvarion-ready" ]; then
-    mkdir -p "$(dirname "$WINEPREFIX")"
-    (
-        flock 9
-        if [ ! -f "$WINEPREFIX/.kelvarion-ready" ]; then
-            "$wine" wineboot -i >/dev/null 2>&1 || true
-            wineserver -w 2>/dev/null || true
-            touch "$WINEPREFIX/.kelvarion-ready"
-        fi
-    ) 9>"$WINEPREFIX.lock"
-fi
+# The first program of a fresh Wine server also starts Wine's services (wineboot, explorer) as its
+# children, and they keep that program's output open: CTest would wait for them until the last
+# test ends. So the server and its services are started here, with nowhere to write, and the
+# server stays a minute after its last program.
+mkdir -p "$(dirname "$WINEPREFIX")"
+(
+    flock 9
+    if [ ! -f "$WINEPREFIX/.kelvarion-ready" ]; then
+        "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
+        wineserver -w 2>/dev/null || true
+        touch "$WINEPREFIX/.kelvarion-ready"
+    fi
+    # exit status 0: a server started now; 2: one runs already
+    # (the lock is closed for them: a server holding it would keep every later test waiting)
+    if wineserver -p 60 </dev/null >/dev/null 2>&1 9>&-; then
+        "$wine" wineboot </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+) 9>"$WINEPREFIX.lock"
 
 exec "$wine" "$@"

@@ -216,8 +216,9 @@ QString pictureGuid(const QString& brand, const QString& code, const QString& po
 void replaceFile(const QString& from, const QString& to)
 {
     QFile::remove(to);
-    if (!QFile::rename(from, to))
-        throw AppError(QStringLiteral("cannot move %1 to %2").arg(from, to));
+    QFile file(from);
+    if (!file.rename(to))
+        throw AppError(QStringLiteral("cannot move %1 to %2: %3").arg(from, to, file.errorString()));
 }
 
 } // namespace

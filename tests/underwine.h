@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+// Whether the Windows build runs under Wine rather than Windows. A few of Wine's system calls
+// answer differently from Windows'; tests leave out only the checks that meet them there, and
+// say why beside the check.
+inline bool underWine()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
+
+// Known differences:
+// - Collation. Wine 8's LCMapStringW makes broken sort keys for some texts ("2Z" after "W", and
+//   not always the same), and its CompareStringW orders Chinese by code point. Windows' own
+//   sorts numbers first and Chinese by pinyin in a Chinese locale, as Linux does.
