@@ -77,4 +77,15 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     fi
 ) 9>"$WINEPREFIX.lock"
 
-exec "$wine" "$@"
+# Any Wine process started on the way (a service, a helper) inherits the program's output and can
+# outlive it; CTest would then wait for the pipe to close. So the output goes through files, and
+# the caller gets it, and the exit status, when the program itself ends.
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+set +e
+"$wine" "$@" >"$out" 2>"$err"
+status=$?
+set -e
+cat "$out"
+cat "$err" >&2
+exit "$status"
