@@ -3,6 +3,7 @@
 #include "classify/classificationpage.h"
 #include "data/apppaths.h"
 #include "data/codedatabase.h"
+#include "data/filewriter.h"
 #include "info/aboutpage.h"
 #include "info/updatereminder.h"
 #include "lookup/querypage.h"
@@ -307,7 +308,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    savePosition();
+    try {
+        savePosition();
+    } catch (const std::exception& error) {
+        // A position that cannot be written must not keep the program from ending either.
+        Application::showError(error);
+    }
     event->accept();
 }
 
@@ -320,12 +326,14 @@ bool MainWindow::confirmClose()
 
 void MainWindow::savePosition()
 {
-    QSettings ini(AppPaths::filePath(QLatin1String(PositionFile)), QSettings::IniFormat);
     // A maximised window is remembered by the place and size it returns to.
     const QPoint frameOffset = geometry().topLeft() - pos();
     const QRect normal = isMaximized() ? normalGeometry().translated(-frameOffset) : QRect(pos(), size());
-    ini.setValue(TopKey, normal.top());
-    ini.setValue(LeftKey, normal.left());
-    ini.setValue(WidthKey, normal.width());
-    ini.setValue(HeightKey, normal.height());
+    // Written whole through the one file writer: a full disk leaves the old file as it was.
+    const QString text = QStringLiteral("[MAIN_FORM_POSITION]\r\nTOP=%1\r\nLeft=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                             .arg(normal.top())
+                             .arg(normal.left())
+                             .arg(normal.width())
+                             .arg(normal.height());
+    FileWriter::write(AppPaths::filePath(QLatin1String(PositionFile)), text.toUtf8());
 }

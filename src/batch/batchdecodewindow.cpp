@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/codedatabase.h"
+#include "data/filewriter.h"
 #include "decoder/decodetable.h"
 #include "ui/dialogs.h"
 #include "ui/focusmark.h"
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -233,10 +233,7 @@ void BatchDecodeWindow::exportTo(const QString& fileName) const
 {
     if (!m_decoder)
         return;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Decoder::exportCsv(m_results, *m_decoder)) < 0 || !file.commit())
-        throw AppError(
-            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    FileWriter::write(fileName, Decoder::exportCsv(m_results, *m_decoder));
 }
 
 void BatchDecodeWindow::exportResults()
