@@ -2,11 +2,14 @@
 #include "batch/batchdecodewindow.h"
 #include "codelist/recordcommands.h"
 #include "codelist/codedetailspanel.h"
+#include "codelist/codelistconfig.h"
 #include "codelist/codelistview.h"
 #include "data/codedatabase.h"
+#include "data/protectedtext.h"
 #include "decoder/decodetable.h"
 #include "decoder/designationdecoder.h"
 #include "fixture.h"
+#include "smalldisk.h"
 #include "lookup/querypage.h"
 #include "testmain.h"
 
@@ -63,6 +66,18 @@ void populate(Fixture& fx)
     fx.code(QStringLiteral("HR"), QStringLiteral("高负荷容量。"), nsk, pre, design, taper, source);
     fx.code(QStringLiteral("J"), QStringLiteral("外圈尺寸符合标准。"), nsk, suf, design, taper, source);
     fx.code(QStringLiteral("180000"), QStringLiteral("两面带密封圈的深沟球轴承。"), old, pre, seal, ball, source);
+    // Stored bytes that fail UTF-8 decoding, and a hostile file's terminal controls.
+    DatabaseBuilder::CodeRow undecodable;
+    undecodable.code = QStringLiteral("XH4");
+    undecodable.descriptions
+        = encryptProtectedBytes(QByteArray("\xC3\xA9\x80\x41"), fx.keys.descriptionKey, AesKeyType::Bits256);
+    undecodable.brand = skf;
+    undecodable.position = suf;
+    undecodable.suffixType = design;
+    undecodable.productType = any;
+    undecodable.origin = source;
+    fx.rawCode(undecodable);
+    fx.code(QStringLiteral("Q\x1b[2J"), QStringLiteral("清屏\a\x1b]0;标题\x07"), skf, suf, design, any, source);
 }
 
 // "position code[=typed text] type" per row.
@@ -164,6 +179,12 @@ private slots:
                                               << "ABC" << QStringLiteral("未识别 ABC ");
         QTest::newRow("full-width input") << "NSK" << QStringLiteral("６２０６ＺＺ")
                                           << QStringLiteral("基本代号 6206 深沟球轴承 | 后缀 ZZ 深沟球轴承");
+        // Upper case longer than the typed text: every part still shows the text it came from.
+        QTest::newRow("upper case that grows") << "SKF" << QStringLiteral("ßß6205-2Z")
+                                               << QStringLiteral("未识别 ßß  | 基本代号 6205 深沟球轴承 | 后缀 2Z 深沟球轴承");
+        QTest::newRow("upper case that grows inside")
+            << "SKF" << QStringLiteral("6205-ß-2Z")
+            << QStringLiteral("基本代号 6205 深沟球轴承 | 未识别 ß  | 后缀 2Z 深沟球轴承");
     }
     void decodes()
     {
@@ -242,17 +263,43 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("output"); // part of standard output
         QTest::newRow("explained") << QStringList { "--decode", "--brand", "skf", "6205-2RSH/C3" } << QString() << 0
-                                   << 3 << QString();
-        QTest::newRow("some text unknown")
-            << QStringList { "--decode", "--brand", "SKF", "6205-2Z", "6205XX" } << QString() << 1 << 4 << QString();
+                                   << 3 << QString() << QString();
+        QTest::newRow("some text unknown") << QStringList { "--decode", "--brand", "SKF", "6205-2Z", "6205XX" }
+                                           << QString() << 1 << 4 << QString() << QString();
         QTest::newRow("standard input") << QStringList { "--decode", "-" } << "6206 ZZCM\n\n6205-2RSH/C3\n"
-                                        << 0 << 6 << "6206 ZZCM：按 NSK 的代码解析";
+                                        << 0 << 6 << "6206 ZZCM：按 NSK 的代码解析" << QString();
         QTest::newRow("unknown brand") << QStringList { "--decode", "--brand", "NOPE", "6205" } << QString() << 2 << 0
-                                       << "NOPE";
+                                       << "NOPE" << QString();
         QTest::newRow("brand name missing")
-            << QStringList { "--decode", "6205", "--brand" } << QString() << 2 << 0 << "--brand";
-        QTest::newRow("nothing to decode") << QStringList { "--decode" } << QString() << 2 << 0 << "--decode";
+            << QStringList { "--decode", "6205", "--brand" } << QString() << 2 << 0 << "--brand" << QString();
+        QTest::newRow("nothing to decode") << QStringList { "--decode" } << QString() << 2 << 0 << "--decode"
+                                           << QString();
+        // One explanation that does not decode is marked on its row; the rest still come.
+        QTest::newRow("undecodable explanation")
+            << QStringList { "--decode", "--brand", "SKF", "6205-2Z", "6205-XH4", "6206-2Z" } << QString() << 1 << 6
+            << QString() << QStringLiteral("6205-XH4\t后缀\tXH4\t内部设计\t（说明无法解密）\n6206-2Z\t基本代号");
+        // Terminal controls from the arguments and from the database arrive as U+FFFD.
+        QTest::newRow("escape in an argument")
+            << QStringList { "--decode", "--brand", "SKF", QStringLiteral("6205-2Z\x1b]0;x\x07") } << QString() << 1
+            << 3 << QString() << QString();
+        QTest::newRow("escape in the database")
+            << QStringList { "--decode", "--brand", "SKF", QStringLiteral("6205-Q\x1b[2J") } << QString() << 0 << 2
+            << QString() << QStringLiteral("\tQ\uFFFD[2J\t内部设计\t清屏\uFFFD\uFFFD]0;标题\uFFFD");
+        QTest::newRow("NUL in standard input")
+            << QStringList { "--decode", "--brand", "SKF", "-" } << QString(QStringLiteral("6205") + QChar(0) + "2Z\n")
+            << 1 << 3 << QString() << QStringLiteral("6205\uFFFD2Z");
+        // A designation longer than any is refused on its own, with a message and status 1.
+        QTest::newRow("131,000 characters")
+            << QStringList { "--decode", "--brand", "SKF", QStringLiteral("6205-2Z") + QString(131000, u'A'), "6205-2Z" }
+            << QString() << 1 << 2 << QStringLiteral("型号超过 200 个字符，未解析") << QString();
+        QTest::newRow("one line of 5 million characters on standard input")
+            << QStringList { "--decode", "--brand", "SKF", "-" } << QString(5000000, u'6') + "\n6205-2Z\n" << 1 << 2
+            << QStringLiteral("型号超过 200 个字符，未解析") << QString();
+        QTest::newRow("200 characters are still read")
+            << QStringList { "--decode", "--brand", "SKF", QStringLiteral("6205-2Z/") + QString(192, u'Q') }
+            << QString() << 1 << 3 << QString() << QString();
     }
     void commandLine()
     {
@@ -261,14 +308,23 @@ private slots:
         QFETCH(int, status);
         QFETCH(int, lines);
         QFETCH(QString, error);
+        QFETCH(QString, output);
         m_fx->close();
         const CommandRun run = runCommand(arguments, m_fx->dir(), input);
         QCOMPARE(run.status, status);
         QCOMPARE(run.out.count(u'\n'), lines);
         if (!error.isEmpty())
             QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        if (!output.isEmpty())
+            QVERIFY2(run.out.contains(output), qPrintable(run.out));
         for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts))
             QCOMPARE(line.count(u'\t'), 4);
+        // Nothing reaches the terminal that could act on it.
+        for (const QString& text : { run.out, run.err }) {
+            for (const QChar c : text)
+                QVERIFY2(c.category() != QChar::Other_Control || c == u'\t' || c == u'\n',
+                    qPrintable(QStringLiteral("U+%1 in output").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
+        }
     }
 
     void commandLineLine()
@@ -326,6 +382,45 @@ private slots:
         QFETCH(bool, csv);
         QFETCH(QStringList, designations);
         QCOMPARE(readDesignations(bytes, csv), designations);
+    }
+
+    // An explanation that does not decode is marked where it shows, and nothing else stops.
+    void undecodableExplanationMarked()
+    {
+        BatchDecodeWindow form(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        form.memInput()->setPlainText(QStringLiteral("6205-2Z\n6205-XH4\n6206-2Z"));
+        form.decodeAll();
+        QCOMPARE(form.results().size(), 3);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.csv"));
+        form.exportTo(file);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll().mid(3)));
+        QCOMPARE(rows.size(), 4);
+        QVERIFY2(rows[2][4].contains(QStringLiteral("XH4（后缀）：（说明无法解密）")), qPrintable(rows[2][4]));
+        QVERIFY(rows[3][4].contains(QStringLiteral("2Z（后缀）：两侧防尘盖。")));
+
+        auto stmt = m_fx->dm().connection().prepare(QStringLiteral("SELECT id_suffix FROM t_suffixs WHERE suffix_code='XH4'"));
+        stmt.step();
+        CodeDetailsPanel details(m_fx->dm(), CodeListConfig::queryPage());
+        details.showRecord(stmt.columnInt64(0));
+        QCOMPARE(details.explanation()->toPlainText(), QStringLiteral("（说明无法解密）"));
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    // Longer than any designation: marked on its row in the batch window, where the other
+    // lines are still decoded. (The query page's key field holds no more than 100 characters.)
+    void tooLongDesignation()
+    {
+        const QString longText = QStringLiteral("6205-2Z") + QString(1000, u'A');
+        BatchDecodeWindow form(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        form.memInput()->setPlainText(longText + QStringLiteral("\n6205-2Z"));
+        form.decodeAll();
+        QCOMPARE(form.results().size(), 2);
+        QCOMPARE(form.tblResult()->item(0, BatchDecodeWindow::ColUnknown)->text(), QStringLiteral("型号超过 200 个字符，未解析"));
+        QVERIFY(form.tblResult()->item(0, BatchDecodeWindow::ColDesignation)->text().size() <= 41);
+        QCOMPARE(form.tblResult()->item(1, BatchDecodeWindow::ColCodes)->text(), QStringLiteral("6205 2Z"));
     }
 
     void queryPageDecodeMode()
@@ -396,6 +491,25 @@ private slots:
         QFile csv(file);
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(readDesignations(csv.readAll(), true), lines);
+
+        // A disk that cannot take the export keeps the old file and says why.
+        SmallDisk disk(64);
+        if (disk.isMounted()) {
+            const QString full = disk.filePath(QStringLiteral("out.csv"));
+            QFile old(full);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old export\r\n");
+            old.close();
+            disk.fill();
+            try {
+                form.exportTo(full);
+                QFAIL("an export to a full disk reported success");
+            } catch (const AppError& error) {
+                QVERIFY2(error.message().startsWith(QStringLiteral("磁盘空间不足，文件未保存：")), qPrintable(error.message()));
+            }
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old export\r\n"));
+        }
 
         // Cancel takes effect between chunks.
         connect(&form, &BatchDecodeWindow::progressed, &form, [&form] { form.btnCancel()->click(); });

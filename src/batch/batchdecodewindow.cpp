@@ -165,7 +165,8 @@ void BatchDecodeWindow::addRow(const Decoder::Decoding& d)
     const QString brand = d.otherBrands.isEmpty()
         ? d.brand
         : d.brand + QStringLiteral("（也可能：") + d.otherBrands.join(QStringLiteral("、")) + QStringLiteral("）");
-    const QString texts[ColumnCount] = { d.designation, brand, Decoder::codesText(d), Decoder::unknownText(d) };
+    const QString unknown = d.tooLong ? d.notes.join(u' ') : Decoder::unknownText(d);
+    const QString texts[ColumnCount] = { d.designation, brand, Decoder::codesText(d), unknown };
     for (int column = 0; column < ColumnCount; ++column) {
         auto* item = new QTableWidgetItem(texts[column]);
         if (column == ColUnknown && !texts[column].isEmpty())

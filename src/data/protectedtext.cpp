@@ -300,7 +300,12 @@ QString decryptDescription(const QString& stored)
 
 QString encryptProtectedText(const QString& plain, const QString& keyText, AesKeyType keyType)
 {
-    return QString::fromLatin1(encryptBytes(plain.toUtf8(), keyText, keyType).toHex().toUpper());
+    return encryptProtectedBytes(plain.toUtf8(), keyText, keyType);
+}
+
+QString encryptProtectedBytes(const QByteArray& plain, const QString& keyText, AesKeyType keyType)
+{
+    return QString::fromLatin1(encryptBytes(plain, keyText, keyType).toHex().toUpper());
 }
 
 QString encryptDescription(const QString& plain)

@@ -38,6 +38,8 @@ QString decryptDescription(const QString& stored);
 // The encrypting half: the text's UTF-8 bytes, PKCS#7-padded, AES-ECB, as upper-case hexadecimal.
 // The builder protects the shipped data with it and the record editor a changed explanation.
 QString encryptProtectedText(const QString& plain, const QString& keyText, AesKeyType keyType);
+// The same for bytes as they are, for texts in other encodings than UTF-8.
+QString encryptProtectedBytes(const QByteArray& plain, const QString& keyText, AesKeyType keyType);
 // Protects an explanation in the form decryptDescription opens.
 QString encryptDescription(const QString& plain);
 

@@ -5,6 +5,7 @@
 #include "data/sqlitedatabase.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Decoder {
 
@@ -34,28 +35,36 @@ namespace {
         QString typed;
         QString compact;
         QList<QChar> separatorBefore;
-        QList<int> origin; // index in `typed` of each compact character
+        // Where in `typed` each compact character comes from: upper case can be longer than
+        // the typed text ("ß" is "SS"), so each character is folded on its own and every
+        // character of its fold points back to it.
+        QList<int> origin, originEnd;
 
         explicit CompactText(const QString& designation)
             : typed(designation.normalized(QString::NormalizationForm_KC).trimmed())
         {
-            const QString upper = typed.toUpper();
             QChar pending;
-            for (int i = 0; i < upper.size(); ++i) {
-                if (isSeparator(upper[i])) {
-                    pending = upper[i];
-                    continue;
+            for (int i = 0; i < typed.size();) {
+                const int width = typed[i].isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate() ? 2 : 1;
+                const QString upper = typed.mid(i, width).toUpper();
+                for (const QChar c : upper) {
+                    if (isSeparator(c)) {
+                        pending = c;
+                        continue;
+                    }
+                    compact += c;
+                    separatorBefore << pending;
+                    origin << i;
+                    originEnd << i + width;
+                    pending = QChar();
                 }
-                compact += upper[i];
-                separatorBefore << pending;
-                origin << i;
-                pending = QChar();
+                i += width;
             }
         }
         int size() const { return int(compact.size()); }
         QString typedText(int start, int end) const
         {
-            return typed.mid(origin[start], origin[end - 1] + 1 - origin[start]);
+            return typed.mid(origin[start], originEnd[end - 1] - origin[start]);
         }
         bool crossesSeparator(int start, int end) const
         {
@@ -503,8 +512,21 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
     return out;
 }
 
+QString tooLongText()
+{
+    return QStringLiteral("型号超过 %1 个字符，未解析").arg(MaxDesignationLength);
+}
+
 Decoding DesignationDecoder::decode(const QString& designation) const
 {
+    if (const QString typed = designation.trimmed(); typed.size() > MaxDesignationLength) {
+        Decoding refused;
+        refused.tooLong = true;
+        refused.designation = typed.left(40) + QStringLiteral("…");
+        refused.unknownChars = int(qMin<qsizetype>(typed.size(), std::numeric_limits<int>::max()));
+        refused.notes << tooLongText();
+        return refused;
+    }
     if (m_brands.empty())
         return decodeWith(BrandCodes {}, designation);
     if (m_brands.size() == 1)
@@ -554,18 +576,26 @@ Decoding DesignationDecoder::decode(const QString& designation) const
     return out;
 }
 
-QString DesignationDecoder::explanation(const DecodedPart& part) const
+QString DesignationDecoder::explanation(const DecodedPart& part, bool* unreadable) const
 {
+    if (unreadable)
+        *unreadable = false;
     if (part.id == 0)
         return part.explanation;
-    const auto it = m_explanations.constFind(part.id);
-    if (it != m_explanations.constEnd())
-        return it.value();
-    const auto record
-        = std::find_if(m_codes.cbegin(), m_codes.cend(), [&](const CodeRecord& r) { return r.id == part.id; });
-    const QString plain = record == m_codes.cend() ? QString() : decryptDescription(record->stored);
-    m_explanations.insert(part.id, plain);
-    return plain;
+    auto it = m_explanations.constFind(part.id);
+    if (it == m_explanations.constEnd()) {
+        const auto record
+            = std::find_if(m_codes.cbegin(), m_codes.cend(), [&](const CodeRecord& r) { return r.id == part.id; });
+        // One explanation that does not decode marks its own row; the rest go on.
+        const std::optional<QString> plain
+            = record == m_codes.cend() ? std::optional<QString>(QString()) : tryDecryptDescription(record->stored);
+        it = m_explanations.insert(part.id, plain);
+    }
+    if (it.value())
+        return *it.value();
+    if (unreadable)
+        *unreadable = true;
+    return QString::fromUtf16(UnreadableDescription);
 }
 
 } // namespace Decoder

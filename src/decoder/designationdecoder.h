@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SqliteDatabase;
@@ -32,9 +33,16 @@ struct DecodedPart
     QString explanation; // filled for the basic designation and unknown text only
 };
 
+// Longer input is no designation: decoding it is refused, so that one pasted page of text
+// cannot make output or memory grow with the square of its length.
+inline constexpr int MaxDesignationLength = 200;
+// "型号超过 200 个字符，未解析"
+QString tooLongText();
+
 struct Decoding
 {
-    QString designation;
+    QString designation; // as typed; only its start when it was too long
+    bool tooLong = false; // longer than MaxDesignationLength: not decoded, no parts
     int brandId = 0;
     QString brand;
     QList<DecodedPart> parts;
@@ -61,8 +69,9 @@ public:
 
     Decoding decode(const QString& designation) const;
     // The part's explanation: the code's stored text opened once per run, or the text made
-    // for the basic designation and unknown text.
-    QString explanation(const DecodedPart& part) const;
+    // for the basic designation and unknown text. A stored text that does not decode gives
+    // "（说明无法解密）" and sets `unreadable`.
+    QString explanation(const DecodedPart& part, bool* unreadable = nullptr) const;
 
     int codeCount() const;
 
@@ -73,7 +82,7 @@ private:
     std::vector<CodeRecord> m_codes;
     std::vector<BrandCodes> m_brands;
     QHash<int, QString> m_brandNames, m_categories, m_bearingTypes;
-    mutable QHash<qint64, QString> m_explanations;
+    mutable QHash<qint64, std::optional<QString>> m_explanations;
 };
 
 } // namespace Decoder
