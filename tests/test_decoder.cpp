@@ -14,6 +14,9 @@
 #include "testmain.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -363,6 +366,35 @@ private slots:
         QCOMPARE(readDesignations(bytes, true), (QStringList { "6205-2RSH/C3", "62,05 \"Q\"" }));
     }
 
+    // Cells that a spreadsheet program would run as formulas are exported as text, and the
+    // batch reads its own export back as the designations they were.
+    void csvFormulasNeutralised_data()
+    {
+        QTest::addColumn<QString>("designation");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("equals") << "=HYPERLINK(\"http://x\",\"y\")" << "'=HYPERLINK(\"http://x\",\"y\")";
+        QTest::newRow("plus") << "+1+1" << "'+1+1";
+        QTest::newRow("minus") << "-2+3" << "'-2+3";
+        QTest::newRow("at") << "@SUM(1)" << "'@SUM(1)";
+        QTest::newRow("minus for a real reason") << "-2Z" << "'-2Z";
+        QTest::newRow("plain designation") << "6205-2Z" << "6205-2Z";
+        QTest::newRow("apostrophe of its own") << "'6205" << "'6205";
+    }
+
+    void csvFormulasNeutralised()
+    {
+        QFETCH(QString, designation);
+        QFETCH(QString, cell);
+        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        const QByteArray bytes = exportCsv({ decoder.decode(designation) }, decoder);
+        const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1][0], cell);
+        for (const QString& field : rows[1])
+            QVERIFY2(field.isEmpty() || !QStringLiteral("=+-@\t\r").contains(field.front()), qPrintable(field));
+        QCOMPARE(readDesignations(bytes, true), QStringList { designation });
+    }
+
     void readsLists_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -375,6 +407,14 @@ private slots:
         QTest::newRow("GBK text") << QByteArray("6205\xA3\xAD"
                                                 "2Z\n")
                                   << false << QStringList { QStringLiteral("6205－2Z") };
+        // One bad byte marks its own line instead of refusing the file.
+        QTest::newRow("one bad UTF-8 byte")
+            << QByteArray("型号清单\n6205-2Z\n62\xE8\n6206-2Z\n") << false
+            << QStringList { QStringLiteral("型号清单"), QStringLiteral("6205-2Z"), QStringLiteral("62\uFFFD"),
+                   QStringLiteral("6206-2Z") };
+        QTest::newRow("ASCII with a NUL is no UTF-16")
+            << QByteArray("6205-2Z\n62\x00" "06\n", 14) << false
+            << QStringList { QStringLiteral("6205-2Z"), QString(QStringLiteral("62") + QChar(0) + QStringLiteral("06")) };
     }
     void readsLists()
     {
@@ -382,6 +422,76 @@ private slots:
         QFETCH(bool, csv);
         QFETCH(QStringList, designations);
         QCOMPARE(readDesignations(bytes, csv), designations);
+    }
+
+    // Only a regular file of at most 20 MB is read, off the window's thread and cancellable.
+    void listFileRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder") << "folder" << "不是普通文件，未读取。";
+#ifdef Q_OS_UNIX
+        QTest::newRow("named pipe") << "fifo" << "不是普通文件，未读取。";
+        QTest::newRow("endless device") << "/dev/zero" << "不是普通文件，未读取。";
+#endif
+        QTest::newRow("larger than 20 MB") << "large" << "文件太大（超过 20 MB），未读取：";
+        QTest::newRow("missing") << "missing" << "文件不存在：";
+    }
+
+    void listFileRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("list.txt"));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("list.txt")));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), { file }), 0);
+        } else if (kind == QLatin1String("large")) {
+            QFile big(file);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(BatchDecodeWindow::MaxListFileSize + 1)); // sparse: costs no disk
+        } else if (kind.startsWith(u'/')) {
+            file = kind;
+        }
+        BatchDecodeWindow form(m_fx->dm());
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            form.loadFile(file);
+            QFAIL("the file was read");
+        } catch (const AppError& error) {
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        }
+        QVERIFY(clock.elapsed() < 10000); // never waits on a pipe or reads a device
+        QVERIFY(form.memInput()->toPlainText().isEmpty());
+        QVERIFY(form.btnOpen()->isEnabled());
+    }
+
+    void listFileReadAndCancelled()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("list.txt"));
+        QFile list(file);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 20000; ++k)
+            list.write("6205-2RSH/C3\n");
+        list.close();
+        BatchDecodeWindow form(m_fx->dm());
+        qint64 lastDone = -1;
+        connect(&form, &BatchDecodeWindow::readProgressed, &form, [&](qint64 done) { lastDone = done; });
+        form.loadFile(file);
+        QCOMPARE(lastDone, list.size());
+        QCOMPARE(form.memInput()->toPlainText().count(u'\n'), 19999);
+
+        // Cancel as the reading starts: the input stays as it was.
+        form.memInput()->setPlainText(QStringLiteral("6206"));
+        connect(&form, &BatchDecodeWindow::readProgressed, &form, [&form] { form.btnCancel()->click(); });
+        form.loadFile(file);
+        QCOMPARE(form.memInput()->toPlainText(), QStringLiteral("6206"));
+        QVERIFY(form.btnOpen()->isEnabled());
+        QVERIFY(!form.btnCancel()->isEnabled());
     }
 
     // An explanation that does not decode is marked where it shows, and nothing else stops.

@@ -264,6 +264,11 @@ private slots:
                                   << QRect(-640, -20, 609, 618);
         QTest::newRow("huge") << QByteArray("[MAIN_FORM_POSITION]\nTOP=99999999999\nLeft=5\n")
                               << QRect(5, 150, 609, 618);
+        // Clamped before the size is added: no signed overflow.
+        QTest::newRow("int's largest") << QByteArray("[MAIN_FORM_POSITION]\nTOP=2147483647\nLeft=2147483647\n")
+                                       << QRect(1000000, 1000000, 609, 618);
+        QTest::newRow("int's smallest") << QByteArray("[MAIN_FORM_POSITION]\nTOP=-2147483648\nLeft=-2147483648\n")
+                                        << QRect(-1000000, -1000000, 609, 618);
         QTest::newRow("garbage") << QByteArray("[MAIN_FORM_POSITION]\nTOP=abc\nLeft=12px\n")
                                  << QRect(200, 150, 609, 618);
         QTest::newRow("not whole") << QByteArray("[MAIN_FORM_POSITION]\nTOP=1.5\nLeft=\n") << QRect(200, 150, 609, 618);

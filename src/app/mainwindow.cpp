@@ -34,6 +34,8 @@ const QString WidthKey = QStringLiteral("MAIN_FORM_POSITION/Width");
 const QString HeightKey = QStringLiteral("MAIN_FORM_POSITION/Height");
 // Sizes beyond any screen are no size a user chose.
 constexpr int MaxExtent = 20000;
+// Far beyond any desktop, yet far from int's limits once a size is added.
+constexpr int MaxCoordinate = 1000000;
 const QColor PanelColour(243, 243, 243);
 
 QToolButton* makeButton(const char* name, const QIcon& icon, const QString& caption, const QString& hint, int width)
@@ -210,8 +212,9 @@ void MainWindow::showFirstPage()
 void MainWindow::readPosition()
 {
     const QSettings ini(AppPaths::filePath(QLatin1String(PositionFile)), QSettings::IniFormat);
-    const int top = readInteger(ini, TopKey, DefaultTop);
-    const int left = readInteger(ini, LeftKey, DefaultLeft);
+    // Clamped before any sum: Left = 2147483647 plus a width overflows.
+    const int top = std::clamp(readInteger(ini, TopKey, DefaultTop), -MaxCoordinate, MaxCoordinate);
+    const int left = std::clamp(readInteger(ini, LeftKey, DefaultLeft), -MaxCoordinate, MaxCoordinate);
     QSize size(DefaultWidth, DefaultHeight);
     const int width = readInteger(ini, WidthKey, 0);
     const int height = readInteger(ini, HeightKey, 0);

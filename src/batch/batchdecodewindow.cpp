@@ -12,7 +12,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +23,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -129,12 +133,90 @@ void BatchDecodeWindow::pasteDesignations()
 
 void BatchDecodeWindow::loadFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(
-            QStringLiteral("无法打开文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    const QFileInfo info(fileName);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (!info.exists())
+        throw AppError(QStringLiteral("文件不存在：%1").arg(shown));
+    // A pipe would block the reading for good and a device such as /dev/zero never ends.
+    if (!info.isFile())
+        throw AppError(QStringLiteral("%1 不是普通文件，未读取。").arg(shown));
+    const auto tooLarge = [&] {
+        return AppError(QStringLiteral("文件太大（超过 %1 MB），未读取：%2").arg(MaxListFileSize >> 20).arg(shown));
+    };
+    if (info.size() > MaxListFileSize)
+        throw tooLarge();
     const bool csv = fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-    m_memInput->setPlainText(Decoder::readDesignations(file.readAll(), csv).join(u'\n'));
+
+    // Read and decoded on a thread of its own; this one keeps the window painted and Cancel live.
+    struct Outcome
+    {
+        QStringList designations;
+        QString error;
+        bool grew = false;
+    } outcome;
+    std::atomic<qint64> done { 0 };
+    m_stopReading = false;
+    m_cancelled = false;
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        try {
+            QFile file(fileName);
+            if (!file.open(QIODevice::ReadOnly)) {
+                outcome.error = file.errorString();
+                return;
+            }
+            QByteArray bytes;
+            while (!m_stopReading) {
+                const QByteArray chunk = file.read(1 << 20);
+                if (chunk.isEmpty())
+                    break;
+                bytes += chunk;
+                done = bytes.size();
+                if (bytes.size() > MaxListFileSize) {
+                    outcome.grew = true;
+                    return;
+                }
+            }
+            if (file.error() != QFileDevice::NoError)
+                outcome.error = file.errorString();
+            else if (!m_stopReading)
+                outcome.designations = Decoder::readDesignations(bytes, csv);
+        } catch (const std::exception& error) {
+            outcome.error = QString::fromLocal8Bit(error.what());
+        }
+    }));
+    const qint64 total = qMax<qint64>(1, info.size());
+    const auto showProgress = [&] {
+        m_pbProgress->setValue(int(done * 1000 / total));
+        emit readProgressed(done, total);
+    };
+    m_pbProgress->setRange(0, 1000);
+    setRunning(true);
+    struct StopRunning
+    {
+        BatchDecodeWindow* form;
+        ~StopRunning() { form->setRunning(false); }
+    } stop { this };
+    QEventLoop loop;
+    connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, showProgress);
+    showProgress();
+    reader->start();
+    ticker.start(50);
+    loop.exec();
+    reader->wait();
+    showProgress();
+
+    if (m_stopReading) {
+        m_lblStatus->setText(QStringLiteral("已取消读取 %1").arg(shown));
+        return;
+    }
+    if (outcome.grew)
+        throw tooLarge();
+    if (!outcome.error.isEmpty())
+        throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(shown, outcome.error));
+    m_memInput->setPlainText(outcome.designations.join(u'\n'));
+    m_lblStatus->setText(QStringLiteral("已读取 %1 个型号").arg(outcome.designations.size()));
 }
 
 void BatchDecodeWindow::openFile()
@@ -222,11 +304,12 @@ void BatchDecodeWindow::decodeAll()
 void BatchDecodeWindow::cancelDecoding()
 {
     m_cancelled = true;
+    m_stopReading = true;
 }
 
 void BatchDecodeWindow::reject()
 {
-    m_cancelled = true;
+    cancelDecoding();
     QDialog::reject();
 }
 

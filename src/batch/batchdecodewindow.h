@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <atomic>
 #include <memory>
 
 class CodeDatabase;
@@ -29,6 +30,10 @@ public:
     static constexpr int Chunk = 50;
 
     void loadBrandList(int brandId);
+    // Larger list files are refused: a list of designations is never this long.
+    static constexpr qint64 MaxListFileSize = 20 * 1024 * 1024;
+    // Reads a regular file of at most MaxListFileSize in the background into the input field;
+    // the window stays responsive and Cancel stops the reading.
     void loadFile(const QString& fileName);
     void pasteDesignations();
     void openFile();
@@ -43,6 +48,7 @@ public:
 
     QComboBox* cbbBrand() const { return m_cbbBrand; }
     QPlainTextEdit* memInput() const { return m_memInput; }
+    QPushButton* btnOpen() const { return m_btnOpen; }
     QPushButton* btnDecode() const { return m_btnDecode; }
     QPushButton* btnCancel() const { return m_btnCancel; }
     QPushButton* btnExport() const { return m_btnExport; }
@@ -53,6 +59,8 @@ public:
 
 signals:
     void progressed(int done, int total);
+    // Bytes of a list file read so far; once with 0 before the reading starts.
+    void readProgressed(qint64 done, qint64 total);
 
 private:
     QComboBox* m_cbbBrand = nullptr;
@@ -74,4 +82,5 @@ private:
     QList<Decoder::Decoding> m_results;
     bool m_running = false;
     bool m_cancelled = false;
+    std::atomic_bool m_stopReading { false };
 };
