@@ -378,7 +378,7 @@ private slots:
         QTest::newRow("at") << "@SUM(1)" << "'@SUM(1)";
         QTest::newRow("minus for a real reason") << "-2Z" << "'-2Z";
         QTest::newRow("plain designation") << "6205-2Z" << "6205-2Z";
-        QTest::newRow("apostrophe of its own") << "'6205" << "'6205";
+        QTest::newRow("apostrophe of its own") << "'6205" << "''6205";
     }
 
     void csvFormulasNeutralised()

@@ -18,10 +18,11 @@ namespace {
     }
 
     // A cell that would start like a formula gets a leading apostrophe, as spreadsheet makers
-    // advise: it shows as the text it is ("'-2Z") and never runs.
+    // advise: it shows as the text it is ("'-2Z") and never runs. A text that starts with an
+    // apostrophe of its own gets one too, so reading back takes exactly one off.
     QString csvField(const QString& text)
     {
-        const QString cell = startsLikeFormula(text) ? u'\'' + text : text;
+        const QString cell = startsLikeFormula(text) || text.startsWith(u'\'') ? u'\'' + text : text;
         if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
             return cell;
         QString quoted = cell;
@@ -29,10 +30,10 @@ namespace {
         return u'"' + quoted + u'"';
     }
 
-    // The apostrophe our own export put before a formula-like cell comes off again.
+    // The apostrophe our export puts before a cell comes off again.
     QString exportedCell(const QString& cell)
     {
-        return cell.startsWith(u'\'') && startsLikeFormula(cell.mid(1)) ? cell.mid(1) : cell;
+        return cell.startsWith(u'\'') ? cell.mid(1) : cell;
     }
 
 } // namespace
