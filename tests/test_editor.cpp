@@ -356,6 +356,21 @@ private slots:
         QCOMPARE(decryptDescription(after), plain);
     }
 
+    // Reference ids beyond 32 bits are chosen and stored as they are, not cut to another entry's.
+    void referenceIdsAbove32Bits()
+    {
+        Host host;
+        const qint64 big = (Q_INT64_C(1) << 32) + host.ids.brand;
+        host.fx.exec(QStringLiteral("INSERT INTO t_brands (id_brand, brand) VALUES (%1, 'BIG');").arg(big));
+        auto dialog = host.editor(host.record);
+        dialog->cbbBrand()->setCurrentIndex(dialog->cbbBrand()->findText(QStringLiteral("BIG")));
+        clickOK(*dialog);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(host.stored(host.record, QStringLiteral("id_brand")), QString::number(big));
+        auto reopened = host.editor(host.record);
+        QCOMPARE(reopened->cbbBrand()->currentText(), QStringLiteral("BIG"));
+    }
+
     // A value that is no protected text becomes one once the user changes it.
     void changedPlainWordsAreProtected()
     {

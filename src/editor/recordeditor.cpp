@@ -76,10 +76,10 @@ QString memoText(const QPlainTextEdit* memo)
 void fillReferenceList(CodeDatabase& db, QComboBox* box, const QString& sql)
 {
     box->clear();
-    QList<QPair<QString, int>> items;
+    QList<QPair<QString, qint64>> items;
     auto stmt = db.connection().prepare(sql);
     while (stmt.step() == SqliteRowAvailable)
-        items.append({ stmt.columnText(1), stmt.columnInt(0) });
+        items.append({ stmt.columnText(1), stmt.columnInt64(0) });
     fillPickList(box, std::move(items));
 }
 
@@ -95,7 +95,7 @@ qsizetype firstControlCharacter(const QString& text)
     return -1;
 }
 
-void selectById(QComboBox* box, int id)
+void selectById(QComboBox* box, qint64 id)
 {
     box->setCurrentIndex(box->findData(id));
 }
@@ -250,11 +250,11 @@ void RecordEditor::loadRecord(const SqliteStatement& row)
     m_descriptionState = opened.state;
     m_mmoSuffixDescription->setPlainText(opened.text);
     m_shownDescription = m_mmoSuffixDescription->toPlainText();
-    selectById(m_cbbBrand, row.columnInt(3));
+    selectById(m_cbbBrand, row.columnInt64(3));
     m_cbbSuffixPosition->setCurrentIndex(m_cbbSuffixPosition->findText(row.columnText(4)));
-    selectById(m_cbbSuffixType, row.columnInt(5));
-    selectById(m_cbbProductType, row.columnInt(6));
-    selectById(m_cbbOrigin, row.columnInt(7));
+    selectById(m_cbbSuffixType, row.columnInt64(5));
+    selectById(m_cbbProductType, row.columnInt64(6));
+    selectById(m_cbbOrigin, row.columnInt64(7));
     m_mmoNote->setPlainText(row.columnText(8));
     m_edtGuid->setText(row.columnText(9));
     // What the record held when it was opened: a save goes through only while it still does.
