@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -472,23 +473,40 @@ private slots:
     void listFileReadAndCancelled()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("list.txt"));
-        QFile list(file);
-        QVERIFY(list.open(QIODevice::WriteOnly));
-        for (int k = 0; k < 20000; ++k)
-            list.write("6205-2RSH/C3\n");
-        list.close();
+        const auto writeList = [&](const QString& name, int lines) {
+            QFile list(dir.filePath(name));
+            if (!list.open(QIODevice::WriteOnly))
+                return QString();
+            for (int k = 0; k < lines; ++k)
+                list.write("6205-2RSH/C3\n");
+            return list.fileName();
+        };
+        const QString small = writeList(QStringLiteral("small.txt"), 100);
         BatchDecodeWindow form(m_fx->dm());
         qint64 lastDone = -1;
         connect(&form, &BatchDecodeWindow::readProgressed, &form, [&](qint64 done) { lastDone = done; });
-        form.loadFile(file);
-        QCOMPARE(lastDone, list.size());
-        QCOMPARE(form.memInput()->toPlainText().count(u'\n'), 19999);
+        form.loadFile(small);
+        QCOMPARE(lastDone, QFileInfo(small).size());
+        QCOMPARE(form.memInput()->toPlainText().count(u'\n'), 99);
+
+        // A list too long to lay out is kept aside and decoded from there; typing replaces it.
+        const int many = BatchDecodeWindow::MaxShownLines + 1;
+        form.loadFile(writeList(QStringLiteral("long.txt"), many));
+        QVERIFY(form.memInput()->toPlainText().isEmpty());
+        QCOMPARE(form.fileDesignations().size(), many);
+        QVERIFY(form.memInput()->placeholderText().contains(QString::number(many)));
+        const QMetaObject::Connection stopAfterChunk
+            = connect(&form, &BatchDecodeWindow::progressed, &form, [&form] { form.btnCancel()->click(); });
+        form.decodeAll();
+        disconnect(stopAfterChunk);
+        QCOMPARE(form.results().size(), BatchDecodeWindow::Chunk);
+        QCOMPARE(form.results().first().designation, QStringLiteral("6205-2RSH/C3"));
+        form.memInput()->setPlainText(QStringLiteral("6206"));
+        QVERIFY(form.fileDesignations().isEmpty());
 
         // Cancel as the reading starts: the input stays as it was.
-        form.memInput()->setPlainText(QStringLiteral("6206"));
         connect(&form, &BatchDecodeWindow::readProgressed, &form, [&form] { form.btnCancel()->click(); });
-        form.loadFile(file);
+        form.loadFile(small);
         QCOMPARE(form.memInput()->toPlainText(), QStringLiteral("6206"));
         QVERIFY(form.btnOpen()->isEnabled());
         QVERIFY(!form.btnCancel()->isEnabled());

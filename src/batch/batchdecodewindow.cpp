@@ -29,6 +29,8 @@
 
 namespace {
 
+const QString InputHint = QStringLiteral("每行一个型号，如 6205-2RSH/C3");
+
 QPushButton* button(const char* name, const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
@@ -67,8 +69,13 @@ void BatchDecodeWindow::buildControls()
 
     m_memInput = new QPlainTextEdit(this);
     m_memInput->setObjectName(QStringLiteral("memInput"));
-    m_memInput->setPlaceholderText(QStringLiteral("每行一个型号，如 6205-2RSH/C3"));
+    m_memInput->setPlaceholderText(InputHint);
     m_memInput->setMaximumHeight(120);
+    // Typing or pasting makes the field the list again.
+    connect(m_memInput, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_fileDesignations.isEmpty() && !m_memInput->document()->isEmpty())
+            forgetFileList();
+    });
 
     m_pbProgress = new QProgressBar(this);
     m_pbProgress->setObjectName(QStringLiteral("pbProgress"));
@@ -215,8 +222,26 @@ void BatchDecodeWindow::loadFile(const QString& fileName)
         throw tooLarge();
     if (!outcome.error.isEmpty())
         throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(shown, outcome.error));
-    m_memInput->setPlainText(outcome.designations.join(u'\n'));
     m_lblStatus->setText(QStringLiteral("已读取 %1 个型号").arg(outcome.designations.size()));
+    if (outcome.designations.size() <= MaxShownLines) {
+        forgetFileList();
+        m_memInput->setPlainText(outcome.designations.join(u'\n'));
+        return;
+    }
+    // Laying out a million lines would hold the window for a minute: the list is kept aside
+    // and the field says so.
+    m_memInput->clear();
+    m_fileDesignations = outcome.designations;
+    m_memInput->setPlaceholderText(
+        QStringLiteral("已读取 %1 中的 %2 个型号（太多，不在此列出），点“解析”开始；输入或粘贴则改用输入的型号。")
+            .arg(shown)
+            .arg(m_fileDesignations.size()));
+}
+
+void BatchDecodeWindow::forgetFileList()
+{
+    m_fileDesignations.clear();
+    m_memInput->setPlaceholderText(InputHint);
 }
 
 void BatchDecodeWindow::openFile()
@@ -261,7 +286,9 @@ void BatchDecodeWindow::decodeAll()
 {
     if (m_running)
         return;
-    const QStringList lines = Decoder::readDesignations(m_memInput->toPlainText(), false);
+    const QStringList lines = m_fileDesignations.isEmpty()
+        ? Decoder::readDesignations(m_memInput->toPlainText(), false)
+        : m_fileDesignations;
     m_results.clear();
     m_tblResult->setRowCount(0);
     m_cancelled = false;

@@ -32,6 +32,8 @@ public:
     void loadBrandList(int brandId);
     // Larger list files are refused: a list of designations is never this long.
     static constexpr qint64 MaxListFileSize = 20 * 1024 * 1024;
+    // A longer list from a file is kept aside rather than laid out in the input field.
+    static constexpr int MaxShownLines = 5000;
     // Reads a regular file of at most MaxListFileSize in the background into the input field;
     // the window stays responsive and Cancel stops the reading.
     void loadFile(const QString& fileName);
@@ -44,6 +46,8 @@ public:
     void exportTo(const QString& fileName) const;
 
     const QList<Decoder::Decoding>& results() const { return m_results; }
+    // The designations of a file too long to show in the input field; decoded instead of it.
+    const QStringList& fileDesignations() const { return m_fileDesignations; }
     bool wasCancelled() const { return m_cancelled; }
 
     QComboBox* cbbBrand() const { return m_cbbBrand; }
@@ -77,9 +81,11 @@ private:
     void buildControls();
     void addRow(const Decoder::Decoding& decoding);
     void setRunning(bool running);
+    void forgetFileList();
 
     std::unique_ptr<Decoder::DesignationDecoder> m_decoder;
     QList<Decoder::Decoding> m_results;
+    QStringList m_fileDesignations;
     bool m_running = false;
     bool m_cancelled = false;
     std::atomic_bool m_stopReading { false };
