@@ -11,11 +11,15 @@ namespace FileWriter {
 
 namespace {
 
-    // File systems cap one name at 255 bytes (NTFS: 255 UTF-16 units).
+    // File systems cap one name: NTFS at 255 UTF-16 units, the usual Unix ones at 255 bytes.
     bool nameTooLong(const QString& fileName)
     {
         const QString name = QFileInfo(fileName).fileName();
-        return name.size() > 255 || name.toUtf8().size() > 255;
+#ifdef Q_OS_WIN
+        return name.size() > 255;
+#else
+        return name.toUtf8().size() > 255;
+#endif
     }
 
     [[noreturn]] void fail(const QString& fileName, qint64 needed, QSaveFile& file)
