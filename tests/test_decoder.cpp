@@ -14,6 +14,7 @@
 #include "testmain.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -44,6 +45,7 @@ void populate(Fixture& fx)
     const int angular = fx.productType(QStringLiteral("角接触球轴承"));
     const int taper = fx.productType(QStringLiteral("圆锥滚子轴承"));
     const int any = fx.productType(QStringLiteral("通用"));
+    const int cylindrical = fx.productType(QStringLiteral("圆柱滚子轴承"));
     const int seal = fx.suffixType(QStringLiteral("密封与防尘"));
     const int clearance = fx.suffixType(QStringLiteral("游隙"));
     const int design = fx.suffixType(QStringLiteral("内部设计"));
@@ -65,11 +67,57 @@ void populate(Fixture& fx)
     fx.code(QStringLiteral("ZZ"), QStringLiteral("两侧钢板防尘盖。"), nsk, suf, seal, ball, source);
     fx.code(QStringLiteral("CM"), QStringLiteral("电机用游隙。"), nsk, suf, clearance, ball, source);
     fx.code(QStringLiteral("C3"), QStringLiteral("NSK 的 C3。"), nsk, suf, clearance, any, source);
-    fx.code(QStringLiteral("E"), QStringLiteral("NSK 圆柱滚子轴承的 E 设计。"), nsk, suf, design,
-        fx.productType(QStringLiteral("圆柱滚子轴承")), source);
+    fx.code(QStringLiteral("E"), QStringLiteral("NSK 圆柱滚子轴承的 E 设计。"), nsk, suf, design, cylindrical, source);
     fx.code(QStringLiteral("HR"), QStringLiteral("高负荷容量。"), nsk, pre, design, taper, source);
     fx.code(QStringLiteral("J"), QStringLiteral("外圈尺寸符合标准。"), nsk, suf, design, taper, source);
     fx.code(QStringLiteral("180000"), QStringLiteral("两面带密封圈的深沟球轴承。"), old, pre, seal, ball, source);
+    // Fragments, doubled codes, set codes with their preload, codes of another bearing type.
+    const int fag = fx.brand(QStringLiteral("FAG"));
+    const int cage = fx.suffixType(QStringLiteral("保持架"));
+    const int set = fx.suffixType(QStringLiteral("配对与安装"));
+    const int precision = fx.suffixType(QStringLiteral("精度等级"));
+    const int parts = fx.suffixType(QStringLiteral("零件与组件"));
+    fx.code(QStringLiteral("Z"), QStringLiteral("一侧防尘盖。"), fag, suf, seal, ball, source);
+    fx.code(QStringLiteral("2Z"), QStringLiteral("FAG 两侧防尘盖。"), fag, suf, seal, ball, source);
+    fx.code(QStringLiteral("C"), QStringLiteral("FAG 深沟球轴承的 C 设计。"), fag, suf, design, ball, source);
+    fx.code(QStringLiteral("M"), QStringLiteral("FAG 黄铜保持架。"), fag, suf, cage, any, source);
+    fx.code(QStringLiteral("A"), QStringLiteral("FAG 接触角 A。"), fag, suf, design, angular, source);
+    fx.code(QStringLiteral("C"), QStringLiteral("FAG 接触角 C。"), fag, suf, design, angular, source);
+    fx.code(QStringLiteral("DB"), QStringLiteral("FAG 背对背。"), fag, suf, set, angular, source);
+    fx.code(QStringLiteral("H"), QStringLiteral("FAG H。"), fag, pre, parts, any, source);
+    fx.code(QStringLiteral("L"), QStringLiteral("FAG L。"), fag, pre, design, any, source);
+    fx.code(QStringLiteral("AC"), QStringLiteral("接触角 25°。"), skf, suf, design, angular, source);
+    fx.code(QStringLiteral("ACD"), QStringLiteral("ACD 设计。"), skf, suf, design, angular, source);
+    fx.code(QStringLiteral("CD"), QStringLiteral("CD 设计。"), skf, suf, design, angular, source);
+    fx.code(QStringLiteral("DB"), QStringLiteral("SKF 背对背。"), skf, suf, set, angular, source);
+    fx.code(QStringLiteral("TBT"), QStringLiteral("三套组配。"), skf, suf, set, angular, source);
+    fx.code(QStringLiteral("P4A"), QStringLiteral("P4A 精度。"), skf, suf, precision, angular, source);
+    fx.code(QStringLiteral("B"), QStringLiteral("接触角 40°。"), skf, suf, design, angular, source);
+    fx.code(QStringLiteral("A"), QStringLiteral("轻预紧。"), skf, suf, set, any, source);
+    fx.code(QStringLiteral("B"), QStringLiteral("中预紧。"), skf, suf, set, any, source);
+    fx.code(QStringLiteral("Q"), QStringLiteral("Q 设计。"), skf, suf, design, any, source);
+    fx.code(QStringLiteral("V"), QStringLiteral("满装滚子，无保持架。"), skf, suf, design, cylindrical, source);
+    fx.code(QStringLiteral("M"), QStringLiteral("黄铜保持架。"), skf, suf, cage, any, source);
+    fx.code(QStringLiteral("C4"), QStringLiteral("C4 游隙。"), skf, suf, clearance, any, source);
+    fx.code(QStringLiteral("K"), QStringLiteral("1:12 锥孔。"), skf, suf, design, any, source);
+    fx.code(QStringLiteral("H"), QStringLiteral("紧定套。"), skf, pre, parts, any, source);
+    fx.code(QStringLiteral("GJ"), QStringLiteral("GJ。"), skf, suf, design, any, source);
+    fx.code(QStringLiteral("N"), QStringLiteral("N。"), skf, suf, design, any, source);
+    fx.code(QStringLiteral("G"), QStringLiteral("NSK G。"), nsk, suf, design, any, source);
+    fx.code(QStringLiteral("JN"), QStringLiteral("NSK JN。"), nsk, suf, design, any, source);
+    fx.code(QStringLiteral("2"), QStringLiteral("NSK 2。"), nsk, suf, precision, taper, source);
+    fx.code(QStringLiteral("X"), QStringLiteral("NSK X。"), nsk, suf, design, taper, source);
+    fx.code(QStringLiteral("H"), QStringLiteral("陶瓷球。"), nsk, suf, design, any, source);
+    fx.code(QStringLiteral("TYN"), QStringLiteral("聚酰胺保持架。"), nsk, suf, cage, angular, source);
+    fx.code(QStringLiteral("C"), QStringLiteral("接触角 15°。"), nsk, suf, design, angular, source);
+    fx.code(QStringLiteral("DB"), QStringLiteral("NSK 背对背。"), nsk, suf, set, angular, source);
+    fx.code(QStringLiteral("SU"), QStringLiteral("单套万能组配。"), nsk, suf, set, angular, source);
+    fx.code(QStringLiteral("EL"), QStringLiteral("超轻预紧。"), nsk, suf, set, angular, source);
+    fx.code(QStringLiteral("L"), QStringLiteral("NSK 轻预紧。"), nsk, suf, set, angular, source);
+    fx.code(QStringLiteral("H"), QStringLiteral("NSK 重预紧。"), nsk, suf, set, angular, source);
+    fx.code(QStringLiteral("P4"), QStringLiteral("P4 精度。"), nsk, suf, precision, any, source);
+    fx.code(QStringLiteral("50000"), QStringLiteral("旧代号 50000。"), old, pre, design, ball, source);
+    fx.code(QStringLiteral("7000100"), QStringLiteral("旧代号 7000100。"), old, pre, design, ball, source);
     // Stored bytes that fail UTF-8 decoding, and a hostile file's terminal controls.
     DatabaseBuilder::CodeRow undecodable;
     undecodable.code = QStringLiteral("XH4");
@@ -186,6 +234,56 @@ private slots:
         // Upper case longer than the typed text: every part still shows the text it came from.
         QTest::newRow("upper case that grows") << "SKF" << QStringLiteral("ßß6205-2Z")
                                                << QStringLiteral("未识别 ßß  | 基本代号 6205 深沟球轴承 | 后缀 2Z 深沟球轴承");
+        // Text that forms no designation explains no code.
+        QTest::newRow("nonsense letters") << "FAG" << "HELLO" << QStringLiteral("未识别 HELLO ");
+        QTest::newRow("three digits of no series") << "SKF" << "W-123" << QStringLiteral("未识别 W  | 未识别 123 ");
+        QTest::newRow("letter O for a zero") << "SKF" << "62O5-2Z" << QStringLiteral("未识别 62O5  | 未识别 2Z ");
+        QTest::newRow("steel grade") << "SKF" << "GCr15" << QStringLiteral("未识别 GCr15 ");
+        QTest::newRow("letters beside unknown text")
+            << "SKF" << "6205-2QQ" << QStringLiteral("基本代号 6205 深沟球轴承 | 未识别 2QQ ");
+        QTest::newRow("one code twice in a row") << "FAG" << "6204ZZ"
+                                                 << QStringLiteral("基本代号 6204 深沟球轴承 | 未识别 ZZ ");
+        // Set codes and the preload letter after them.
+        QTest::newRow("set code with preload")
+            << "SKF" << "7012 ACD/P4ATBTB"
+            << QStringLiteral("基本代号 7012 角接触球轴承 | 后缀 ACD 角接触球轴承 | 后缀 P4A 角接触球轴承 | "
+                              "后缀 TBT 角接触球轴承 | 后缀 B 通用");
+        QTest::newRow("preload letter alone is no preload")
+            << "SKF" << "7205 B" << QStringLiteral("基本代号 7205 角接触球轴承 | 后缀 B 角接触球轴承");
+        QTest::newRow("NSK preload after the universal set code")
+            << "NSK" << "7014CTYNSULP4"
+            << QStringLiteral("基本代号 7014 角接触球轴承 | 后缀 C 角接触球轴承 | 后缀 TYN 角接触球轴承 | "
+                              "后缀 SU 角接触球轴承 | 后缀 L 角接触球轴承 | 后缀 P4 通用");
+        QTest::newRow("NSK bore first")
+            << "NSK" << "80BNR10HTYNDBELP4"
+            << QStringLiteral("基本代号 80BNR10 角接触球轴承 | 后缀 H 通用 | 后缀 TYN 角接触球轴承 | "
+                              "后缀 DB 角接触球轴承 | 后缀 EL 角接触球轴承 | 后缀 P4 通用");
+        // Inch tapered roller bearings: cone and cup part numbers.
+        QTest::newRow("inch cone and cup") << "SKF" << "L68149/L68111"
+                                           << QStringLiteral("基本代号 L68149/L68111 圆锥滚子轴承（英制）");
+        QTest::newRow("inch short cup") << "SKF" << "LM11949/10"
+                                        << QStringLiteral("基本代号 LM11949/10 圆锥滚子轴承（英制）");
+        QTest::newRow("inch plain numbers") << "SKF" << "25580/25520"
+                                            << QStringLiteral("基本代号 25580/25520 圆锥滚子轴承（英制）");
+        QTest::newRow("inch with a six-digit cone") << "SKF" << "HM518445/HM518410"
+                                                    << QStringLiteral("基本代号 HM518445/HM518410 圆锥滚子轴承（英制）");
+        QTest::newRow("metric slash bore stays") << "SKF" << "618/500"
+                                                 << QStringLiteral("基本代号 618/500 深沟球轴承");
+        // Old national seven-digit designation and an accessory joined with "+".
+        QTest::newRow("old seven digits") << "国标旧代号" << "7000106"
+                                          << QStringLiteral("前缀 7000100=70001 深沟球轴承 | 基本代号 06 深沟球轴承");
+        QTest::newRow("adapter sleeve")
+            << "SKF" << "22222 EK/C3 + H 322"
+            << QStringLiteral("基本代号 22222 调心滚子轴承 | 后缀 E 调心滚子轴承 | 后缀 K 通用 | 后缀 C3 通用 | "
+                              "附件 H=H 322 通用");
+        QTest::newRow("unknown accessory") << "SKF" << "6205-2Z + XY 12"
+                                           << QStringLiteral("基本代号 6205 深沟球轴承 | 后缀 2Z 深沟球轴承 | 未识别 XY 12 ");
+        // Sizes in millimetres: read as parts, never as bore codes.
+        QTest::newRow("needle Fw/width") << "SKF" << "NK 40/20" << QStringLiteral("基本代号 NK 40/20 滚针轴承");
+        QTest::newRow("drawn cup") << "SKF" << "HK2020-2RS"
+                                   << QStringLiteral("基本代号 HK2020 滚针轴承 | 后缀 2RS 深沟球轴承");
+        QTest::newRow("thrust needle") << "SKF" << "AXK 4060" << QStringLiteral("基本代号 AXK 4060 推力滚子轴承");
+        QTest::newRow("track roller") << "SKF" << "NATR 8" << QStringLiteral("基本代号 NATR 8 滚针轴承");
         QTest::newRow("upper case that grows inside")
             << "SKF" << QStringLiteral("6205-ß-2Z")
             << QStringLiteral("基本代号 6205 深沟球轴承 | 未识别 ß  | 后缀 2Z 深沟球轴承");
@@ -235,8 +333,23 @@ private slots:
                                               << "SKF" << QStringList();
         QTest::newRow("two explain it alike") << "6205/C3"
                                               << "NSK" << QStringList { "SKF" };
+        // NSK's E is for cylindrical roller bearings: a reading of another type does not tie.
         QTest::newRow("the code made for the bearing type") << "22220 E"
-                                                            << "SKF" << QStringList { "NSK" };
+                                                            << "SKF" << QStringList();
+        QTest::newRow("doubled code over one code twice") << "6204ZZCM"
+                                                          << "NSK" << QStringList();
+        QTest::newRow("fewer and longer codes") << "7309AC/DB"
+                                                << "SKF" << QStringList();
+        QTest::newRow("modern over old national") << "51105"
+                                                  << "" << QStringList();
+        QTest::newRow("old-style number stays old") << "180205"
+                                                    << "国标旧代号" << QStringList();
+        QTest::newRow("nonsense") << "XYZ-123"
+                                  << "" << QStringList();
+        QTest::newRow("letters beside unknown text") << "6205-2QQ"
+                                                     << "" << QStringList();
+        QTest::newRow("equal readings named") << "6205 GJN"
+                                              << "NSK" << QStringList { "SKF" };
         QTest::newRow("no code, no brand") << "6205"
                                            << "" << QStringList();
     }
@@ -249,6 +362,82 @@ private slots:
         const Decoding d = decoder.decode(designation);
         QCOMPARE(d.brand, brand);
         QCOMPARE(d.otherBrands, others);
+        // Brands that read the text another way and stay equal are said to, with their codes.
+        const bool otherReading = std::any_of(d.notes.cbegin(), d.notes.cend(),
+            [](const QString& n) { return n.startsWith(QStringLiteral("有歧义：按 SKF 的代码同样可读作 6205 GJ N")); });
+        QCOMPARE(otherReading, designation == QLatin1String("6205 GJN"));
+        if (brand.isEmpty())
+            QVERIFY(std::none_of(d.parts.cbegin(), d.parts.cend(), [](const DecodedPart& p) { return p.id != 0; }));
+    }
+
+    // What the decoding says beside the parts: codes of another bearing type, codes that
+    // contradict, sizes written in millimetres, inch part numbers.
+    void explainsAndWarns_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("designation");
+        QTest::addColumn<int>("part");
+        QTest::addColumn<QString>("says"); // in that part's explanation
+        QTest::addColumn<QString>("never"); // nowhere in that part's explanation
+        QTest::addColumn<QString>("note"); // in one of the notes, or none at all when empty
+        QTest::newRow("40° code on a cylindrical roller bearing")
+            << "SKF" << "NNU 4930 B" << 1 << QStringLiteral("注意：此代码用于角接触球轴承，与基本代号的圆柱滚子轴承不符")
+            << QString() << QStringLiteral("代码 B 是角接触球轴承的代码，与基本代号的轴承类型（圆柱滚子轴承）不符");
+        QTest::newRow("taper code on a deep groove ball bearing")
+            << "NSK" << "6205X" << 1 << QStringLiteral("注意") << QString() << QStringLiteral("代码 X 是圆锥滚子轴承的代码");
+        QTest::newRow("code of the type: no warning") << "SKF" << "7205 B" << 1 << QStringLiteral("接触角 40°。")
+                                                       << QStringLiteral("注意") << QString();
+        QTest::newRow("full complement with a cage")
+            << "SKF" << "NU 2210 VM" << 1 << QStringLiteral("满装") << QString()
+            << QStringLiteral("代码 V 与 M 互相矛盾：满装滚动体的轴承没有保持架");
+        QTest::newRow("two clearances") << "SKF" << "6205 C3C4" << 1 << QStringLiteral("径向游隙") << QString()
+                                        << QStringLiteral("代码 C3 与 C4 互相矛盾：同一轴承只有一种游隙");
+        QTest::newRow("preload") << "SKF" << "7012 ACD/P4ATBTB" << 4 << QStringLiteral("中预紧。") << QString()
+                                 << QString();
+        QTest::newRow("needle Fw and width") << "SKF" << "NK 40/20" << 0 << QStringLiteral("Fw 40 mm，宽度 20 mm")
+                                             << QStringLiteral("内径 20") << QString();
+        QTest::newRow("drawn cup") << "SKF" << "HK0609" << 0 << QStringLiteral("Fw 6 mm，宽度 9 mm")
+                                   << QStringLiteral("内径代号") << QString();
+        QTest::newRow("thrust needle") << "SKF" << "AXK 100135" << 0 << QStringLiteral("内径 100 mm，外径 135 mm")
+                                       << QStringLiteral("内径代号 35") << QString();
+        QTest::newRow("track roller bore") << "SKF" << "NUTR 1542" << 0 << QStringLiteral("内径 15 mm，外径 42 mm")
+                                           << QStringLiteral("210") << QString();
+        QTest::newRow("stud track roller") << "SKF" << "KR 16" << 0 << QStringLiteral("外径 16 mm")
+                                           << QStringLiteral("内径 16") << QString();
+        QTest::newRow("needle spelling of no sizes") << "SKF" << "NK 4020" << 0 << QStringLiteral("不能读出尺寸")
+                                                     << QStringLiteral("内径 100") << QString();
+        QTest::newRow("inch short cup") << "SKF" << "LM11949/10" << 0 << QStringLiteral("外圈（杯）LM11910")
+                                        << QStringLiteral("内径 10 mm，") << QString();
+        QTest::newRow("inch cone alone") << "SKF" << "LM11949" << 0 << QStringLiteral("内圈组件（锥）的零件号")
+                                         << QStringLiteral("内径 245") << QString();
+        QTest::newRow("bore first") << "NSK" << "80BNR10HTYNDBELP4" << 0
+                                    << QStringLiteral("内径 80 mm；BNR 系列，接触角 18°，尺寸系列 10")
+                                    << QStringLiteral("内径代号") << QString();
+        QTest::newRow("adapter sleeve") << "SKF" << "22222 EK/C3 + H 322" << 4 << QStringLiteral("紧定套。（附件 H 322")
+                                        << QString() << QString();
+        QTest::newRow("no designation") << "SKF" << "62O5-2Z" << 0 << QStringLiteral("“62O5”不是SKF的已知代码")
+                                        << QString() << QStringLiteral("字母 O 也许是数字 0");
+    }
+    void explainsAndWarns()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, designation);
+        QFETCH(int, part);
+        QFETCH(QString, says);
+        QFETCH(QString, never);
+        QFETCH(QString, note);
+        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), brand));
+        const Decoding d = decoder.decode(designation);
+        QVERIFY2(part < d.parts.size(), qPrintable(rowsText(d)));
+        const QString text = decoder.explanation(d.parts[part]);
+        QVERIFY2(text.contains(says), qPrintable(text));
+        if (!never.isEmpty())
+            QVERIFY2(!text.contains(never), qPrintable(text));
+        const QString notes = d.notes.join(u'\n');
+        if (note.isEmpty())
+            QVERIFY2(!notes.contains(QStringLiteral("不符")) && !notes.contains(QStringLiteral("矛盾")), qPrintable(notes));
+        else
+            QVERIFY2(notes.contains(note), qPrintable(notes));
     }
 
     void codesAreReadOncePerRun()
@@ -274,6 +463,11 @@ private slots:
                                            << QString() << 1 << 4 << QString() << QString();
         QTest::newRow("standard input") << QStringList { "--decode", "-" } << "6206 ZZCM\n\n6205-2RSH/C3\n"
                                         << 0 << 6 << "6206 ZZCM：按 NSK 的代码解析" << QString();
+        QTest::newRow("nonsense is not decoded") << QStringList { "--decode", "--brand", "FAG", "HELLO" } << QString()
+                                                 << 1 << 1 << QString() << QStringLiteral("HELLO\t未识别\tHELLO");
+        QTest::newRow("code of another type noted")
+            << QStringList { "--decode", "--brand", "SKF", "NNU 4930 B" } << QString() << 0 << 2
+            << QStringLiteral("与基本代号的轴承类型（圆柱滚子轴承）不符") << QStringLiteral("注意：此代码用于角接触球轴承");
         QTest::newRow("unknown brand") << QStringList { "--decode", "--brand", "NOPE", "6205" } << QString() << 2 << 0
                                        << "NOPE" << QString();
         QTest::newRow("brand name missing")

@@ -15,9 +15,10 @@ class SqliteDatabase;
 // command line all decode through it.
 namespace Decoder {
 
-enum class PartKind { Prefix, Basic, Suffix, Unknown };
+// Accessory: a part of its own joined with "+" (22222 EK/C3 + H 322: the adapter sleeve).
+enum class PartKind { Prefix, Basic, Suffix, Unknown, Accessory };
 
-// "前缀", "基本代号", "后缀", "未识别".
+// "前缀", "基本代号", "后缀", "未识别", "附件".
 QString positionText(PartKind kind);
 
 struct DecodedPart
@@ -31,6 +32,9 @@ struct DecodedPart
     QString bearingType;
     QString imageGuid;
     QString explanation; // filled for the basic designation and unknown text only
+    // What the decoding adds to this part's explanation: a code made for another bearing type,
+    // an accessory's number.
+    QString note;
 };
 
 // Longer input is no designation: decoding it is refused, so that one pasted page of text
@@ -50,6 +54,7 @@ struct Decoding
     QStringList notes; // where the text can be read more than one way
     QStringList otherBrands; // all brands: those whose codes explain as much
     bool fullyExplained() const;
+    int misfitChars = 0; // characters of codes made for another bearing type than the basic one's
 };
 
 struct CodeRecord;
@@ -77,7 +82,11 @@ public:
 
 private:
     struct BrandCodes;
-    Decoding decodeWith(const BrandCodes& brand, const QString& designation) const;
+    // With all brands an old national code reads only a number that is no modern designation.
+    Decoding decodeWith(const BrandCodes& brand, const QString& designation, bool allBrands) const;
+    void readAccessory(const BrandCodes& brand, const QString& typed, int offset, Decoding& out) const;
+    void noteContradictions(Decoding& out) const;
+    bool fullComplement(const DecodedPart& part) const;
 
     std::vector<CodeRecord> m_codes;
     std::vector<BrandCodes> m_brands;
