@@ -509,6 +509,7 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
         }
         out.parts << part;
     }
+    BearingDimensions::attach(out);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bearingdimensions.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -31,6 +33,7 @@ struct DecodedPart
     QString bearingType;
     QString imageGuid;
     QString explanation; // filled for the basic designation and unknown text only
+    std::optional<BearingDimensions::Dimensions> dimensions; // the basic designation's, when a table has them
 };
 
 // Longer input is no designation: decoding it is refused, so that one pasted page of text
