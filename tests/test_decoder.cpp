@@ -477,7 +477,7 @@ private slots:
         // One explanation that does not decode is marked on its row; the rest still come.
         QTest::newRow("undecodable explanation")
             << QStringList { "--decode", "--brand", "SKF", "6205-2Z", "6205-XH4", "6206-2Z" } << QString() << 1 << 6
-            << QString() << QStringLiteral("6205-XH4\t后缀\tXH4\t内部设计\t（说明无法解密）\n6206-2Z\t基本代号");
+            << QString() << QStringLiteral("6205-XH4\t后缀\tXH4\t内部设计\t（说明无法解密）\t\t\t\n6206-2Z\t基本代号");
         // Terminal controls from the arguments and from the database arrive as U+FFFD.
         QTest::newRow("escape in an argument")
             << QStringList { "--decode", "--brand", "SKF", QStringLiteral("6205-2Z\x1b]0;x\x07") } << QString() << 1
@@ -516,7 +516,7 @@ private slots:
         if (!output.isEmpty())
             QVERIFY2(run.out.contains(output), qPrintable(run.out));
         for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts))
-            QCOMPARE(line.count(u'\t'), 4);
+            QCOMPARE(line.count(u'\t'), 7);
         // Nothing reaches the terminal that could act on it.
         for (const QString& text : { run.out, run.err }) {
             for (const QChar c : text)
@@ -530,7 +530,7 @@ private slots:
         m_fx->close();
         const CommandRun run = runCommand({ "--decode", "--brand=SKF", "6205-2RSH/C3" }, m_fx->dir());
         QCOMPARE(run.out.split(u'\n').value(1),
-            QStringLiteral("6205-2RSH/C3\t后缀\t2RSH\t密封与防尘\t两侧改进型接触式密封圈。"));
+            QStringLiteral("6205-2RSH/C3\t后缀\t2RSH\t密封与防尘\t两侧改进型接触式密封圈。\t\t\t"));
     }
 
     void commandLineWithoutDatabase()
@@ -551,7 +551,7 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0], (QStringList { "型号", "品牌", "代码", "未识别", "说明" }));
+        QCOMPARE(rows[0], (QStringList { "型号", "品牌", "代码", "未识别", "说明", "d", "D", "B/T/H" }));
         QCOMPARE(rows[1].mid(0, 4), (QStringList { "6205-2RSH/C3", "SKF", "6205 2RSH C3", "" }));
         QVERIFY(rows[1][4].contains(QStringLiteral("2RSH（后缀）：两侧改进型接触式密封圈。")));
         QCOMPARE(rows[1][4].count(u'\n'), 2);
@@ -873,9 +873,16 @@ private slots:
             page.codeList()->selectRow(1);
             QTest::qWait(50);
             QVERIFY(page.grab().save(out + QStringLiteral("/decoder-page.png")));
+            // The basic designation's row with its dimensions in the details panel.
+            page.edtSearchKey()->setText(QStringLiteral("32210 J2/Q"));
+            page.rbReverse()->click();
+            page.codeList()->focusRow(0);
+            page.codeList()->selectRow(0);
+            QTest::qWait(50);
+            QVERIFY(page.grab().save(out + QStringLiteral("/decoder-dimensions.png")));
             BatchDecodeWindow form(dm, DesignationDecoder::brandIdByName(dm.connection(), QStringLiteral("SKF")));
             form.memInput()->setPlainText(QStringLiteral("6205-2RSH/C3\nW 6004-2Z\n7310 BECBM\nNU 2210 ECP/C3\n"
-                                                       "22220 E/C3\n6205-2Z/XQ9"));
+                                                       "22220 E/C3\n6205-2Z/XQ9\n32210 J2/Q\nHK2016"));
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.decodeAll();

@@ -38,6 +38,18 @@ namespace {
         return printable(out.simplified());
     }
 
+    // Three more fields after the explanation: "d=25", "D=52", "B=15" on the basic designation's
+    // row when a table has its dimensions, empty otherwise, so every line has the same columns.
+    QString dimensionFields(const Decoder::DecodedPart& part)
+    {
+        if (!part.dimensions)
+            return QStringLiteral("\t\t\t");
+        const BearingDimensions::Dimensions& d = *part.dimensions;
+        const auto number = [](double v) { return QString::number(v, 'g', 10); };
+        return QStringLiteral("\t%1=%2\tD=%3\t%4=%5")
+            .arg(d.boreLabel, number(d.bore), number(d.outside), d.widthLabel, number(d.width));
+    }
+
     // Lines of standard input; a line longer than any designation keeps only what shows that it
     // is too long, so one endless line cannot take all memory.
     QStringList readDesignationLines(QTextStream& in)
@@ -145,7 +157,7 @@ int runDecode(
                 if (unreadable)
                     status = SomeUnknown;
                 out << field(d.designation) << u'\t' << Decoder::positionText(part.kind) << u'\t' << field(part.code)
-                    << u'\t' << field(category) << u'\t' << field(explanation) << u'\n';
+                    << u'\t' << field(category) << u'\t' << field(explanation) << dimensionFields(part) << u'\n';
             }
             if (d.parts.isEmpty() && !d.tooLong)
                 note(designation + QStringLiteral("：没有内容"));

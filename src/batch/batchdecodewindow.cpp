@@ -47,7 +47,7 @@ BatchDecodeWindow::BatchDecodeWindow(CodeDatabase& db, int brandId, QWidget* par
     setObjectName(QStringLiteral("frmBatchDecode"));
     setWindowTitle(QStringLiteral("批量解析"));
     buildControls();
-    resize(760, 560);
+    resize(780, 560);
     loadBrandList(brandId);
 }
 
@@ -85,13 +85,17 @@ void BatchDecodeWindow::buildControls()
     m_tblResult = new QTableWidget(0, ColumnCount, this);
     m_tblResult->setObjectName(QStringLiteral("tblResult"));
     m_tblResult->setHorizontalHeaderLabels(
-        { QStringLiteral("型号"), QStringLiteral("品牌"), QStringLiteral("代码（依次）"), QStringLiteral("未识别") });
+        { QStringLiteral("型号"), QStringLiteral("品牌"), QStringLiteral("代码（依次）"), QStringLiteral("未识别"),
+            QStringLiteral("d"), QStringLiteral("D"), QStringLiteral("B/T/H") });
     m_tblResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tblResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tblResult->verticalHeader()->setDefaultSectionSize(20);
-    m_tblResult->horizontalHeader()->resizeSection(ColDesignation, 180);
-    m_tblResult->horizontalHeader()->resizeSection(ColBrand, 110);
-    m_tblResult->horizontalHeader()->resizeSection(ColCodes, 240);
+    m_tblResult->horizontalHeader()->resizeSection(ColDesignation, 150);
+    m_tblResult->horizontalHeader()->resizeSection(ColBrand, 100);
+    m_tblResult->horizontalHeader()->resizeSection(ColCodes, 180);
+    m_tblResult->horizontalHeader()->resizeSection(ColUnknown, 90);
+    m_tblResult->horizontalHeader()->resizeSection(ColBore, 56);
+    m_tblResult->horizontalHeader()->resizeSection(ColOutside, 50);
     m_tblResult->horizontalHeader()->setStretchLastSection(true);
 
     m_lblStatus = new QLabel(this);
@@ -273,7 +277,9 @@ void BatchDecodeWindow::addRow(const Decoder::Decoding& d)
         ? d.brand
         : d.brand + QStringLiteral("（也可能：") + d.otherBrands.join(QStringLiteral("、")) + QStringLiteral("）");
     const QString unknown = d.tooLong ? d.notes.join(u' ') : Decoder::unknownText(d);
-    const QString texts[ColumnCount] = { d.designation, brand, Decoder::codesText(d), unknown };
+    const QStringList dimensions = Decoder::dimensionCells(d);
+    const QString texts[ColumnCount]
+        = { d.designation, brand, Decoder::codesText(d), unknown, dimensions[0], dimensions[1], dimensions[2] };
     for (int column = 0; column < ColumnCount; ++column) {
         auto* item = new QTableWidgetItem(texts[column]);
         if (column == ColUnknown && !texts[column].isEmpty())

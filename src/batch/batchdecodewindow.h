@@ -25,7 +25,7 @@ public:
     explicit BatchDecodeWindow(CodeDatabase& db, int brandId = 0, QWidget* parent = nullptr);
     ~BatchDecodeWindow() override;
 
-    enum Column { ColDesignation, ColBrand, ColCodes, ColUnknown, ColumnCount };
+    enum Column { ColDesignation, ColBrand, ColCodes, ColUnknown, ColBore, ColOutside, ColWidth, ColumnCount };
     // Lines decoded between two looks at the event queue.
     static constexpr int Chunk = 50;
 

@@ -58,6 +58,21 @@ QString unknownText(const Decoding& decoding)
     return unknown.join(u' ');
 }
 
+std::optional<BearingDimensions::Dimensions> dimensionsOf(const Decoding& decoding)
+{
+    for (const DecodedPart& part : decoding.parts) {
+        if (part.kind == PartKind::Basic)
+            return part.dimensions;
+    }
+    return std::nullopt;
+}
+
+QStringList dimensionCells(const Decoding& decoding)
+{
+    const auto d = dimensionsOf(decoding);
+    return { BearingDimensions::boreCell(d), BearingDimensions::outsideCell(d), BearingDimensions::widthCell(d) };
+}
+
 QString explanationsText(const Decoding& decoding, const DesignationDecoder& decoder)
 {
     QStringList lines;
@@ -70,10 +85,11 @@ QString explanationsText(const Decoding& decoding, const DesignationDecoder& dec
 
 QByteArray exportCsv(const QList<Decoding>& decodings, const DesignationDecoder& decoder)
 {
-    QString text = QStringLiteral("型号,品牌,代码,未识别,说明\r\n");
+    QString text = QStringLiteral("型号,品牌,代码,未识别,说明,d,D,B/T/H\r\n");
     for (const Decoding& d : decodings) {
-        const QStringList fields
-            = { d.designation, d.brand, codesText(d), unknownText(d), explanationsText(d, decoder) };
+        const QStringList fields = QStringList { d.designation, d.brand, codesText(d), unknownText(d),
+                                       explanationsText(d, decoder) }
+            + dimensionCells(d);
         QStringList quoted;
         for (const QString& field : fields)
             quoted << csvField(field);

@@ -636,6 +636,7 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
     if (plus > 0)
         readAccessory(brand, whole, int(plus) + 1, out);
     noteContradictions(out);
+    BearingDimensions::attach(out);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bearingdimensions.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -35,6 +37,7 @@ struct DecodedPart
     // What the decoding adds to this part's explanation: a code made for another bearing type,
     // an accessory's number.
     QString note;
+    std::optional<BearingDimensions::Dimensions> dimensions; // the basic designation's, when a table has them
 };
 
 // Longer input is no designation: decoding it is refused, so that one pasted page of text
