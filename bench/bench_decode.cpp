@@ -22,7 +22,8 @@ QStringList designations(int count)
         = { QStringLiteral("62%1-2RSH/C3"), QStringLiteral("W 60%1-2Z"), QStringLiteral("73%1 BECBM"),
               QStringLiteral("NU 22%1 ECP/C3"), QStringLiteral("222%1 E/C3"), QStringLiteral("62%1 ZZCM"),
               QStringLiteral("63%1LLU C3"), QStringLiteral("62%1-2RSR-C3"), QStringLiteral("HR322%1J"),
-              QStringLiteral("62%1-2RS/P6"), QStringLiteral("1802%1"), QStringLiteral("62%1XYZ") };
+              QStringLiteral("62%1-2RS/P6"), QStringLiteral("1802%1"), QStringLiteral("62%1XYZ"),
+              QStringLiteral("511%1"), QStringLiteral("NA49%1") };
     QStringList out;
     for (int i = 0; out.size() < count; ++i)
         out << patterns[i % patterns.size()].arg(4 + (i / patterns.size()) % 60, 2, 10, QLatin1Char('0'));

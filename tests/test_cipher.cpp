@@ -231,6 +231,13 @@ private slots:
         QTest::newRow("nothing") << QByteArray() << QString();
         QTest::newRow("inner zero unit kept")
             << hex("410000004200") << QString(QStringLiteral("A") + QChar(0) + QStringLiteral("B"));
+        // One zero byte in text that is otherwise UTF-8 is no UTF-16: read as the UTF-8 it is.
+        const QString withNul = QStringLiteral("abc") + QChar(0) + QStringLiteral("def 说明");
+        QTest::newRow("utf8 with one zero byte") << withNul.toUtf8() << withNul;
+        QTest::newRow("utf8 with two zero bytes")
+            << (withNul + QChar(0) + QStringLiteral("x")).toUtf8() << (withNul + QChar(0) + QStringLiteral("x"));
+        QTest::newRow("ascii with one zero byte")
+            << QByteArray("ab\0cd", 5) << QString(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"));
     }
 
     void decodeTextBytes()

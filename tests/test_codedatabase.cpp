@@ -3,6 +3,7 @@
 #include "data/sqlite3_api.h"
 #include "data/sqlitedatabase.h"
 #include "fixture.h"
+#include "smalldisk.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -306,6 +307,32 @@ private slots:
         if (!libraryText.isEmpty())
             QCOMPARE(lines[1], libraryText);
         QVERIFY(sqlite3_get_autocommit(dm.connection().handle()));
+    }
+
+    // A database on a read-only file system still opens for looking up; a change says why it
+    // cannot be saved in Chinese, not only in the library's words.
+    void readOnlyFileSystem()
+    {
+        SmallDisk disk(4096);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        Fixture fx;
+        fx.create();
+        fx.close();
+        for (const char* name : { "Kelvarion.db", "deployment.ini" })
+            QVERIFY(QFile::copy(fx.path(QLatin1String(name)), disk.filePath(QLatin1String(name))));
+        QVERIFY(disk.remountReadOnly());
+        CodeDatabase dm(disk.path());
+        QCOMPARE(dm.settingEnabled(QStringLiteral("PROMPT_BEFORE_EXIT")), false);
+        try {
+            dm.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
+            QFAIL("a read-only file system took a write");
+        } catch (const SqliteError& error) {
+            const QString first = error.message().section(u'\r', 0, 0);
+            QVERIFY2(first.contains(QStringLiteral("只读")), qPrintable(error.message()));
+            QVERIFY2(first.contains(QDir::toNativeSeparators(disk.filePath(QStringLiteral("Kelvarion.db")))),
+                qPrintable(error.message()));
+        }
     }
 
     void convertDate_data()

@@ -1,6 +1,7 @@
 #include "codelist/codedetailspanel.h"
 #include "codelist/codelistconfig.h"
 #include "data/codedatabase.h"
+#include "data/gbk.h"
 #include "data/protectedtext.h"
 #include "editor/recordeditor.h"
 #include "fixture.h"
@@ -325,9 +326,10 @@ private slots:
                                    << true;
         QTest::newRow("protected, CR LF and blanks")
             << lines << QString() << QString(lines).replace("\r\n", "\n") << true;
+        // Left unchanged, even a value that is no protected text stays as it was stored.
         QTest::newRow("plain words") << QString() << QStringLiteral("这不是密文") << QStringLiteral("这不是密文")
-                                     << false;
-        QTest::newRow("odd hexadecimal") << QString() << QStringLiteral("0aF") << QStringLiteral("0aF") << false;
+                                     << true;
+        QTest::newRow("odd hexadecimal") << QString() << QStringLiteral("0aF") << QStringLiteral("0aF") << true;
     }
 
     void explanationRoundTrip()
@@ -351,7 +353,168 @@ private slots:
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         const QString after = host.stored(host.record, QStringLiteral("descriptions"));
         QCOMPARE(after == before, keepsStoredValue);
-        QCOMPARE(decryptDescription(after), plain.isEmpty() ? raw : plain);
+        QCOMPARE(decryptDescription(after), plain);
+    }
+
+    // Reference ids beyond 32 bits are chosen and stored as they are, not cut to another entry's.
+    void referenceIdsAbove32Bits()
+    {
+        Host host;
+        const qint64 big = (Q_INT64_C(1) << 32) + host.ids.brand;
+        host.fx.exec(QStringLiteral("INSERT INTO t_brands (id_brand, brand) VALUES (%1, 'BIG');").arg(big));
+        auto dialog = host.editor(host.record);
+        dialog->cbbBrand()->setCurrentIndex(dialog->cbbBrand()->findText(QStringLiteral("BIG")));
+        clickOK(*dialog);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(host.stored(host.record, QStringLiteral("id_brand")), QString::number(big));
+        auto reopened = host.editor(host.record);
+        QCOMPARE(reopened->cbbBrand()->currentText(), QStringLiteral("BIG"));
+    }
+
+    // A value that is no protected text becomes one once the user changes it.
+    void changedPlainWordsAreProtected()
+    {
+        Host host;
+        host.fx.exec(QStringLiteral("UPDATE t_suffixs SET descriptions='这不是密文' WHERE id_suffix=%1").arg(host.record));
+        auto dialog = host.editor(host.record);
+        dialog->mmoSuffixDescription()->setPlainText(QStringLiteral("这是说明"));
+        clickOK(*dialog);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(decryptDescription(host.stored(host.record, QStringLiteral("descriptions"))), QStringLiteral("这是说明"));
+    }
+
+    // A protected text this key cannot open (another deployment's, or damaged) shows as stored;
+    // saving never turns it into an encryption of its own hexadecimal.
+    void unreadableExplanationIsNeverOverwritten_data()
+    {
+        QTest::addColumn<bool>("changeIt");
+        QTest::newRow("left as it was") << false;
+        QTest::newRow("changed") << true;
+    }
+
+    void unreadableExplanationIsNeverOverwritten()
+    {
+        QFETCH(bool, changeIt);
+        Host host;
+        const QString foreign = Protect::encryptText(
+            QStringLiteral("别处的说明"), QStringLiteral("another description key 0123"), AesKeyType::Bits256);
+        host.fx.exec(QStringLiteral("UPDATE t_suffixs SET descriptions='%1' WHERE id_suffix=%2").arg(foreign).arg(host.record));
+        auto dialog = host.editor(host.record);
+        QCOMPARE(dialog->mmoSuffixDescription()->toPlainText(), foreign);
+        dialog->edtSuffix()->setText(QStringLiteral("2RS2"));
+        if (changeIt)
+            dialog->mmoSuffixDescription()->setPlainText(QStringLiteral("新的说明"));
+        clickOK(*dialog);
+        QCOMPARE(host.stored(host.record, QStringLiteral("descriptions")), foreign);
+        const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
+        if (!changeIt) {
+            QVERIFY(shown.isEmpty());
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(host.stored(host.record, QStringLiteral("suffix_code")), QStringLiteral("2RS2"));
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("说明无法解密，未保存，以免覆盖原文"));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->mmoSuffixDescription()->toPlainText(), QStringLiteral("新的说明"));
+        QCOMPARE(host.stored(host.record, QStringLiteral("suffix_code")), QStringLiteral("2RS1"));
+    }
+
+    // A control character in any field is refused with the field and the place named; TAB and
+    // line breaks are text.
+    void controlCharactersRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // empty: stored
+        const QString nul = QStringLiteral("abc") + QChar(0) + QStringLiteral("def 说明");
+        QTest::newRow("NUL in the explanation")
+            << "mmoSuffixDescription" << nul
+            << QStringLiteral("“代码说明”中第 4 个字符是不可见的控制字符（U+0000），请删除后再保存。");
+        QTest::newRow("ESC in the code") << "edtSuffix" << QStringLiteral("2RS\x1b[2J")
+                                         << QStringLiteral("“代码”中第 4 个字符是不可见的控制字符（U+001B），请删除后再保存。");
+        QTest::newRow("BEL in the note") << "mmoNote" << QStringLiteral("备注\a")
+                                         << QStringLiteral("“备注”中第 3 个字符是不可见的控制字符（U+0007），请删除后再保存。");
+        QTest::newRow("C1 control in the GUID")
+            << "edtGuid" << QString(QStringLiteral("ABC") + QChar(0x85))
+            << QStringLiteral("“图片GUID”中第 4 个字符是不可见的控制字符（U+0085），请删除后再保存。");
+        QTest::newRow("TAB and line breaks") << "mmoSuffixDescription" << QStringLiteral("第一行\t列\n第二行")
+                                             << QString();
+    }
+
+    void controlCharactersRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        Host host;
+        auto dialog = host.editor(host.record);
+        const QString before = host.stored(host.record, QStringLiteral("descriptions"));
+        QWidget* widget = dialog->findChild<QWidget*>(field);
+        QVERIFY(widget);
+        if (auto* line = qobject_cast<QLineEdit*>(widget))
+            line->setText(text);
+        else
+            qobject_cast<QPlainTextEdit*>(widget)->setPlainText(text);
+        clickOK(*dialog);
+        const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
+        if (message.isEmpty()) {
+            QVERIFY(shown.isEmpty());
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(decryptDescription(host.stored(host.record, QStringLiteral("descriptions"))),
+                QString(text).replace(u'\n', QStringLiteral("\r\n")));
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, message);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(widget->hasFocus());
+        QCOMPARE(host.stored(host.record, QStringLiteral("descriptions")), before);
+    }
+
+    // Another program saved the record while this editor had it open: nothing of either is lost.
+    void changedElsewhereIsNotOverwritten_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("explanation") << "descriptions" << "'0123456789ABCDEF0123456789ABCDEF'";
+        QTest::newRow("code") << "suffix_code" << "'2RS9'";
+        QTest::newRow("note") << "note" << "'别处写的备注'";
+        QTest::newRow("note from nothing to NULL") << "note" << "NULL";
+        QTest::newRow("brand") << "id_brand" << "1";
+        QTest::newRow("picture") << "image_guid" << "''";
+    }
+
+    void changedElsewhereIsNotOverwritten()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        Host host;
+        auto dialog = host.editor(host.record);
+        {
+            // The other instance: its own connection to the same file.
+            SqliteDatabase other;
+            other.setDatabaseName(host.fx.path(QStringLiteral("Kelvarion.db")));
+            other.setPassword(Gbk::encode(host.fx.keys.databasePassword));
+            other.open();
+            other.execute(QStringLiteral("UPDATE t_suffixs SET %1=%2 WHERE id_suffix=%3").arg(column, value).arg(host.record));
+        }
+        const QString theirs = host.stored(host.record, column);
+        dialog->mmoSuffixDescription()->setPlainText(QStringLiteral("我改的说明"));
+        clickOK(*dialog);
+        const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
+        // A NULL where the editor read an empty note is the same record to the user.
+        if (value == QLatin1String("NULL")) {
+            QVERIFY(shown.isEmpty());
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("该记录已被其他程序修改，请重新打开后再保存。"));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(dialog->mmoSuffixDescription()->toPlainText(), QStringLiteral("我改的说明"));
+        QCOMPARE(host.stored(host.record, column), theirs);
     }
 
     void typedExplanationShowsInDetails()
@@ -386,10 +549,10 @@ private slots:
         const QString whole = host.fx.protect(plain);
         QCOMPARE(whole.size(), 64);
         QCOMPARE(openDescriptionForEdit(whole).text, plain);
-        QVERIFY(openDescriptionForEdit(whole).wasProtected);
+        QCOMPARE(openDescriptionForEdit(whole).state, EditableDescription::Opened);
         const QString firstBlock = whole.left(32);
         const EditableDescription opened = openDescriptionForEdit(firstBlock);
-        QVERIFY(!opened.wasProtected);
+        QCOMPARE(opened.state, EditableDescription::Unreadable);
         QCOMPARE(opened.text, firstBlock);
     }
 

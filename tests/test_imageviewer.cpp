@@ -93,6 +93,8 @@ private slots:
                                    << "inside" << false << "不是有效的文件名";
         QTest::newRow("absolute") << "ABSOLUTE"
                                   << "absolute" << false << "不是有效的文件名";
+        // The file system's own refusal, in Chinese like every other cause; the link stays.
+        QTest::newRow("name too long") << QString(300, u'A') << "" << false << "图片文件名太长";
     }
 
     void unloadablePicture()

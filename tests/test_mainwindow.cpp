@@ -3,6 +3,7 @@
 #include "data/apppaths.h"
 #include "data/errors.h"
 #include "fixture.h"
+#include "smalldisk.h"
 #include "info/aboutpage.h"
 #include "info/updatereminder.h"
 #include "testmain.h"
@@ -263,6 +264,11 @@ private slots:
                                   << QRect(-640, -20, 609, 618);
         QTest::newRow("huge") << QByteArray("[MAIN_FORM_POSITION]\nTOP=99999999999\nLeft=5\n")
                               << QRect(5, 150, 609, 618);
+        // Clamped before the size is added: no signed overflow.
+        QTest::newRow("int's largest") << QByteArray("[MAIN_FORM_POSITION]\nTOP=2147483647\nLeft=2147483647\n")
+                                       << QRect(1000000, 1000000, 609, 618);
+        QTest::newRow("int's smallest") << QByteArray("[MAIN_FORM_POSITION]\nTOP=-2147483648\nLeft=-2147483648\n")
+                                        << QRect(-1000000, -1000000, 609, 618);
         QTest::newRow("garbage") << QByteArray("[MAIN_FORM_POSITION]\nTOP=abc\nLeft=12px\n")
                                  << QRect(200, 150, 609, 618);
         QTest::newRow("not whole") << QByteArray("[MAIN_FORM_POSITION]\nTOP=1.5\nLeft=\n") << QRect(200, 150, 609, 618);
@@ -450,6 +456,34 @@ private slots:
         QCOMPARE(messages[0].icon, QMessageBox::Critical);
         QVERIFY(messages[0].text.contains(QStringLiteral("maybe")));
         QVERIFY(QFile::exists(configPath()));
+    }
+
+    // A disk that cannot take config.ini: the user is told, the window still closes and the old
+    // position stays whole.
+    void closeOnFullDisk()
+    {
+        SmallDisk disk(64);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        Fixture fx;
+        openFixture(fx);
+        MainWindow window(fx.dm());
+        window.show();
+        const QByteArray old("[MAIN_FORM_POSITION]\r\nTOP=1\r\nLeft=2\r\n");
+        {
+            QFile file(disk.filePath(QStringLiteral("config.ini")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        disk.fill();
+        AppPaths::setBaseDir(disk.path());
+        QVERIFY(window.close());
+        const auto messages = Dialogs::takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].text.startsWith(QStringLiteral("磁盘空间不足，文件未保存：")), qPrintable(messages[0].text));
+        QFile file(disk.filePath(QStringLiteral("config.ini")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
     }
 
     void reminder_data()

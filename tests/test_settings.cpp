@@ -680,32 +680,72 @@ private slots:
     void deleteRefusesEntriesInUse_data()
     {
         QTest::addColumn<int>("row");
-        QTest::addColumn<bool>("codeAddedAfterLoad");
-        QTest::newRow("counted at load") << 2 << false; // SKF, 3 codes
-        QTest::newRow("in use since the load") << 3 << true; // Timken, 0 codes at load
+        QTest::addColumn<QString>("codeAdded"); // when a code took up the entry
+        QTest::newRow("counted at load") << 2 << QString(); // SKF, 3 codes
+        QTest::newRow("in use since the load") << 3 << "before the command"; // Timken, 0 codes at load
+        QTest::newRow("in use while the question was open") << 4 << "during the question"; // nachi
     }
 
     void deleteRefusesEntriesInUse()
     {
         QFETCH(int, row);
-        QFETCH(bool, codeAddedAfterLoad);
+        QFETCH(QString, codeAdded);
         Host h;
         h.show();
         ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
         const QString name = l->node(row).name;
-        if (codeAddedAfterLoad)
+        const auto addCode = [&] {
             h.fx.code(QStringLiteral("J"), QStringLiteral("说明"), int(l->node(row).id), QStringLiteral("后缀"),
                 h.id.seal, h.id.ball, h.id.skfCat);
+        };
+        if (codeAdded == QLatin1String("before the command"))
+            addCode();
+        if (codeAdded == QLatin1String("during the question"))
+            Dialogs::setMessageHook([&](const Dialogs::MessageRequest& request) {
+                if (request.icon == QMessageBox::Question)
+                    addCode();
+            });
+        l->focusRow(row);
+        Dialogs::queueAnswer(QMessageBox::Ok);
+        h.command(QStringLiteral("btnBrandDel"));
+        const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
+        QCOMPARE(messages.size(), codeAdded == QLatin1String("during the question") ? 2 : 1);
+        QCOMPARE(messages.last().icon, QMessageBox::Warning);
+        QCOMPARE(messages.last().caption, Caption);
+        QCOMPARE(messages.last().text, InUse.arg(name));
+        QVERIFY(h.brandsInDatabase().contains(name));
+        QCOMPARE(l->rowCount(), 5);
+        QCOMPARE(l->node(row).codeCount, codeAdded.isEmpty() ? 3 : 1);
+    }
+
+    // Ids beyond 32 bits are counted and deleted as they are, not cut to a smaller entry's id.
+    void idsAbove32Bits()
+    {
+        Host h;
+        const qint64 big = (Q_INT64_C(1) << 32) + h.id.timken; // cut to 32 bits: Timken, used by none
+        h.fx.exec(QStringLiteral("INSERT INTO t_brands (id_brand, brand) VALUES (%1, 'ZZ big');").arg(big));
+        for (int k = 0; k < 3; ++k)
+            h.fx.exec(QStringLiteral("INSERT INTO t_suffixs (suffix_code, id_brand, position, id_suffix_type, "
+                                     "id_product_type, id_suffix_origin) VALUES ('B%1', %2, '后缀', %3, %4, %5);")
+                          .arg(k)
+                          .arg(big)
+                          .arg(h.id.seal)
+                          .arg(h.id.ball)
+                          .arg(h.id.skfCat));
+        h.show();
+        ReferenceListView* l = h.showList(QStringLiteral("VSTBrand"));
+        loadReferenceList(l);
+        const int row = int(h.names(l).indexOf(QStringLiteral("ZZ big")));
+        QVERIFY(row >= 0);
+        QCOMPARE(l->node(row).id, big);
+        QCOMPARE(l->node(row).codeCount, 3);
         l->focusRow(row);
         Dialogs::queueAnswer(QMessageBox::Ok);
         h.command(QStringLiteral("btnBrandDel"));
         const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().icon, QMessageBox::Warning);
-        QCOMPARE(messages.first().caption, Caption);
-        QCOMPARE(messages.first().text, InUse.arg(name));
-        QVERIFY(h.brandsInDatabase().contains(name));
-        QCOMPARE(l->rowCount(), 5);
+        QCOMPARE(messages.first().text, InUse.arg(QStringLiteral("ZZ big")));
+        QVERIFY(h.brandsInDatabase().contains(QStringLiteral("ZZ big")));
     }
 
     void deleteAsksWithCancelAsDefault()

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 #include <QTemporaryFile>
@@ -190,6 +191,13 @@ private slots:
             << "inikey" << false << ini << QStringLiteral("部署文件不完整") << QString();
         QTest::newRow("deployment password not hexadecimal")
             << "inihex" << false << ini << QStringLiteral("无法解出数据库密码") << QString();
+        // The description key is checked as the password is: garbage explanations saved back
+        // through the editor would destroy the texts.
+        const QString badDescriptionKey = QStringLiteral("WrappedDescriptionKey 无法解出说明密钥");
+        QTest::newRow("description key NaN") << "inidesc:NaN" << false << ini << badDescriptionKey << QString();
+        QTest::newRow("description key blank") << "inidesc:\"   \"" << false << ini << badDescriptionKey << QString();
+        QTest::newRow("description key cut to one block")
+            << "inidesc:half" << false << ini << badDescriptionKey << QString();
         QTest::newRow("deployment.ini is a directory") << "inidir" << false << ini << special << QString();
         QTest::newRow("deployment.ini is binary")
             << "inibinary" << false << ini << QStringLiteral("部署文件不完整") << QString();
@@ -291,6 +299,17 @@ private slots:
         } else if (damage == QLatin1String("inihex")) {
             QSettings settings(ini, QSettings::IniFormat);
             settings.setValue(QStringLiteral("Deployment/WrappedDatabasePassword"), QStringLiteral("0aF"));
+        } else if (damage.startsWith(QLatin1String("inidesc:"))) {
+            QString value = damage.section(u':', 1);
+            if (value == QLatin1String("half"))
+                value = fx.keys.wrap().wrappedDescriptionKey.left(32);
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(file.readAll());
+            file.close();
+            text.replace(QRegularExpression(QStringLiteral("WrappedDescriptionKey=[^\n]*")),
+                QStringLiteral("WrappedDescriptionKey=") + value);
+            writeFile(ini, text.toUtf8());
         } else if (damage == QLatin1String("inidir")) {
             QVERIFY(QFile::remove(ini));
             QVERIFY(QDir(fx.dir()).mkdir(QStringLiteral("deployment.ini")));

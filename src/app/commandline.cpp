@@ -14,6 +14,19 @@ namespace {
     const QString DecodeOption = QStringLiteral("--decode");
     const QString BrandOption = QStringLiteral("--brand");
 
+    // Text from the database or the arguments on its way to a terminal: an escape, a bell or a
+    // NUL in a name would act on the terminal (clear it, set its title) instead of showing.
+    // Every C0 and C1 control but TAB and line feed becomes U+FFFD.
+    QString printable(const QString& text)
+    {
+        QString out = text;
+        for (QChar& c : out) {
+            if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n')
+                c = QChar::ReplacementCharacter;
+        }
+        return out;
+    }
+
     // One field of a TAB-separated line: no TAB or line break may split it.
     QString field(const QString& text)
     {
@@ -22,7 +35,50 @@ namespace {
             if (c == u'\t' || c == u'\n' || c == u'\r')
                 c = u' ';
         }
-        return out.simplified();
+        return printable(out.simplified());
+    }
+
+    // Three more fields after the explanation: "d=25", "D=52", "B=15" on the basic designation's
+    // row when a table has its dimensions, empty otherwise, so every line has the same columns.
+    QString dimensionFields(const Decoder::DecodedPart& part)
+    {
+        if (!part.dimensions)
+            return QStringLiteral("\t\t\t");
+        const BearingDimensions::Dimensions& d = *part.dimensions;
+        const auto number = [](double v) { return QString::number(v, 'g', 10); };
+        return QStringLiteral("\t%1=%2\tD=%3\t%4=%5")
+            .arg(d.boreLabel, number(d.bore), number(d.outside), d.widthLabel, number(d.width));
+    }
+
+    // Lines of standard input; a line longer than any designation keeps only what shows that it
+    // is too long, so one endless line cannot take all memory.
+    QStringList readDesignationLines(QTextStream& in)
+    {
+        QStringList lines;
+        QString line;
+        bool any = false;
+        const auto finish = [&] {
+            const QString designation = line.trimmed();
+            if (!designation.isEmpty())
+                lines << designation;
+            line.clear();
+            any = false;
+        };
+        while (!in.atEnd()) {
+            const QString chunk = in.read(64 * 1024);
+            for (const QChar c : chunk) {
+                if (c == u'\n') {
+                    finish();
+                    continue;
+                }
+                any = true;
+                if (line.size() <= Decoder::MaxDesignationLength + 1)
+                    line += c;
+            }
+        }
+        if (any)
+            finish();
+        return lines;
     }
 
     struct Request
@@ -83,27 +139,28 @@ int runDecode(
         const AppError* app = dynamic_cast<const AppError*>(&error);
         QString message = app ? app->message() : QString::fromLocal8Bit(error.what());
         message.replace(u'\r', u'\n');
-        err << message << Qt::endl;
+        err << printable(message) << Qt::endl;
         return Failed;
     }
-    if (request.readInput) {
-        while (!in.atEnd()) {
-            const QString line = in.readLine().trimmed();
-            if (!line.isEmpty())
-                request.designations << line;
-        }
-    }
+    if (request.readInput)
+        request.designations << readDesignationLines(in);
+    // Messages name designations and brands from the arguments and the file.
+    const auto note = [&](const QString& text) { err << printable(text) << Qt::endl; };
     int status = AllExplained;
     try {
         for (const QString& designation : request.designations) {
             const Decoder::Decoding d = decoder->decode(designation);
             for (const Decoder::DecodedPart& part : d.parts) {
                 const QString category = part.category.isEmpty() ? part.bearingType : part.category;
+                bool unreadable = false;
+                const QString explanation = decoder->explanation(part, &unreadable);
+                if (unreadable)
+                    status = SomeUnknown;
                 out << field(d.designation) << u'\t' << Decoder::positionText(part.kind) << u'\t' << field(part.code)
-                    << u'\t' << field(category) << u'\t' << field(decoder->explanation(part)) << u'\n';
+                    << u'\t' << field(category) << u'\t' << field(explanation) << dimensionFields(part) << u'\n';
             }
-            if (d.parts.isEmpty())
-                err << designation << QStringLiteral("：没有内容") << Qt::endl;
+            if (d.parts.isEmpty() && !d.tooLong)
+                note(designation + QStringLiteral("：没有内容"));
             QStringList notes = d.notes;
             // With every brand tried, which one was read is worth knowing; stdout stays the table.
             if (request.brand.trimmed().isEmpty() && !d.brand.isEmpty()) {
@@ -112,15 +169,15 @@ int runDecode(
                     chosen += QStringLiteral("，同样能解释的品牌：") + d.otherBrands.join(QStringLiteral("、"));
                 notes.prepend(chosen);
             }
-            for (const QString& note : notes)
-                err << d.designation << QStringLiteral("：") << note << Qt::endl;
+            for (const QString& text : notes)
+                note(d.designation + QStringLiteral("：") + text);
             if (!d.fullyExplained())
                 status = SomeUnknown;
         }
         out.flush();
     } catch (const std::exception& error) {
         const AppError* app = dynamic_cast<const AppError*>(&error);
-        err << (app ? app->message() : QString::fromLocal8Bit(error.what())) << Qt::endl;
+        note(app ? app->message() : QString::fromLocal8Bit(error.what()));
         return Failed;
     }
     return status;

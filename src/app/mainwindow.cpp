@@ -3,6 +3,7 @@
 #include "classify/classificationpage.h"
 #include "data/apppaths.h"
 #include "data/codedatabase.h"
+#include "data/filewriter.h"
 #include "info/aboutpage.h"
 #include "info/updatereminder.h"
 #include "lookup/querypage.h"
@@ -33,6 +34,8 @@ const QString WidthKey = QStringLiteral("MAIN_FORM_POSITION/Width");
 const QString HeightKey = QStringLiteral("MAIN_FORM_POSITION/Height");
 // Sizes beyond any screen are no size a user chose.
 constexpr int MaxExtent = 20000;
+// Far beyond any desktop, yet far from int's limits once a size is added.
+constexpr int MaxCoordinate = 1000000;
 const QColor PanelColour(243, 243, 243);
 
 QToolButton* makeButton(const char* name, const QIcon& icon, const QString& caption, const QString& hint, int width)
@@ -209,8 +212,9 @@ void MainWindow::showFirstPage()
 void MainWindow::readPosition()
 {
     const QSettings ini(AppPaths::filePath(QLatin1String(PositionFile)), QSettings::IniFormat);
-    const int top = readInteger(ini, TopKey, DefaultTop);
-    const int left = readInteger(ini, LeftKey, DefaultLeft);
+    // Clamped before any sum: Left = 2147483647 plus a width overflows.
+    const int top = std::clamp(readInteger(ini, TopKey, DefaultTop), -MaxCoordinate, MaxCoordinate);
+    const int left = std::clamp(readInteger(ini, LeftKey, DefaultLeft), -MaxCoordinate, MaxCoordinate);
     QSize size(DefaultWidth, DefaultHeight);
     const int width = readInteger(ini, WidthKey, 0);
     const int height = readInteger(ini, HeightKey, 0);
@@ -307,7 +311,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    savePosition();
+    try {
+        savePosition();
+    } catch (const std::exception& error) {
+        // A position that cannot be written must not keep the program from ending either.
+        Application::showError(error);
+    }
     event->accept();
 }
 
@@ -320,12 +329,14 @@ bool MainWindow::confirmClose()
 
 void MainWindow::savePosition()
 {
-    QSettings ini(AppPaths::filePath(QLatin1String(PositionFile)), QSettings::IniFormat);
     // A maximised window is remembered by the place and size it returns to.
     const QPoint frameOffset = geometry().topLeft() - pos();
     const QRect normal = isMaximized() ? normalGeometry().translated(-frameOffset) : QRect(pos(), size());
-    ini.setValue(TopKey, normal.top());
-    ini.setValue(LeftKey, normal.left());
-    ini.setValue(WidthKey, normal.width());
-    ini.setValue(HeightKey, normal.height());
+    // Written whole through the one file writer: a full disk leaves the old file as it was.
+    const QString text = QStringLiteral("[MAIN_FORM_POSITION]\r\nTOP=%1\r\nLeft=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                             .arg(normal.top())
+                             .arg(normal.left())
+                             .arg(normal.width())
+                             .arg(normal.height());
+    FileWriter::write(AppPaths::filePath(QLatin1String(PositionFile)), text.toUtf8());
 }

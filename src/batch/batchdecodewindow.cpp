@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/codedatabase.h"
+#include "data/filewriter.h"
 #include "decoder/decodetable.h"
 #include "ui/dialogs.h"
 #include "ui/focusmark.h"
@@ -11,7 +12,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,11 +22,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString InputHint = QStringLiteral("每行一个型号，如 6205-2RSH/C3");
 
 QPushButton* button(const char* name, const QString& text, QWidget* parent)
 {
@@ -41,7 +47,7 @@ BatchDecodeWindow::BatchDecodeWindow(CodeDatabase& db, int brandId, QWidget* par
     setObjectName(QStringLiteral("frmBatchDecode"));
     setWindowTitle(QStringLiteral("批量解析"));
     buildControls();
-    resize(760, 560);
+    resize(780, 560);
     loadBrandList(brandId);
 }
 
@@ -63,8 +69,13 @@ void BatchDecodeWindow::buildControls()
 
     m_memInput = new QPlainTextEdit(this);
     m_memInput->setObjectName(QStringLiteral("memInput"));
-    m_memInput->setPlaceholderText(QStringLiteral("每行一个型号，如 6205-2RSH/C3"));
+    m_memInput->setPlaceholderText(InputHint);
     m_memInput->setMaximumHeight(120);
+    // Typing or pasting makes the field the list again.
+    connect(m_memInput, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_fileDesignations.isEmpty() && !m_memInput->document()->isEmpty())
+            forgetFileList();
+    });
 
     m_pbProgress = new QProgressBar(this);
     m_pbProgress->setObjectName(QStringLiteral("pbProgress"));
@@ -74,13 +85,17 @@ void BatchDecodeWindow::buildControls()
     m_tblResult = new QTableWidget(0, ColumnCount, this);
     m_tblResult->setObjectName(QStringLiteral("tblResult"));
     m_tblResult->setHorizontalHeaderLabels(
-        { QStringLiteral("型号"), QStringLiteral("品牌"), QStringLiteral("代码（依次）"), QStringLiteral("未识别") });
+        { QStringLiteral("型号"), QStringLiteral("品牌"), QStringLiteral("代码（依次）"), QStringLiteral("未识别"),
+            QStringLiteral("d"), QStringLiteral("D"), QStringLiteral("B/T/H") });
     m_tblResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tblResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tblResult->verticalHeader()->setDefaultSectionSize(20);
-    m_tblResult->horizontalHeader()->resizeSection(ColDesignation, 180);
-    m_tblResult->horizontalHeader()->resizeSection(ColBrand, 110);
-    m_tblResult->horizontalHeader()->resizeSection(ColCodes, 240);
+    m_tblResult->horizontalHeader()->resizeSection(ColDesignation, 150);
+    m_tblResult->horizontalHeader()->resizeSection(ColBrand, 100);
+    m_tblResult->horizontalHeader()->resizeSection(ColCodes, 180);
+    m_tblResult->horizontalHeader()->resizeSection(ColUnknown, 90);
+    m_tblResult->horizontalHeader()->resizeSection(ColBore, 56);
+    m_tblResult->horizontalHeader()->resizeSection(ColOutside, 50);
     m_tblResult->horizontalHeader()->setStretchLastSection(true);
 
     m_lblStatus = new QLabel(this);
@@ -129,12 +144,108 @@ void BatchDecodeWindow::pasteDesignations()
 
 void BatchDecodeWindow::loadFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(
-            QStringLiteral("无法打开文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    const QFileInfo info(fileName);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (!info.exists())
+        throw AppError(QStringLiteral("文件不存在：%1").arg(shown));
+    // A pipe would block the reading for good and a device such as /dev/zero never ends.
+    if (!info.isFile())
+        throw AppError(QStringLiteral("%1 不是普通文件，未读取。").arg(shown));
+    const auto tooLarge = [&] {
+        return AppError(QStringLiteral("文件太大（超过 %1 MB），未读取：%2").arg(MaxListFileSize >> 20).arg(shown));
+    };
+    if (info.size() > MaxListFileSize)
+        throw tooLarge();
     const bool csv = fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-    m_memInput->setPlainText(Decoder::readDesignations(file.readAll(), csv).join(u'\n'));
+
+    // Read and decoded on a thread of its own; this one keeps the window painted and Cancel live.
+    struct Outcome
+    {
+        QStringList designations;
+        QString error;
+        bool grew = false;
+    } outcome;
+    std::atomic<qint64> done { 0 };
+    m_stopReading = false;
+    m_cancelled = false;
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        try {
+            QFile file(fileName);
+            if (!file.open(QIODevice::ReadOnly)) {
+                outcome.error = file.errorString();
+                return;
+            }
+            QByteArray bytes;
+            while (!m_stopReading) {
+                const QByteArray chunk = file.read(1 << 20);
+                if (chunk.isEmpty())
+                    break;
+                bytes += chunk;
+                done = bytes.size();
+                if (bytes.size() > MaxListFileSize) {
+                    outcome.grew = true;
+                    return;
+                }
+            }
+            if (file.error() != QFileDevice::NoError)
+                outcome.error = file.errorString();
+            else if (!m_stopReading)
+                outcome.designations = Decoder::readDesignations(bytes, csv);
+        } catch (const std::exception& error) {
+            outcome.error = QString::fromLocal8Bit(error.what());
+        }
+    }));
+    const qint64 total = qMax<qint64>(1, info.size());
+    const auto showProgress = [&] {
+        m_pbProgress->setValue(int(done * 1000 / total));
+        emit readProgressed(done, total);
+    };
+    m_pbProgress->setRange(0, 1000);
+    setRunning(true);
+    struct StopRunning
+    {
+        BatchDecodeWindow* form;
+        ~StopRunning() { form->setRunning(false); }
+    } stop { this };
+    QEventLoop loop;
+    connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, showProgress);
+    showProgress();
+    reader->start();
+    ticker.start(50);
+    loop.exec();
+    reader->wait();
+    showProgress();
+
+    if (m_stopReading) {
+        m_lblStatus->setText(QStringLiteral("已取消读取 %1").arg(shown));
+        return;
+    }
+    if (outcome.grew)
+        throw tooLarge();
+    if (!outcome.error.isEmpty())
+        throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(shown, outcome.error));
+    m_lblStatus->setText(QStringLiteral("已读取 %1 个型号").arg(outcome.designations.size()));
+    if (outcome.designations.size() <= MaxShownLines) {
+        forgetFileList();
+        m_memInput->setPlainText(outcome.designations.join(u'\n'));
+        return;
+    }
+    // Laying out a million lines would hold the window for a minute: the list is kept aside
+    // and the field says so.
+    m_memInput->clear();
+    m_fileDesignations = outcome.designations;
+    m_memInput->setPlaceholderText(
+        QStringLiteral("已读取 %1 中的 %2 个型号（太多，不在此列出），点“解析”开始；输入或粘贴则改用输入的型号。")
+            .arg(shown)
+            .arg(m_fileDesignations.size()));
+}
+
+void BatchDecodeWindow::forgetFileList()
+{
+    m_fileDesignations.clear();
+    m_memInput->setPlaceholderText(InputHint);
 }
 
 void BatchDecodeWindow::openFile()
@@ -165,7 +276,10 @@ void BatchDecodeWindow::addRow(const Decoder::Decoding& d)
     const QString brand = d.otherBrands.isEmpty()
         ? d.brand
         : d.brand + QStringLiteral("（也可能：") + d.otherBrands.join(QStringLiteral("、")) + QStringLiteral("）");
-    const QString texts[ColumnCount] = { d.designation, brand, Decoder::codesText(d), Decoder::unknownText(d) };
+    const QString unknown = d.tooLong ? d.notes.join(u' ') : Decoder::unknownText(d);
+    const QStringList dimensions = Decoder::dimensionCells(d);
+    const QString texts[ColumnCount]
+        = { d.designation, brand, Decoder::codesText(d), unknown, dimensions[0], dimensions[1], dimensions[2] };
     for (int column = 0; column < ColumnCount; ++column) {
         auto* item = new QTableWidgetItem(texts[column]);
         if (column == ColUnknown && !texts[column].isEmpty())
@@ -178,7 +292,9 @@ void BatchDecodeWindow::decodeAll()
 {
     if (m_running)
         return;
-    const QStringList lines = Decoder::readDesignations(m_memInput->toPlainText(), false);
+    const QStringList lines = m_fileDesignations.isEmpty()
+        ? Decoder::readDesignations(m_memInput->toPlainText(), false)
+        : m_fileDesignations;
     m_results.clear();
     m_tblResult->setRowCount(0);
     m_cancelled = false;
@@ -221,11 +337,12 @@ void BatchDecodeWindow::decodeAll()
 void BatchDecodeWindow::cancelDecoding()
 {
     m_cancelled = true;
+    m_stopReading = true;
 }
 
 void BatchDecodeWindow::reject()
 {
-    m_cancelled = true;
+    cancelDecoding();
     QDialog::reject();
 }
 
@@ -233,10 +350,7 @@ void BatchDecodeWindow::exportTo(const QString& fileName) const
 {
     if (!m_decoder)
         return;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Decoder::exportCsv(m_results, *m_decoder)) < 0 || !file.commit())
-        throw AppError(
-            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    FileWriter::write(fileName, Decoder::exportCsv(m_results, *m_decoder));
 }
 
 void BatchDecodeWindow::exportResults()

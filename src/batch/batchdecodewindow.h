@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <atomic>
 #include <memory>
 
 class CodeDatabase;
@@ -24,11 +25,17 @@ public:
     explicit BatchDecodeWindow(CodeDatabase& db, int brandId = 0, QWidget* parent = nullptr);
     ~BatchDecodeWindow() override;
 
-    enum Column { ColDesignation, ColBrand, ColCodes, ColUnknown, ColumnCount };
+    enum Column { ColDesignation, ColBrand, ColCodes, ColUnknown, ColBore, ColOutside, ColWidth, ColumnCount };
     // Lines decoded between two looks at the event queue.
     static constexpr int Chunk = 50;
 
     void loadBrandList(int brandId);
+    // Larger list files are refused: a list of designations is never this long.
+    static constexpr qint64 MaxListFileSize = 20 * 1024 * 1024;
+    // A longer list from a file is kept aside rather than laid out in the input field.
+    static constexpr int MaxShownLines = 5000;
+    // Reads a regular file of at most MaxListFileSize in the background into the input field;
+    // the window stays responsive and Cancel stops the reading.
     void loadFile(const QString& fileName);
     void pasteDesignations();
     void openFile();
@@ -39,10 +46,13 @@ public:
     void exportTo(const QString& fileName) const;
 
     const QList<Decoder::Decoding>& results() const { return m_results; }
+    // The designations of a file too long to show in the input field; decoded instead of it.
+    const QStringList& fileDesignations() const { return m_fileDesignations; }
     bool wasCancelled() const { return m_cancelled; }
 
     QComboBox* cbbBrand() const { return m_cbbBrand; }
     QPlainTextEdit* memInput() const { return m_memInput; }
+    QPushButton* btnOpen() const { return m_btnOpen; }
     QPushButton* btnDecode() const { return m_btnDecode; }
     QPushButton* btnCancel() const { return m_btnCancel; }
     QPushButton* btnExport() const { return m_btnExport; }
@@ -53,6 +63,8 @@ public:
 
 signals:
     void progressed(int done, int total);
+    // Bytes of a list file read so far; once with 0 before the reading starts.
+    void readProgressed(qint64 done, qint64 total);
 
 private:
     QComboBox* m_cbbBrand = nullptr;
@@ -69,9 +81,12 @@ private:
     void buildControls();
     void addRow(const Decoder::Decoding& decoding);
     void setRunning(bool running);
+    void forgetFileList();
 
     std::unique_ptr<Decoder::DesignationDecoder> m_decoder;
     QList<Decoder::Decoding> m_results;
+    QStringList m_fileDesignations;
     bool m_running = false;
     bool m_cancelled = false;
+    std::atomic_bool m_stopReading { false };
 };

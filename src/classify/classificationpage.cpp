@@ -180,12 +180,12 @@ void ClassificationPage::loadBrands()
 
 void ClassificationPage::loadCategories(Tab& tab, int brand)
 {
-    QList<QPair<QString, int>> items;
+    QList<QPair<QString, qint64>> items;
     {
         auto stmt = m_db.connection().prepare(tab.spec->categorySql);
         stmt.bindInt(1, brand);
         while (stmt.step() == SqliteRowAvailable)
-            items.append({ stmt.columnText(1), stmt.columnInt(0) }); // a NULL category reads as 0
+            items.append({ stmt.columnText(1), stmt.columnInt64(0) }); // a NULL category reads as 0
     }
     fillPickList(tab.category, std::move(items));
 }

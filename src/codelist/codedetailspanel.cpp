@@ -233,7 +233,10 @@ void CodeDetailsPanel::showRecord(qint64 idSuffix)
         ~ResumeUpdates() { w->setUpdatesEnabled(true); }
     } resume { m_explanation };
     m_explanation->setCurrentCharFormat(format);
-    m_explanation->insertPlainText(decryptDescription(record.storedExplanation));
+    // A text that does not decode is marked in place: a message box on every selection would
+    // make the list unusable.
+    m_explanation->insertPlainText(
+        tryDecryptDescription(record.storedExplanation).value_or(QString::fromUtf16(UnreadableDescription)));
     if (!m_highlight.isEmpty())
         markWords(m_explanation->document(), m_highlight);
 }

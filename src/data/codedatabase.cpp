@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
+#include <optional>
+
 const QStringList& CodeDatabase::requiredTables()
 {
     static const QStringList tables {
@@ -48,6 +51,7 @@ CodeDatabase::CodeDatabase(const QString& directory)
     // Without a password the file would be opened as a plain, unencrypted database.
     if (password.isEmpty())
         throw AppError(badPasswordText(iniPath));
+    checkDescriptionKey(iniPath);
     // The cipher takes 8-bit bytes in the Chinese ANSI code page.
     QByteArray bytes = Gbk::encode(password);
     password.fill(QChar(u'\0'));
@@ -71,6 +75,19 @@ bool CodeDatabase::isPlainDatabase(const QString& fileName)
     // An unencrypted file starts with the library's own header text; ours start with random bytes.
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+void CodeDatabase::checkDescriptionKey(const QString& iniPath)
+{
+    // A key that does not unwrap would open every explanation as garbage, and an editor saving
+    // garbage back would destroy the text it stood for.
+    const std::optional<QString> key = openProtectedTextStrictly(
+        Deployment::settings().wrappedDescriptionKey, Deployment::settings().masterKeyText, AesKeyType::Bits192);
+    const bool printable = key && !key->isEmpty()
+        && std::all_of(key->cbegin(), key->cend(), [](QChar c) { return c.isPrint(); });
+    if (!printable)
+        throw AppError(QStringLiteral("部署文件 %1 中的 WrappedDescriptionKey 无法解出说明密钥。")
+                           .arg(QDir::toNativeSeparators(iniPath)));
 }
 
 QString CodeDatabase::badPasswordText(const QString& iniPath)
@@ -140,12 +157,12 @@ QString CodeDatabase::textOf(const QString& sql, int id)
     return stmt.columnText(0);
 }
 
-int CodeDatabase::countOf(const QString& sql, int id)
+qint64 CodeDatabase::countOf(const QString& sql, qint64 id)
 {
     auto stmt = m_db->prepare(sql);
-    stmt.bindInt(1, id);
+    stmt.bindInt64(1, id);
     stmt.step();
-    return stmt.columnInt(0);
+    return stmt.columnInt64(0);
 }
 
 bool CodeDatabase::settingToBool(const QString& text)
@@ -181,22 +198,22 @@ void CodeDatabase::setSetting(const QString& myField, const QString& myValue)
     transaction.commit();
 }
 
-int CodeDatabase::brandCodeCount(int id_brand)
+qint64 CodeDatabase::brandCodeCount(qint64 id_brand)
 {
     return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_brand =? ;"), id_brand);
 }
 
-int CodeDatabase::bearingTypeCodeCount(int id_product_type)
+qint64 CodeDatabase::bearingTypeCodeCount(qint64 id_product_type)
 {
     return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_product_type =? ;"), id_product_type);
 }
 
-int CodeDatabase::categoryCodeCount(int id_suffix_type)
+qint64 CodeDatabase::categoryCodeCount(qint64 id_suffix_type)
 {
     return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_suffix_type =? ;"), id_suffix_type);
 }
 
-int CodeDatabase::sourceCodeCount(int id_suffix_origin)
+qint64 CodeDatabase::sourceCodeCount(qint64 id_suffix_origin)
 {
     return countOf(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE  id_suffix_origin =? ;"), id_suffix_origin);
 }

@@ -30,10 +30,11 @@ public:
     bool settingEnabled(const QString& myField);
     void setSetting(const QString& myField, const QString& myValue);
 
-    int brandCodeCount(int id_brand);
-    int bearingTypeCodeCount(int id_product_type);
-    int categoryCodeCount(int id_suffix_type);
-    int sourceCodeCount(int id_suffix_origin);
+    // Codes that use a reference entry; ids and counts are 64-bit, as SQLite's integers are.
+    qint64 brandCodeCount(qint64 id_brand);
+    qint64 bearingTypeCodeCount(qint64 id_product_type);
+    qint64 categoryCodeCount(qint64 id_suffix_type);
+    qint64 sourceCodeCount(qint64 id_suffix_origin);
 
     QString brandName(int id_brand);
     QString bearingTypeName(int id_product_type);
@@ -57,12 +58,13 @@ public:
 
 private:
     static QString badPasswordText(const QString& iniPath);
+    static void checkDescriptionKey(const QString& iniPath);
     static bool isPlainDatabase(const QString& fileName);
     // Refuses a file that carries anything but plain tables and indexes, or lacks one of ours.
     void checkSchema();
     QString textOf(const QString& sql);
     QString textOf(const QString& sql, int id);
-    int countOf(const QString& sql, int id);
+    qint64 countOf(const QString& sql, qint64 id);
     void loadImages();
 
     QList<QIcon> m_smallIcons;

@@ -64,6 +64,19 @@ bool beginsUtf8Sequence(const unsigned char* p, qsizetype available)
     return true;
 }
 
+bool isStrictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = strict.decode(bytes);
+    Q_UNUSED(text)
+    return !strict.hasError();
+}
+
+bool hasHighByte(const unsigned char* p, qsizetype length)
+{
+    return std::any_of(p, p + length, [](unsigned char b) { return b >= 0x80; });
+}
+
 QString decodeAnsi(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
@@ -156,6 +169,19 @@ DetectedEncoding detectTextEncoding(const QByteArray& bytes)
     if (p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
         return { TextEncoding::Utf8, true };
 
+    // Text the editor stored is UTF-8; a stray zero byte in it is no sign of UTF-16, which
+    // shows zero bytes throughout. Valid UTF-8 with more than one zero byte and no multi-byte
+    // sequence is still read as the zeros suggest. Worked out only when a zero turns up: a
+    // search by meaning detects every explanation in the file.
+    int zeroIsHint = -1;
+    const auto zeroHints = [&] {
+        if (zeroIsHint < 0) {
+            const bool plainUtf8 = isStrictUtf8(bytes.left(d)) && (hasHighByte(p, d) || bytes.count('\0') <= 1);
+            zeroIsHint = plainUtf8 ? 0 : 1;
+        }
+        return zeroIsHint == 1;
+    };
+
     qsizetype i = 0;
     while (i <= d - 2) {
         const unsigned char b = p[i];
@@ -168,9 +194,9 @@ DetectedEncoding detectTextEncoding(const QByteArray& bytes)
             return { beginsUtf8Sequence(p + i, d - i) ? TextEncoding::Utf8 : TextEncoding::Ansi, false };
         }
         if (b == 0) {
-            if (p[i + 1] < 0x80)
+            if (p[i + 1] < 0x80 && zeroHints())
                 return { TextEncoding::Utf16BE, false };
-        } else if (p[i + 1] == 0) {
+        } else if (p[i + 1] == 0 && zeroHints()) {
             return { TextEncoding::Utf16LE, false };
         }
         ++i;
@@ -274,7 +300,12 @@ QString decryptDescription(const QString& stored)
 
 QString encryptProtectedText(const QString& plain, const QString& keyText, AesKeyType keyType)
 {
-    return QString::fromLatin1(encryptBytes(plain.toUtf8(), keyText, keyType).toHex().toUpper());
+    return encryptProtectedBytes(plain.toUtf8(), keyText, keyType);
+}
+
+QString encryptProtectedBytes(const QByteArray& plain, const QString& keyText, AesKeyType keyType)
+{
+    return QString::fromLatin1(encryptBytes(plain, keyText, keyType).toHex().toUpper());
 }
 
 QString encryptDescription(const QString& plain)
@@ -282,28 +313,45 @@ QString encryptDescription(const QString& plain)
     return encryptProtectedText(plain, descriptionKey(), AesKeyType::Bits256);
 }
 
-EditableDescription openDescriptionForEdit(const QString& stored)
+std::optional<QString> openProtectedTextStrictly(const QString& stored, const QString& keyText, AesKeyType keyType)
 {
-    const EditableDescription asStored { stored, false };
     const QByteArray blocks = hexTextToBytes(stored);
     if (blocks.isEmpty())
-        return asStored;
-    const QString key = descriptionKey();
+        return std::nullopt;
     AesCipher aes;
-    aes.asEcb(key, AesKeyType::Bits256);
+    aes.asEcb(keyText, keyType);
     const QByteArray plain = aes.decryptBytes(blocks);
     // Decrypting looks only at the last byte; encrypting the result again gives back exactly the
     // stored blocks only when they were whole and every padding byte was right.
-    if (encryptBytes(plain, key, AesKeyType::Bits256) != blocks)
-        return asStored;
+    if (encryptBytes(plain, keyText, keyType) != blocks)
+        return std::nullopt;
     QString text;
     try {
         text = decodeTextBytes(plain);
     } catch (const AppError&) {
-        return asStored; // the UTF-8 failure: not a text this program wrote
+        return std::nullopt; // the UTF-8 failure: not a text this program wrote
     }
     // The code page decoder marks bytes it cannot read instead of failing.
     if (text.contains(QChar::ReplacementCharacter))
-        return asStored;
-    return { text, true };
+        return std::nullopt;
+    return text;
+}
+
+EditableDescription openDescriptionForEdit(const QString& stored)
+{
+    if (hexTextToBytes(stored).isEmpty())
+        return { stored, EditableDescription::NotProtected };
+    const std::optional<QString> text = openProtectedTextStrictly(stored, descriptionKey(), AesKeyType::Bits256);
+    if (!text)
+        return { stored, EditableDescription::Unreadable };
+    return { *text, EditableDescription::Opened };
+}
+
+std::optional<QString> tryDecryptDescription(const QString& stored)
+{
+    try {
+        return decryptDescription(stored);
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
 }

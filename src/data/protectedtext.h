@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "aescipher.h"
 
@@ -37,16 +38,30 @@ QString decryptDescription(const QString& stored);
 // The encrypting half: the text's UTF-8 bytes, PKCS#7-padded, AES-ECB, as upper-case hexadecimal.
 // The builder protects the shipped data with it and the record editor a changed explanation.
 QString encryptProtectedText(const QString& plain, const QString& keyText, AesKeyType keyType);
+// The same for bytes as they are, for texts in other encodings than UTF-8.
+QString encryptProtectedBytes(const QByteArray& plain, const QString& keyText, AesKeyType keyType);
 // Protects an explanation in the form decryptDescription opens.
 QString encryptDescription(const QString& plain);
+
+// Opens only what this program's encrypting half could have made: hexadecimal of whole blocks,
+// PKCS#7 padding whose every byte is right, and bytes that decode without a UTF-8 failure or an
+// undecodable character. Nothing otherwise.
+std::optional<QString> openProtectedTextStrictly(const QString& stored, const QString& keyText, AesKeyType keyType);
 
 // A stored explanation as the record editor shows it.
 struct EditableDescription
 {
+    enum State {
+        Opened, // text is the explanation
+        NotProtected, // no protected text at all (plain words, no hexadecimal): text is the value as stored
+        Unreadable, // a protected text that does not open with this key: text is the value as stored
+    };
     QString text;
-    // The stored value opened cleanly; otherwise text is the value as stored.
-    bool wasProtected = false;
+    State state = NotProtected;
 };
-// Opens cleanly: hexadecimal of whole blocks, PKCS#7 padding whose every byte is right, and
-// bytes that decode without a UTF-8 failure or an undecodable character.
 EditableDescription openDescriptionForEdit(const QString& stored);
+
+// Shown where an explanation does not decode; the row or panel goes on with the rest.
+inline constexpr char16_t UnreadableDescription[] = u"（说明无法解密）";
+// decryptDescription, or nothing when the stored text fails to decode as text.
+std::optional<QString> tryDecryptDescription(const QString& stored);

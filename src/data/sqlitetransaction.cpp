@@ -3,10 +3,13 @@
 #include "sqlite3_api.h"
 #include "sqlitedatabase.h"
 
-SqliteTransaction::SqliteTransaction(SqliteDatabase& db)
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db, Mode mode)
     : m_db(db)
 {
-    m_db.beginTransaction();
+    if (mode == Mode::Immediate)
+        m_db.execute(QStringLiteral("BEGIN IMMEDIATE TRANSACTION;"));
+    else
+        m_db.beginTransaction();
 }
 
 SqliteTransaction::~SqliteTransaction()

@@ -2,11 +2,14 @@
 
 class SqliteDatabase;
 
-// Deferred transaction that rolls back unless committed; a failed commit rolls back too.
+// Transaction that rolls back unless committed; a failed commit rolls back too.
 class SqliteTransaction
 {
 public:
-    explicit SqliteTransaction(SqliteDatabase& db);
+    // Immediate takes the write lock at once, so what the transaction reads before it writes
+    // cannot be changed by another program in between.
+    enum class Mode { Deferred, Immediate };
+    explicit SqliteTransaction(SqliteDatabase& db, Mode mode = Mode::Deferred);
     ~SqliteTransaction();
     SqliteTransaction(const SqliteTransaction&) = delete;
     SqliteTransaction& operator=(const SqliteTransaction&) = delete;

@@ -1,5 +1,7 @@
 #include "basicdesignation.h"
 
+#include <optional>
+
 namespace BasicDesignation {
 
 namespace {
@@ -15,22 +17,37 @@ namespace {
     const QString ThrustRoller = QStringLiteral("推力滚子轴承");
     const QString Insert = QStringLiteral("外球面轴承");
 
+    const QString InchTaper = QStringLiteral("圆锥滚子轴承（英制）");
+
+    // How the digits after the type letters are read.
+    enum class Family {
+        Iso, // series and bore code (NU 2210: bore 10 x 5)
+        FwWidth, // roller set diameter / width in mm, written with a slash (NK 40/20)
+        DrawnCup, // two digits Fw, two digits width (HK 2020)
+        ThrustSizes, // bore then outside diameter (AXK 4060, AXK 100135)
+        TrackBore, // bore in mm, then optionally the outside diameter (NATR 8, NUTR 1542)
+        TrackOutside, // outside diameter in mm (KR 16)
+    };
+
     struct LetterGroup
     {
         const char* letters;
         const QString* type;
+        Family family = Family::Iso;
     };
 
     // Longest first, so NUP wins over NU and NU over N.
     const LetterGroup Groups[] = {
         { "UCFL", &Insert },
+        { "NATR", &Needle, Family::TrackBore },
+        { "NUTR", &Needle, Family::TrackBore },
         { "NNU", &Cylindrical },
         { "NUP", &Cylindrical },
         { "NJG", &Cylindrical },
         { "NCF", &Cylindrical },
         { "RNA", &Needle },
-        { "AXK", &ThrustRoller },
-        { "JLM", &Taper },
+        { "AXK", &ThrustRoller, Family::ThrustSizes },
+        { "NTB", &ThrustRoller, Family::ThrustSizes },
         { "UCP", &Insert },
         { "UCF", &Insert },
         { "UCT", &Insert },
@@ -40,20 +57,28 @@ namespace {
         { "NH", &Cylindrical },
         { "NN", &Cylindrical },
         { "NA", &Needle },
-        { "NK", &Needle },
-        { "HK", &Needle },
-        { "BK", &Needle },
+        { "NK", &Needle, Family::FwWidth },
+        { "HK", &Needle, Family::DrawnCup },
+        { "BK", &Needle, Family::DrawnCup },
+        { "KR", &Needle, Family::TrackOutside },
         { "QJ", &AngularContact },
         { "UC", &Insert },
         { "UK", &Insert },
-        { "HM", &Taper },
-        { "LM", &Taper },
-        { "JL", &Taper },
-        { "JM", &Taper },
-        { "HH", &Taper },
-        { "LL", &Taper },
         { "N", &Cylindrical },
     };
+
+    // Inch tapered roller series letters, longest first; the numbers are part numbers.
+    const char* const InchSeries[]
+        = { "JHM", "JLM", "JH", "JL", "JM", "LL", "LM", "HM", "HH", "EE", "L", "M", "H" };
+
+    // NSK precision angular contact bearings written bore first (80BNR10): contact angle by letters.
+    struct BoreFirstSeries
+    {
+        const char* letters;
+        const char* angle;
+    };
+    const BoreFirstSeries BoreFirst[] = { { "BNR", "18°" }, { "BER", "25°" }, { "BGR", "15°" }, { "BAR", "30°" },
+        { "BTR", "40°" } };
 
     int digitRun(const QString& compact, const QList<QChar>& separatorBefore, int pos)
     {
@@ -90,6 +115,163 @@ namespace {
         return nullptr;
     }
 
+    bool lettersAt(const QString& compact, const QList<QChar>& separatorBefore, int pos, QLatin1StringView letters)
+    {
+        const int end = pos + int(letters.size());
+        if (end > compact.size() || QStringView(compact).mid(pos, letters.size()) != letters)
+            return false;
+        for (int k = pos + 1; k < end; ++k) {
+            if (!separatorBefore[k].isNull())
+                return false;
+        }
+        return true;
+    }
+
+    // The letters of an inch series standing at pos and followed by at least five digits.
+    int inchLettersAt(const QString& compact, const QList<QChar>& separatorBefore, int pos)
+    {
+        for (const char* series : InchSeries) {
+            const QLatin1StringView letters(series);
+            if (!lettersAt(compact, separatorBefore, pos, letters))
+                continue;
+            const int at = pos + int(letters.size());
+            if (at < compact.size() && digitRun(compact, separatorBefore, at) >= 5)
+                return int(letters.size());
+        }
+        return 0;
+    }
+
+    Candidate make(const QString& compact, int pos, int lettersEnd, int digitsEnd, int end, const QString& type)
+    {
+        Candidate c;
+        c.length = end - pos;
+        c.bearingType = type;
+        c.letters = compact.mid(pos, lettersEnd - pos);
+        c.digits = compact.mid(lettersEnd, digitsEnd - lettersEnd);
+        return c;
+    }
+
+    // An inch tapered roller bearing: cone part number, optionally "/" and the cup. "/10" is
+    // the cup of the same series (LM11949/10 = cone LM11949, cup LM11910), never a bore.
+    std::optional<Candidate> inchAt(const QString& compact, const QList<QChar>& separatorBefore, int pos)
+    {
+        const int letters = inchLettersAt(compact, separatorBefore, pos);
+        const int digitsAt = pos + letters;
+        const int run = digitRun(compact, separatorBefore, digitsAt);
+        if (run < 3 || run > 6)
+            return std::nullopt;
+        const QString cone = compact.mid(pos, letters + run);
+        int end = digitsAt + run;
+        QString cup;
+        if (end < compact.size() && separatorBefore[end] == u'/') {
+            const int cupLetters = inchLettersAt(compact, separatorBefore, end);
+            const int cupRun = digitRun(compact, separatorBefore, end + cupLetters);
+            const QString cupDigits = compact.mid(end + cupLetters, cupRun);
+            if (cupLetters > 0 && letters > 0) {
+                cup = compact.mid(end, cupLetters + cupRun);
+            } else if (cupLetters == 0 && cupRun == 2 && run >= 4
+                && (letters > 0 || typeOfDigits(compact.mid(digitsAt, run)).isEmpty())) {
+                cup = cone.left(cone.size() - 2) + cupDigits;
+            } else if (cupLetters == 0 && cupRun == run && (letters > 0 || run >= 3)
+                && QStringView(cupDigits).left(2) == QStringView(compact).mid(digitsAt, 2)) {
+                cup = cone.left(letters) + cupDigits;
+            }
+            if (!cup.isEmpty())
+                end += cupLetters + cupRun;
+        }
+        // Plain numbers are inch only as a cone/cup pair; letters say so on their own.
+        if (letters == 0 && cup.isEmpty())
+            return std::nullopt;
+        Candidate c = make(compact, pos, digitsAt, digitsAt + run, end, InchTaper);
+        c.label = cup.isEmpty() ? cone : cone + u'/' + compact.mid(digitsAt + run, end - digitsAt - run);
+        c.described = cup.isEmpty()
+            ? QStringLiteral("英制系列，%1 是内圈组件（锥）的零件号，外圈（杯）另有零件号；数字是零件号，不是公制内径代号").arg(cone)
+            : QStringLiteral("英制系列，内圈组件（锥）%1，外圈（杯）%2；数字是零件号，不是公制内径代号").arg(cone, cup);
+        if (!cup.isEmpty() && end - (digitsAt + run) == 2)
+            c.described += QStringLiteral("（“/%1”是同一系列杯号的简写，不是内径 %1 mm）").arg(cup.right(2));
+        return c;
+    }
+
+    // NSK writes some precision angular contact bearings bore first: 80BNR10 is bore 80 mm,
+    // BNR series, dimension series 10.
+    std::optional<Candidate> boreFirstAt(const QString& compact, const QList<QChar>& separatorBefore, int pos)
+    {
+        const int run = digitRun(compact, separatorBefore, pos);
+        if (run < 2 || run > 3)
+            return std::nullopt;
+        for (const BoreFirstSeries& series : BoreFirst) {
+            const QLatin1StringView letters(series.letters);
+            const int at = pos + run;
+            if (at >= compact.size() || !separatorBefore[at].isNull() || !lettersAt(compact, separatorBefore, at, letters))
+                continue;
+            const int seriesAt = at + int(letters.size());
+            if (digitRun(compact, separatorBefore, seriesAt) < 2 || !separatorBefore[seriesAt].isNull())
+                continue;
+            const QString dimension = compact.mid(seriesAt, 2);
+            Candidate c = make(compact, pos, pos, pos + run, seriesAt + 2, AngularContact);
+            c.label = compact.mid(pos, c.length);
+            c.described = QStringLiteral("内径写在最前：内径 %1 mm；%2 系列，接触角 %3，尺寸系列 %4")
+                              .arg(c.digits, QString(letters), QString::fromUtf8(series.angle), dimension);
+            return c;
+        }
+        return std::nullopt;
+    }
+
+    // The digits of needle and track roller families are sizes in millimetres.
+    std::optional<Candidate> sizedAt(const QString& compact, const QList<QChar>& separatorBefore, int pos,
+        const LetterGroup& group, int digitsAt)
+    {
+        const int run = digitRun(compact, separatorBefore, digitsAt);
+        const int after = digitsAt + run;
+        const QString digits = compact.mid(digitsAt, run);
+        const auto mm = [](QStringView d) { return QString::number(d.toInt()); };
+        QString described;
+        int end = after;
+        switch (group.family) {
+        case Family::FwWidth: {
+            const int slash = slashRun(compact, separatorBefore, after);
+            if (slash == 0 || run > 3 || slash > 3)
+                return std::nullopt;
+            end = after + slash;
+            described = QStringLiteral("滚针组内径 Fw %1 mm，宽度 %2 mm（尺寸直接写出，不是内径代号）")
+                            .arg(mm(digits), mm(QStringView(compact).mid(after, slash)));
+            break;
+        }
+        case Family::DrawnCup:
+            if (run != 4)
+                return std::nullopt;
+            described = QStringLiteral("滚针组内径 Fw %1 mm，宽度 %2 mm（前两位 Fw，后两位宽度）")
+                            .arg(mm(QStringView(digits).left(2)), mm(QStringView(digits).mid(2)));
+            break;
+        case Family::ThrustSizes:
+            if (run < 4 || run > 6)
+                return std::nullopt;
+            described = QStringLiteral("内径 %1 mm，外径 %2 mm（尺寸直接写出，不是内径代号）")
+                            .arg(mm(QStringView(digits).left(run / 2)), mm(QStringView(digits).mid(run / 2)));
+            break;
+        case Family::TrackBore:
+            if (run <= 2)
+                described = QStringLiteral("内径 %1 mm（尺寸直接写出）").arg(mm(digits));
+            else if (run == 4)
+                described = QStringLiteral("内径 %1 mm，外径 %2 mm（尺寸直接写出）")
+                                .arg(mm(QStringView(digits).left(2)), mm(QStringView(digits).mid(2)));
+            else
+                return std::nullopt;
+            break;
+        case Family::TrackOutside:
+            if (run > 3)
+                return std::nullopt;
+            described = QStringLiteral("外径 %1 mm（尺寸直接写出，不是内径）").arg(mm(digits));
+            break;
+        case Family::Iso:
+            return std::nullopt;
+        }
+        Candidate c = make(compact, pos, digitsAt, after, end, *group.type);
+        c.slashBore = compact.mid(after, end - after);
+        c.described = described;
+        return c;
+    }
+
 } // namespace
 
 QString typeOfDigits(const QString& digits)
@@ -108,6 +290,8 @@ QString typeOfDigits(const QString& digits)
             return AngularContact;
         if (n == 3 && (two == u"23" || two == u"24"))
             return Spherical;
+        if (n == 3 && (digits == u"126" || digits == u"127" || digits == u"129" || digits == u"135"))
+            return SelfAligningBall;
         return {};
     case 4:
         if (c == u'1' || c == u'2')
@@ -155,10 +339,15 @@ int boreOf(const QString& digits)
     }
 }
 
+QString inchTaperType()
+{
+    return InchTaper;
+}
+
 bool startsWithTypeLetters(const QString& compact, const QList<QChar>& separatorBefore, int pos)
 {
     int digitsAt = 0;
-    return groupAt(compact, separatorBefore, pos, &digitsAt) != nullptr;
+    return groupAt(compact, separatorBefore, pos, &digitsAt) != nullptr || inchLettersAt(compact, separatorBefore, pos) > 0;
 }
 
 QList<Candidate> candidatesAt(const QString& compact, const QList<QChar>& separatorBefore, int pos)
@@ -166,10 +355,23 @@ QList<Candidate> candidatesAt(const QString& compact, const QList<QChar>& separa
     QList<Candidate> out;
     if (pos >= compact.size())
         return out;
+    if (const auto inch = inchAt(compact, separatorBefore, pos))
+        return { *inch };
+    if (const auto boreFirst = boreFirstAt(compact, separatorBefore, pos))
+        return { *boreFirst };
     int digitsAt = pos;
     const LetterGroup* group = groupAt(compact, separatorBefore, pos, &digitsAt);
     if (!group && !compact[pos].isDigit())
         return out;
+    if (group && group->family != Family::Iso) {
+        if (const auto sized = sizedAt(compact, separatorBefore, pos, *group, digitsAt))
+            return { *sized };
+        // A spelling the family does not use: no size is claimed from the digits.
+        const int run = digitRun(compact, separatorBefore, digitsAt);
+        Candidate c = make(compact, pos, digitsAt, digitsAt + run, digitsAt + run, *group->type);
+        c.described = QStringLiteral("数字是尺寸而不是内径代号，这种写法不能读出尺寸，请对照品牌样本");
+        return { c };
+    }
     const int run = digitRun(compact, separatorBefore, digitsAt);
     const int slash = slashRun(compact, separatorBefore, digitsAt + run);
     auto add = [&](int digits, int slashDigits, const QString& type) {
@@ -181,7 +383,7 @@ QList<Candidate> candidatesAt(const QString& compact, const QList<QChar>& separa
         c.slashBore = compact.mid(digitsAt + digits, slashDigits);
         out << c;
     };
-    if (slash > 0 && run >= 2)
+    if (slash > 0 && run >= 2 && run <= 3)
         add(run, slash, group ? *group->type : typeOfDigits(compact.mid(digitsAt, run)));
     for (int len = qMin(run, 6); len >= 3; --len) {
         if (group) {
@@ -193,7 +395,7 @@ QList<Candidate> candidatesAt(const QString& compact, const QList<QChar>& separa
             add(len, 0, type);
     }
     // Digits it cannot place are still the basic designation, with no type claimed.
-    if (out.isEmpty() && run >= 3)
+    if (out.isEmpty() && run >= 4)
         add(run, 0, QString());
     return out;
 }

@@ -15,6 +15,10 @@ struct Candidate
     QString letters; // the type letter group, if any
     QString digits; // series and bore digits before any slash
     QString slashBore; // the bore in millimetres after a slash (618/500, 60/22), or empty
+    // Families whose digits are sizes or part numbers (NK 40/20, HK2020, inch cones and cups,
+    // NSK's bore-first 80BNR10): what the digits say, in place of the bore-code reading.
+    QString described;
+    QString label; // the basic designation as shown, when letters + digits do not give it
 };
 
 // `compact` is upper case without separators; `separatorBefore[i]` is the separator that stood
@@ -26,6 +30,9 @@ bool startsWithTypeLetters(const QString& compact, const QList<QChar>& separator
 
 // The bearing type that digits alone indicate, or an empty text.
 QString typeOfDigits(const QString& digits);
+
+// The type of an inch tapered roller bearing (cone and cup part numbers).
+QString inchTaperType();
 
 // The bore in millimetres that the last two digits stand for (00 = 10, 01 = 12, 02 = 15,
 // 03 = 17, 04 to 96 = five times the code), or 0 when the digits give none.

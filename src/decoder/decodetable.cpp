@@ -2,19 +2,38 @@
 
 #include "data/protectedtext.h"
 
+#include <QStringDecoder>
+
 namespace Decoder {
 
 namespace {
 
     const QString Header = QStringLiteral("型号");
 
+    // What makes a spreadsheet program read a cell as a formula (=HYPERLINK(…), +1+1, -2+3,
+    // @SUM(1)), a TAB or CR before them included.
+    bool startsLikeFormula(const QString& text)
+    {
+        return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+    }
+
+    // A cell that would start like a formula gets a leading apostrophe, as spreadsheet makers
+    // advise: it shows as the text it is ("'-2Z") and never runs. A text that starts with an
+    // apostrophe of its own gets one too, so reading back takes exactly one off.
     QString csvField(const QString& text)
     {
-        if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-            return text;
-        QString quoted = text;
+        const QString cell = startsLikeFormula(text) || text.startsWith(u'\'') ? u'\'' + text : text;
+        if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
+            return cell;
+        QString quoted = cell;
         quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         return u'"' + quoted + u'"';
+    }
+
+    // The apostrophe our export puts before a cell comes off again.
+    QString exportedCell(const QString& cell)
+    {
+        return cell.startsWith(u'\'') ? cell.mid(1) : cell;
     }
 
 } // namespace
@@ -39,6 +58,21 @@ QString unknownText(const Decoding& decoding)
     return unknown.join(u' ');
 }
 
+std::optional<BearingDimensions::Dimensions> dimensionsOf(const Decoding& decoding)
+{
+    for (const DecodedPart& part : decoding.parts) {
+        if (part.kind == PartKind::Basic)
+            return part.dimensions;
+    }
+    return std::nullopt;
+}
+
+QStringList dimensionCells(const Decoding& decoding)
+{
+    const auto d = dimensionsOf(decoding);
+    return { BearingDimensions::boreCell(d), BearingDimensions::outsideCell(d), BearingDimensions::widthCell(d) };
+}
+
 QString explanationsText(const Decoding& decoding, const DesignationDecoder& decoder)
 {
     QStringList lines;
@@ -51,10 +85,11 @@ QString explanationsText(const Decoding& decoding, const DesignationDecoder& dec
 
 QByteArray exportCsv(const QList<Decoding>& decodings, const DesignationDecoder& decoder)
 {
-    QString text = QStringLiteral("型号,品牌,代码,未识别,说明\r\n");
+    QString text = QStringLiteral("型号,品牌,代码,未识别,说明,d,D,B/T/H\r\n");
     for (const Decoding& d : decodings) {
-        const QStringList fields
-            = { d.designation, d.brand, codesText(d), unknownText(d), explanationsText(d, decoder) };
+        const QStringList fields = QStringList { d.designation, d.brand, codesText(d), unknownText(d),
+                                       explanationsText(d, decoder) }
+            + dimensionCells(d);
         QStringList quoted;
         for (const QString& field : fields)
             quoted << csvField(field);
@@ -114,7 +149,7 @@ QStringList readDesignations(const QString& text, bool csv)
     if (csv) {
         const QList<QStringList> rows = parseCsv(text);
         for (qsizetype r = 0; r < rows.size(); ++r) {
-            const QString first = rows[r].value(0).trimmed();
+            const QString first = exportedCell(rows[r].value(0).trimmed());
             if (r == 0 && first == Header)
                 continue;
             if (!first.isEmpty())
@@ -132,6 +167,12 @@ QStringList readDesignations(const QString& text, bool csv)
 
 QStringList readDesignations(const QByteArray& bytes, bool csv)
 {
+    // A list file is the user's text, not a stored explanation: one bad byte in UTF-8 becomes
+    // U+FFFD on its own line, which then shows as unknown, instead of refusing the whole file.
+    if (detectTextEncoding(bytes).encoding == TextEncoding::Utf8) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        return readDesignations(QString(utf8.decode(bytes)), csv);
+    }
     return readDesignations(decodeTextBytes(bytes), csv);
 }
 

@@ -15,11 +15,16 @@ namespace Decoder {
 QString codesText(const Decoding& decoding);
 // The parts no code explains.
 QString unknownText(const Decoding& decoding);
+// The basic designation's dimensions, when a table has them.
+std::optional<BearingDimensions::Dimensions> dimensionsOf(const Decoding& decoding);
+// Its cells d, D and B/T/H (empty when there are none).
+QStringList dimensionCells(const Decoding& decoding);
+
 // One line per part, "code：explanation".
 QString explanationsText(const Decoding& decoding, const DesignationDecoder& decoder);
 
 // UTF-8 with a byte order mark, so spreadsheet programs show the Chinese text; one row per
-// designation: designation, brand, codes, unknown parts, explanations.
+// designation: designation, brand, codes, unknown parts, explanations, d, D, B/T/H.
 QByteArray exportCsv(const QList<Decoding>& decodings, const DesignationDecoder& decoder);
 
 // Rows and fields of a CSV text (quoted fields may hold commas, quotes and line breaks).

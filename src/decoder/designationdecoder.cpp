@@ -1,10 +1,13 @@
 #include "designationdecoder.h"
 
 #include "basicdesignation.h"
+#include "decodetable.h"
 #include "data/protectedtext.h"
 #include "data/sqlitedatabase.h"
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 namespace Decoder {
 
@@ -13,6 +16,25 @@ namespace {
     const QString Prefix = QStringLiteral("前缀");
     const QString Suffix = QStringLiteral("后缀");
     const QString AnyType = QStringLiteral("通用");
+    const QString SetCategory = QStringLiteral("配对与安装");
+    const QString PartsCategory = QStringLiteral("零件与组件");
+    const QString CageCategory = QStringLiteral("保持架");
+    const QString DesignCategory = QStringLiteral("内部设计");
+
+    bool preloadLetter(const CodeRecord& r);
+
+    // "圆锥滚子轴承（英制）" takes the codes of 圆锥滚子轴承.
+    bool sameType(const QString& codeType, const QString& basicType)
+    {
+        return codeType == basicType
+            || (basicType == BasicDesignation::inchTaperType() && basicType.startsWith(codeType) && !codeType.isEmpty());
+    }
+
+    // A code for one bearing type on a basic designation of another.
+    bool misfits(const QString& codeType, const QString& basicType)
+    {
+        return !basicType.isEmpty() && !codeType.isEmpty() && codeType != AnyType && !sameType(codeType, basicType);
+    }
 
     const QString CodesSql = QStringLiteral("SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, "
                                             "id_product_type, image_guid, descriptions FROM t_suffixs");
@@ -34,28 +56,36 @@ namespace {
         QString typed;
         QString compact;
         QList<QChar> separatorBefore;
-        QList<int> origin; // index in `typed` of each compact character
+        // Where in `typed` each compact character comes from: upper case can be longer than
+        // the typed text ("ß" is "SS"), so each character is folded on its own and every
+        // character of its fold points back to it.
+        QList<int> origin, originEnd;
 
         explicit CompactText(const QString& designation)
             : typed(designation.normalized(QString::NormalizationForm_KC).trimmed())
         {
-            const QString upper = typed.toUpper();
             QChar pending;
-            for (int i = 0; i < upper.size(); ++i) {
-                if (isSeparator(upper[i])) {
-                    pending = upper[i];
-                    continue;
+            for (int i = 0; i < typed.size();) {
+                const int width = typed[i].isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate() ? 2 : 1;
+                const QString upper = typed.mid(i, width).toUpper();
+                for (const QChar c : upper) {
+                    if (isSeparator(c)) {
+                        pending = c;
+                        continue;
+                    }
+                    compact += c;
+                    separatorBefore << pending;
+                    origin << i;
+                    originEnd << i + width;
+                    pending = QChar();
                 }
-                compact += upper[i];
-                separatorBefore << pending;
-                origin << i;
-                pending = QChar();
+                i += width;
             }
         }
         int size() const { return int(compact.size()); }
         QString typedText(int start, int end) const
         {
-            return typed.mid(origin[start], origin[end - 1] + 1 - origin[start]);
+            return typed.mid(origin[start], originEnd[end - 1] - origin[start]);
         }
         bool crossesSeparator(int start, int end) const
         {
@@ -82,6 +112,7 @@ namespace {
         int record = -1; // index into the codes
         QString bearingType;
         QString explanation;
+        QString note;
     };
 
 } // namespace
@@ -102,7 +133,15 @@ struct CodeRecord
     // Old numeric type codes such as 180000: the zeros stand for the digits of the rest of the
     // designation, so the code matches a run of exactly `templateDigits` digits.
     int templateDigits = 0;
+    bool set = false; // a set or preload code: a preload letter belongs to the set code before it
 };
+
+namespace {
+    bool preloadLetter(const CodeRecord& r)
+    {
+        return r.set && r.key.size() == 1 && QStringView(u"ABCDLMH").contains(r.key.front());
+    }
+} // namespace
 
 struct DesignationDecoder::BrandCodes
 {
@@ -122,6 +161,8 @@ QString positionText(PartKind kind)
         return Suffix;
     case PartKind::Basic:
         return QStringLiteral("基本代号");
+    case PartKind::Accessory:
+        return QStringLiteral("附件");
     case PartKind::Unknown:
         break;
     }
@@ -187,6 +228,7 @@ DesignationDecoder::DesignationDecoder(SqliteDatabase& db, int brandId)
             stmt.bindInt(1, brandId);
         while (stmt.step() == SqliteRowAvailable) {
             CodeRecord r = readRecord(stmt);
+            r.set = m_categories.value(r.suffixTypeId) == SetCategory;
             if (!r.key.isEmpty())
                 m_codes.push_back(std::move(r));
         }
@@ -252,7 +294,10 @@ namespace {
 
         // The longest code of the list that stands at pos; among records of one code, the one for
         // the bearing type, else the general one. -1 when none matches.
-        int match(const QHash<QChar, std::vector<int>>& index, int pos, const QString& bearingType, QStringList* notes)
+        // `afterSet`: the code before was a set code, so a preload record of the same letters is
+        // meant; elsewhere such a letter is read as its other meaning first.
+        int match(const QHash<QChar, std::vector<int>>& index, int pos, const QString& bearingType, QStringList* notes,
+            bool afterSet = false, QString* misfitNote = nullptr)
         {
             const auto it = index.constFind(text.compact[pos]);
             if (it == index.constEnd())
@@ -270,17 +315,25 @@ namespace {
                 if (same.empty() || r.key == codes[size_t(same.front())].key)
                     same.push_back(i);
             }
+            std::vector<int> meant;
+            for (const int i : same) {
+                if (codes[size_t(i)].set == afterSet)
+                    meant.push_back(i);
+            }
+            // A preload letter (SKF TBT B, NSK DB L) means nothing without its set code.
+            if (!afterSet && meant.empty() && !same.empty() && preloadLetter(codes[size_t(same.front())]))
+                return -1;
             if (same.empty())
                 return -1;
-            return choose(same, bearingType, notes);
+            return choose(meant.empty() ? same : meant, bearingType, notes, misfitNote);
         }
 
-        int choose(const std::vector<int>& same, const QString& bearingType, QStringList* notes)
+        int choose(const std::vector<int>& same, const QString& bearingType, QStringList* notes, QString* misfitNote)
         {
             QStringList types;
             for (const int i : same) {
                 const QString type = bearingTypes.value(codes[size_t(i)].productTypeId);
-                if (!bearingType.isEmpty() && type == bearingType)
+                if (!bearingType.isEmpty() && sameType(type, bearingType))
                     return i;
                 types << type;
             }
@@ -288,10 +341,15 @@ namespace {
             if (general >= 0)
                 return same[size_t(general)];
             types.removeDuplicates();
+            const QString& code = codes[size_t(same.front())].code;
             if (types.size() > 1 && notes) {
                 *notes << QStringLiteral("代码 %1 对不同轴承类型含义不同（%2），这里按%3解释")
-                              .arg(codes[size_t(same.front())].code, types.join(QStringLiteral("、")), types.front());
+                              .arg(code, types.join(QStringLiteral("、")), types.front());
+            } else if (misfits(types.front(), bearingType) && notes) {
+                *notes << QStringLiteral("代码 %1 是%2的代码，与基本代号的轴承类型（%3）不符").arg(code, types.front(), bearingType);
             }
+            if (misfitNote && misfits(types.front(), bearingType))
+                *misfitNote = QStringLiteral("（注意：此代码用于%1，与基本代号的%2不符）").arg(types.front(), bearingType);
             return same.front();
         }
 
@@ -337,11 +395,15 @@ namespace {
 
     QString basicExplanation(const BasicDesignation::Candidate& c, const QString& type, const QString& source)
     {
-        const QString basic = c.letters + c.digits + (c.slashBore.isEmpty() ? QString() : u'/' + c.slashBore);
+        const QString basic = !c.label.isEmpty()
+            ? c.label
+            : c.letters + c.digits + (c.slashBore.isEmpty() ? QString() : u'/' + c.slashBore);
         if (type.isEmpty())
             return QStringLiteral("基本代号 %1：从字母和数字不能判断轴承类型，请对照品牌样本。").arg(basic);
         QString text = QStringLiteral("基本代号 %1：%2（%3）").arg(basic, type, source);
-        if (!c.slashBore.isEmpty()) {
+        if (!c.described.isEmpty()) {
+            text += u'，' + c.described;
+        } else if (!c.slashBore.isEmpty()) {
             text += QStringLiteral("，斜线后为内径 %1 mm").arg(c.slashBore);
         } else if (const int bore = BasicDesignation::boreOf(c.digits); bore > 0 && c.letters.isEmpty()) {
             text += QStringLiteral("，内径代号 %1，内径 %2 mm").arg(c.digits.right(2)).arg(bore);
@@ -349,14 +411,55 @@ namespace {
         return text + QStringLiteral("。");
     }
 
+    // A one-letter code that touches unknown text is a fragment of it, not a code: 2QQ is
+    // unknown as a whole, not 2 + Q.
+    void dropFragments(QList<Piece>& pieces, const std::vector<CodeRecord>& codes, const CompactText& text)
+    {
+        auto touches = [&](const Piece& a, const Piece& b) {
+            return a.end == b.start && text.separatorBefore[b.start].isNull();
+        };
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                Piece& p = pieces[i];
+                if (p.kind == PartKind::Basic || p.kind == PartKind::Unknown || codes[size_t(p.record)].key.size() != 1)
+                    continue;
+                const bool before = i > 0 && pieces[i - 1].kind == PartKind::Unknown && touches(pieces[i - 1], p);
+                const bool after
+                    = i + 1 < pieces.size() && pieces[i + 1].kind == PartKind::Unknown && touches(p, pieces[i + 1]);
+                if (before || after) {
+                    p = Piece { PartKind::Unknown, p.start, p.end, -1, QString(), QString(), QString() };
+                    changed = true;
+                }
+            }
+            for (qsizetype i = pieces.size() - 1; i > 0; --i) {
+                if (pieces[i].kind == PartKind::Unknown && pieces[i - 1].kind == PartKind::Unknown
+                    && touches(pieces[i - 1], pieces[i])) {
+                    pieces[i - 1].end = pieces[i].end;
+                    pieces.removeAt(i);
+                }
+            }
+        }
+    }
+
+    // One code twice in a row is never a reading: ZZ is no Z + Z, 2QQ no 2 + Q + Q.
+    bool repeats(const QList<Piece>& pieces, int code, int pos, const CompactText& text)
+    {
+        return !pieces.isEmpty() && pieces.last().record == code && pieces.last().end == pos
+            && text.separatorBefore[pos].isNull();
+    }
+
 } // namespace
 
-Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& designation) const
+Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& designation, bool allBrands) const
 {
-    const CompactText text(designation);
+    // "+" joins an accessory that is a part of its own (22222 EK/C3 + H 322).
+    const QString whole = designation.normalized(QString::NormalizationForm_KC).trimmed();
+    const qsizetype plus = whole.indexOf(u'+');
+    const CompactText text(plus > 0 ? whole.left(plus) : whole);
     Reader reader(text, m_codes, m_bearingTypes);
     Decoding out;
-    out.designation = text.typed;
+    out.designation = whole;
     out.brandId = brand.id;
     out.brand = brand.name;
 
@@ -367,16 +470,25 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
     int oldType = -1;
     while (pos < text.size()) {
         if (text.compact[pos].isDigit() && (oldType = reader.templateAt(brand.templates, pos)) >= 0) {
-            const int end = pos + int(m_codes[size_t(oldType)].key.size());
-            head << Piece { PartKind::Prefix, pos, end, oldType };
-            pos = end;
-            break;
+            // With all brands an old code reads only digits that are no modern designation (51105
+            // is a thrust ball bearing, not 50000 + 1105).
+            const int run = text.digitRun(pos);
+            const auto modern = BasicDesignation::candidatesAt(text.compact, text.separatorBefore, pos);
+            const bool modernWhole = std::any_of(modern.cbegin(), modern.cend(),
+                [run](const BasicDesignation::Candidate& c) { return c.length >= run && !c.bearingType.isEmpty(); });
+            if (!allBrands || !modernWhole) {
+                const int end = pos + int(m_codes[size_t(oldType)].key.size());
+                head << Piece { PartKind::Prefix, pos, end, oldType };
+                pos = end;
+                break;
+            }
+            oldType = -1;
         }
         if (BasicDesignation::startsWithTypeLetters(text.compact, text.separatorBefore, pos)
             || !BasicDesignation::candidatesAt(text.compact, text.separatorBefore, pos).isEmpty())
             break;
         const int code = reader.match(brand.prefixes, pos, QString(), &headNotes);
-        if (code < 0) {
+        if (code < 0 || repeats(head, code, pos, text)) {
             reader.addUnknown(head, pos++);
             continue;
         }
@@ -403,12 +515,14 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
         candidates = BasicDesignation::candidatesAt(text.compact, text.separatorBefore, pos);
     }
 
-    // Every reading of the basic designation; the one that leaves least unexplained wins.
+    // Every reading of the basic designation; the one that leaves least unexplained wins, and
+    // codes made for another bearing type count as unexplained.
     struct Reading
     {
         QList<Piece> pieces;
         QStringList notes;
         int unknown = 0;
+        int misfit = 0;
         bool atBoundary = false;
         int length = 0;
     };
@@ -422,7 +536,7 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
         if (source.isEmpty()) {
             if (!c.letters.isEmpty()) {
                 source = QStringLiteral("由类型代号 %1 判断").arg(c.letters);
-            } else if (!prefixType.isEmpty()) {
+            } else if (!prefixType.isEmpty() && c.described.isEmpty()) {
                 type = prefixType;
                 source = QStringLiteral("按前缀代码判断");
             } else {
@@ -430,34 +544,51 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
             }
         }
         const int end = pos + c.length;
-        reading.pieces << Piece { PartKind::Basic, pos, end, -1, type, basicExplanation(c, type, source) };
+        reading.pieces << Piece { PartKind::Basic, pos, end, -1, type, basicExplanation(c, type, source), QString() };
         reading.atBoundary = end == text.size() || !text.separatorBefore[end].isNull();
         reading.length = c.length;
         for (int q = end; q < text.size();) {
-            const int code = reader.match(brand.suffixes, q, type, &reading.notes);
-            if (code < 0) {
+            const Piece& last = reading.pieces.last();
+            const bool afterSet = last.kind == PartKind::Suffix && m_codes[size_t(last.record)].set;
+            QString misfitNote;
+            const int code = reader.match(brand.suffixes, q, type, &reading.notes, afterSet, &misfitNote);
+            if (code < 0 || repeats(reading.pieces, code, q, text)) {
                 reader.addUnknown(reading.pieces, q++);
                 continue;
             }
             const int len = int(m_codes[size_t(code)].key.size());
-            reading.pieces << Piece { PartKind::Suffix, q, q + len, code };
+            reading.pieces << Piece { PartKind::Suffix, q, q + len, code, QString(), QString(), misfitNote };
+            if (!misfitNote.isEmpty())
+                reading.misfit += len;
             q += len;
         }
+        dropFragments(reading.pieces, m_codes, text);
+        reading.misfit = 0;
+        for (const Piece& p : reading.pieces)
+            reading.misfit += p.note.isEmpty() ? 0 : p.end - p.start;
         reading.unknown = unknownChars(reading.pieces);
         readings.push_back(std::move(reading));
     }
     if (readings.empty()) {
+        // No basic designation: the text is no designation, and no code is explained out of it
+        // (HELLO is not H + L + L).
         Reading reading;
-        reading.pieces = head;
-        reading.notes = headNotes;
-        reading.unknown = unknownChars(head);
+        for (int q = 0; q < text.size(); ++q)
+            reader.addUnknown(reading.pieces, q);
+        reading.unknown = text.size();
         if (text.size() > 0)
-            reading.notes << QStringLiteral("没有找到基本代号");
+            reading.notes << QStringLiteral("没有找到基本代号，不是能识别的轴承型号");
+        for (int q = 1; q + 1 < text.size(); ++q) {
+            if (text.compact[q] == u'O' && (text.compact[q - 1].isDigit() || text.compact[q + 1].isDigit())) {
+                reading.notes << QStringLiteral("型号中的字母 O 也许是数字 0");
+                break;
+            }
+        }
         readings.push_back(std::move(reading));
     }
     auto better = [](const Reading& a, const Reading& b) {
-        if (a.unknown != b.unknown)
-            return a.unknown < b.unknown;
+        if (a.unknown + a.misfit != b.unknown + b.misfit)
+            return a.unknown + a.misfit < b.unknown + b.misfit;
         if (a.pieces.size() != b.pieces.size())
             return a.pieces.size() < b.pieces.size();
         if (a.atBoundary != b.atBoundary)
@@ -469,7 +600,7 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
     out.notes = best.notes;
     for (size_t k = 1; k < readings.size(); ++k) {
         const Reading& other = readings[k];
-        if (other.unknown == best.unknown && other.pieces.size() == best.pieces.size()
+        if (other.unknown + other.misfit == best.unknown + best.misfit && other.pieces.size() == best.pieces.size()
             && other.atBoundary == best.atBoundary) {
             const Piece& basic = *std::find_if(
                 other.pieces.cbegin(), other.pieces.cend(), [](const Piece& p) { return p.kind == PartKind::Basic; });
@@ -478,10 +609,12 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
     }
 
     out.unknownChars = best.unknown;
+    out.misfitChars = best.misfit;
     for (const Piece& piece : best.pieces) {
         DecodedPart part;
         part.kind = piece.kind;
         part.text = text.typedText(piece.start, piece.end);
+        part.note = piece.note;
         if (piece.record >= 0) {
             const CodeRecord& r = m_codes[size_t(piece.record)];
             part.id = r.id;
@@ -500,72 +633,180 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
         }
         out.parts << part;
     }
+    if (plus > 0)
+        readAccessory(brand, whole, int(plus) + 1, out);
+    noteContradictions(out);
+    BearingDimensions::attach(out);
     return out;
+}
+
+// The accessory after "+": a sleeve or nut of the brand's part codes (H, AH …) and its number.
+void DesignationDecoder::readAccessory(const BrandCodes& brand, const QString& typed, int offset, Decoding& out) const
+{
+    const QString rest = typed.mid(offset);
+    const int lead = int(rest.size() - rest.trimmed().size() > 0 ? rest.indexOf(rest.trimmed().front()) : 0);
+    const QString accessory = rest.trimmed();
+    if (accessory.isEmpty())
+        return;
+    const CompactText text(accessory);
+    Reader reader(text, m_codes, m_bearingTypes);
+    const int code = reader.match(brand.prefixes, 0, QString(), nullptr);
+    DecodedPart part;
+    part.text = typed.mid(offset + lead, accessory.size());
+    part.brand = brand.name;
+    if (code >= 0 && m_categories.value(m_codes[size_t(code)].suffixTypeId) == PartsCategory) {
+        const CodeRecord& r = m_codes[size_t(code)];
+        const int at = int(r.key.size());
+        const int run = text.digitRun(at);
+        if (run >= 3 && run <= 5 && at + run == text.size()) {
+            const QString number = text.compact.mid(at);
+            part.kind = PartKind::Accessory;
+            part.id = r.id;
+            part.code = r.code;
+            part.category = m_categories.value(r.suffixTypeId);
+            part.bearingType = m_bearingTypes.value(r.productTypeId);
+            part.imageGuid = r.imageGuid;
+            part.note = QStringLiteral("（附件 %1 %2：与轴承分开订购的零件，末两位 %3 与轴承的内径代号相配）")
+                            .arg(r.code, number, number.right(2));
+            out.parts << part;
+            return;
+        }
+    }
+    part.kind = PartKind::Unknown;
+    part.code = part.text;
+    part.explanation = QStringLiteral("“%1”不是%2的已知附件。").arg(part.text, brand.name);
+    out.parts << part;
+    out.unknownChars += int(text.size());
+}
+
+// Codes that cannot stand together: a full complement design with a cage, two clearances, two
+// precision classes.
+void DesignationDecoder::noteContradictions(Decoding& out) const
+{
+    QList<const DecodedPart*> codes;
+    for (const DecodedPart& part : out.parts) {
+        if (part.id != 0 && part.kind == PartKind::Suffix)
+            codes << &part;
+    }
+    if (codes.size() < 2)
+        return;
+    const QStringList exclusive = { QStringLiteral("游隙"), QStringLiteral("精度等级"), CageCategory };
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        for (qsizetype j = i + 1; j < codes.size(); ++j) {
+            const DecodedPart& a = *codes[i];
+            const DecodedPart& b = *codes[j];
+            QString why;
+            if (a.category == b.category && exclusive.contains(a.category)) {
+                why = QStringLiteral("同一轴承只有一种%1").arg(a.category);
+            } else if ((a.category == DesignCategory && b.category == CageCategory && fullComplement(a))
+                || (b.category == DesignCategory && a.category == CageCategory && fullComplement(b))) {
+                why = QStringLiteral("满装滚动体的轴承没有保持架");
+            }
+            if (!why.isEmpty())
+                out.notes << QStringLiteral("代码 %1 与 %2 互相矛盾：%3").arg(a.code, b.code, why);
+        }
+    }
+}
+
+bool DesignationDecoder::fullComplement(const DecodedPart& part) const
+{
+    return explanation(part).contains(QStringLiteral("满装"));
+}
+
+QString tooLongText()
+{
+    return QStringLiteral("型号超过 %1 个字符，未解析").arg(MaxDesignationLength);
 }
 
 Decoding DesignationDecoder::decode(const QString& designation) const
 {
+    if (const QString typed = designation.trimmed(); typed.size() > MaxDesignationLength) {
+        Decoding refused;
+        refused.tooLong = true;
+        refused.designation = typed.left(40) + QStringLiteral("…");
+        refused.unknownChars = int(qMin<qsizetype>(typed.size(), std::numeric_limits<int>::max()));
+        refused.notes << tooLongText();
+        return refused;
+    }
     if (m_brands.empty())
-        return decodeWith(BrandCodes {}, designation);
+        return decodeWith(BrandCodes {}, designation, false);
     if (m_brands.size() == 1)
-        return decodeWith(m_brands.front(), designation);
-    // All brands: the brand whose codes explain most of the text; then the one that needs no
-    // guess between meanings, has most codes made for this bearing type, and the fewest (so the
-    // longest) codes. The others that explain as much are named.
-    std::vector<Decoding> all;
-    all.reserve(m_brands.size());
-    for (const BrandCodes& brand : m_brands)
-        all.push_back(decodeWith(brand, designation));
-    auto codeParts = [](const Decoding& d) {
-        return std::count_if(d.parts.cbegin(), d.parts.cend(), [](const DecodedPart& p) { return p.id != 0; });
+        return decodeWith(m_brands.front(), designation, false);
+    // All brands: the brand whose codes explain most of the text, codes of another bearing type
+    // counting as unexplained; then the fewest (so the longest) codes, most codes made for this
+    // bearing type, no guess between meanings. Brands that stay equal are named, never ranked
+    // by the order of the list.
+    struct Ranked
+    {
+        Decoding decoding;
+        int unexplained = 0;
+        qsizetype codes = 0;
+        qsizetype fitting = 0;
+        qsizetype notes = 0;
+        auto key() const { return std::make_tuple(unexplained, codes, -fitting, notes); }
     };
-    auto fitting = [](const Decoding& d) {
+    std::vector<Ranked> all;
+    all.reserve(m_brands.size());
+    for (const BrandCodes& brand : m_brands) {
+        Ranked r { decodeWith(brand, designation, true) };
+        const Decoding& d = r.decoding;
+        r.unexplained = d.unknownChars + d.misfitChars;
         const auto basic = std::find_if(
             d.parts.cbegin(), d.parts.cend(), [](const DecodedPart& p) { return p.kind == PartKind::Basic; });
-        if (basic == d.parts.cend() || basic->bearingType.isEmpty())
-            return qsizetype(0);
-        return qsizetype(std::count_if(d.parts.cbegin(), d.parts.cend(),
-            [&](const DecodedPart& p) { return p.id != 0 && p.bearingType == basic->bearingType; }));
-    };
-    auto better = [&](const Decoding& a, const Decoding& b) {
-        if (a.unknownChars != b.unknownChars)
-            return a.unknownChars < b.unknownChars;
-        if (a.notes.size() != b.notes.size())
-            return a.notes.size() < b.notes.size();
-        if (fitting(a) != fitting(b))
-            return fitting(a) > fitting(b);
-        return a.parts.size() < b.parts.size();
-    };
-    const auto best = std::min_element(all.begin(), all.end(), better);
-    Decoding out = *best;
-    if (codeParts(out) == 0) {
+        for (const DecodedPart& p : d.parts) {
+            r.codes += p.id != 0 ? 1 : 0;
+            r.fitting += p.id != 0 && basic != d.parts.cend() && !basic->bearingType.isEmpty()
+                    && sameType(p.bearingType, basic->bearingType)
+                ? 1
+                : 0;
+        }
+        r.notes = d.notes.size();
+        all.push_back(std::move(r));
+    }
+    const auto best = std::min_element(
+        all.begin(), all.end(), [](const Ranked& a, const Ranked& b) { return a.key() < b.key(); });
+    Decoding out = best->decoding;
+    if (best->codes == 0) {
         // Nothing but a basic designation: no brand's codes say anything, so none is named.
         out.brandId = 0;
         out.brand.clear();
         for (DecodedPart& part : out.parts)
             part.brand.clear();
-        out.notes << QStringLiteral("型号中没有品牌的代码，不能判断品牌");
+        if (out.unknownChars < out.designation.size())
+            out.notes << QStringLiteral("型号中没有品牌的代码，不能判断品牌");
         return out;
     }
-    for (const Decoding& other : all) {
-        if (&other != &*best && other.unknownChars == out.unknownChars)
-            out.otherBrands << other.brand;
+    const QString codes = codesText(out);
+    for (const Ranked& other : all) {
+        if (&other == &*best || other.key() != best->key())
+            continue;
+        out.otherBrands << other.decoding.brand;
+        if (const QString otherCodes = codesText(other.decoding); otherCodes != codes)
+            out.notes << QStringLiteral("有歧义：按 %1 的代码同样可读作 %2").arg(other.decoding.brand, otherCodes);
     }
     return out;
 }
 
-QString DesignationDecoder::explanation(const DecodedPart& part) const
+QString DesignationDecoder::explanation(const DecodedPart& part, bool* unreadable) const
 {
+    if (unreadable)
+        *unreadable = false;
     if (part.id == 0)
-        return part.explanation;
-    const auto it = m_explanations.constFind(part.id);
-    if (it != m_explanations.constEnd())
-        return it.value();
-    const auto record
-        = std::find_if(m_codes.cbegin(), m_codes.cend(), [&](const CodeRecord& r) { return r.id == part.id; });
-    const QString plain = record == m_codes.cend() ? QString() : decryptDescription(record->stored);
-    m_explanations.insert(part.id, plain);
-    return plain;
+        return part.explanation + part.note;
+    auto it = m_explanations.constFind(part.id);
+    if (it == m_explanations.constEnd()) {
+        const auto record
+            = std::find_if(m_codes.cbegin(), m_codes.cend(), [&](const CodeRecord& r) { return r.id == part.id; });
+        // One explanation that does not decode marks its own row; the rest go on.
+        const std::optional<QString> plain
+            = record == m_codes.cend() ? std::optional<QString>(QString()) : tryDecryptDescription(record->stored);
+        it = m_explanations.insert(part.id, plain);
+    }
+    if (it.value())
+        return *it.value() + part.note;
+    if (unreadable)
+        *unreadable = true;
+    return QString::fromUtf16(UnreadableDescription);
 }
 
 } // namespace Decoder

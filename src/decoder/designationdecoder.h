@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bearingdimensions.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SqliteDatabase;
@@ -14,9 +17,10 @@ class SqliteDatabase;
 // command line all decode through it.
 namespace Decoder {
 
-enum class PartKind { Prefix, Basic, Suffix, Unknown };
+// Accessory: a part of its own joined with "+" (22222 EK/C3 + H 322: the adapter sleeve).
+enum class PartKind { Prefix, Basic, Suffix, Unknown, Accessory };
 
-// "前缀", "基本代号", "后缀", "未识别".
+// "前缀", "基本代号", "后缀", "未识别", "附件".
 QString positionText(PartKind kind);
 
 struct DecodedPart
@@ -30,11 +34,22 @@ struct DecodedPart
     QString bearingType;
     QString imageGuid;
     QString explanation; // filled for the basic designation and unknown text only
+    // What the decoding adds to this part's explanation: a code made for another bearing type,
+    // an accessory's number.
+    QString note;
+    std::optional<BearingDimensions::Dimensions> dimensions; // the basic designation's, when a table has them
 };
+
+// Longer input is no designation: decoding it is refused, so that one pasted page of text
+// cannot make output or memory grow with the square of its length.
+inline constexpr int MaxDesignationLength = 200;
+// "型号超过 200 个字符，未解析"
+QString tooLongText();
 
 struct Decoding
 {
-    QString designation;
+    QString designation; // as typed; only its start when it was too long
+    bool tooLong = false; // longer than MaxDesignationLength: not decoded, no parts
     int brandId = 0;
     QString brand;
     QList<DecodedPart> parts;
@@ -42,6 +57,7 @@ struct Decoding
     QStringList notes; // where the text can be read more than one way
     QStringList otherBrands; // all brands: those whose codes explain as much
     bool fullyExplained() const;
+    int misfitChars = 0; // characters of codes made for another bearing type than the basic one's
 };
 
 struct CodeRecord;
@@ -61,19 +77,24 @@ public:
 
     Decoding decode(const QString& designation) const;
     // The part's explanation: the code's stored text opened once per run, or the text made
-    // for the basic designation and unknown text.
-    QString explanation(const DecodedPart& part) const;
+    // for the basic designation and unknown text. A stored text that does not decode gives
+    // "（说明无法解密）" and sets `unreadable`.
+    QString explanation(const DecodedPart& part, bool* unreadable = nullptr) const;
 
     int codeCount() const;
 
 private:
     struct BrandCodes;
-    Decoding decodeWith(const BrandCodes& brand, const QString& designation) const;
+    // With all brands an old national code reads only a number that is no modern designation.
+    Decoding decodeWith(const BrandCodes& brand, const QString& designation, bool allBrands) const;
+    void readAccessory(const BrandCodes& brand, const QString& typed, int offset, Decoding& out) const;
+    void noteContradictions(Decoding& out) const;
+    bool fullComplement(const DecodedPart& part) const;
 
     std::vector<CodeRecord> m_codes;
     std::vector<BrandCodes> m_brands;
     QHash<int, QString> m_brandNames, m_categories, m_bearingTypes;
-    mutable QHash<qint64, QString> m_explanations;
+    mutable QHash<qint64, std::optional<QString>> m_explanations;
 };
 
 } // namespace Decoder

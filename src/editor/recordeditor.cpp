@@ -25,6 +25,12 @@ namespace {
 
 const QString Caption = QStringLiteral("提示");
 
+const QString InsertSql = QStringLiteral(
+    "INSERT INTO t_suffixs (suffix_code, descriptions, id_brand, position, id_suffix_type, "
+    "id_product_type, id_suffix_origin, note, image_guid) VALUES (:suffix_code, :descriptions, "
+    ":id_brand, :position, :id_suffix_type, :id_product_type, :id_suffix_origin, :note, "
+    ":image_guid)");
+
 // Fixed 80 × 24 tabs; the current one in bold.
 class EditorTabBar : public QTabBar
 {
@@ -70,14 +76,26 @@ QString memoText(const QPlainTextEdit* memo)
 void fillReferenceList(CodeDatabase& db, QComboBox* box, const QString& sql)
 {
     box->clear();
-    QList<QPair<QString, int>> items;
+    QList<QPair<QString, qint64>> items;
     auto stmt = db.connection().prepare(sql);
     while (stmt.step() == SqliteRowAvailable)
-        items.append({ stmt.columnText(1), stmt.columnInt(0) });
+        items.append({ stmt.columnText(1), stmt.columnInt64(0) });
     fillPickList(box, std::move(items));
 }
 
-void selectById(QComboBox* box, int id)
+// Where a field holds a control character other than TAB and the line breaks, or -1. A NUL
+// or an escape typed or pasted in would be stored and shown back as something else.
+qsizetype firstControlCharacter(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+            return i;
+    }
+    return -1;
+}
+
+void selectById(QComboBox* box, qint64 id)
 {
     box->setCurrentIndex(box->findData(id));
 }
@@ -229,16 +247,20 @@ void RecordEditor::loadRecord(const SqliteStatement& row)
     m_edtSuffix->setText(row.columnText(1));
     m_storedDescription = row.columnText(2);
     const EditableDescription opened = openDescriptionForEdit(m_storedDescription);
-    m_descriptionWasProtected = opened.wasProtected;
+    m_descriptionState = opened.state;
     m_mmoSuffixDescription->setPlainText(opened.text);
     m_shownDescription = m_mmoSuffixDescription->toPlainText();
-    selectById(m_cbbBrand, row.columnInt(3));
+    selectById(m_cbbBrand, row.columnInt64(3));
     m_cbbSuffixPosition->setCurrentIndex(m_cbbSuffixPosition->findText(row.columnText(4)));
-    selectById(m_cbbSuffixType, row.columnInt(5));
-    selectById(m_cbbProductType, row.columnInt(6));
-    selectById(m_cbbOrigin, row.columnInt(7));
+    selectById(m_cbbSuffixType, row.columnInt64(5));
+    selectById(m_cbbProductType, row.columnInt64(6));
+    selectById(m_cbbOrigin, row.columnInt64(7));
     m_mmoNote->setPlainText(row.columnText(8));
     m_edtGuid->setText(row.columnText(9));
+    // What the record held when it was opened: a save goes through only while it still does.
+    m_loadedFields.clear();
+    for (int column = 1; column <= int(EditedColumns.size()); ++column)
+        m_loadedFields << row.columnText(column);
 }
 
 void RecordEditor::generateGuid()
@@ -255,11 +277,21 @@ void RecordEditor::save()
 {
     if (!checkInput())
         return;
-    if (!storeRecord()) {
-        Dialogs::warning(this, Caption, QStringLiteral("该记录已不存在，无法保存。"));
+    if (descriptionChanged() && m_descriptionState == EditableDescription::Unreadable) {
+        Dialogs::warning(this, Caption, QStringLiteral("说明无法解密，未保存，以免覆盖原文"));
         return;
     }
-    accept();
+    switch (storeRecord()) {
+    case StoreResult::Stored:
+        accept();
+        return;
+    case StoreResult::Vanished:
+        Dialogs::warning(this, Caption, QStringLiteral("该记录已不存在，无法保存。"));
+        return;
+    case StoreResult::ChangedElsewhere:
+        Dialogs::warning(this, Caption, QStringLiteral("该记录已被其他程序修改，请重新打开后再保存。"));
+        return;
+    }
 }
 
 bool RecordEditor::checkInput()
@@ -283,6 +315,26 @@ bool RecordEditor::checkInput()
     }
     if (trimControls(m_mmoSuffixDescription->toPlainText()).isEmpty())
         return refuse(m_mmoSuffixDescription, QStringLiteral("您没有填写“代码意义”。"));
+    const struct
+    {
+        QWidget* field;
+        QString text;
+        const char16_t* name;
+    } texts[] = {
+        { m_edtSuffix, m_edtSuffix->text(), u"代码" },
+        { m_mmoSuffixDescription, m_mmoSuffixDescription->toPlainText(), u"代码说明" },
+        { m_edtGuid, m_edtGuid->text(), u"图片GUID" },
+        { m_mmoNote, m_mmoNote->toPlainText(), u"备注" },
+    };
+    for (const auto& entry : texts) {
+        const qsizetype at = firstControlCharacter(entry.text);
+        if (at >= 0)
+            return refuse(entry.field,
+                QStringLiteral("“%1”中第 %2 个字符是不可见的控制字符（U+%3），请删除后再保存。")
+                    .arg(QString::fromUtf16(entry.name))
+                    .arg(at + 1)
+                    .arg(QString::number(entry.text[at].unicode(), 16).toUpper().rightJustified(4, u'0')));
+    }
     return true;
 }
 
@@ -290,48 +342,70 @@ bool RecordEditor::checkInput()
 bool RecordEditor::refuse(QWidget* field, const QString& message)
 {
     Dialogs::message(this, { QMessageBox::Warning, Caption, message, QMessageBox::Ok, QMessageBox::Ok });
-    // Every checked field is on the first page; the user may be looking at the note.
-    m_pages->setCurrentWidget(m_tabSheet1);
+    // The user may be looking at the other page than the field's.
+    m_pages->setCurrentWidget(m_tabSheet2->isAncestorOf(field) ? m_tabSheet2 : m_tabSheet1);
     field->setFocus();
     if (auto* box = qobject_cast<QComboBox*>(field))
         box->showPopup();
     return false;
 }
 
-// An explanation left as it was keeps its stored form, so saving never rewrites it; anything
-// else is stored protected, the form the details panel opens.
+bool RecordEditor::descriptionChanged() const
+{
+    return m_mmoSuffixDescription->toPlainText() != m_shownDescription;
+}
+
+// An explanation left as it was keeps its stored form, whatever that is, so saving never
+// rewrites it; a changed one is stored protected, the form the details panel opens.
 QString RecordEditor::storedDescription() const
 {
-    if (m_descriptionWasProtected && m_mmoSuffixDescription->toPlainText() == m_shownDescription)
+    if (m_mode == EditMode::Edit && !descriptionChanged())
         return m_storedDescription;
     return encryptDescription(trimControls(memoText(m_mmoSuffixDescription)));
 }
 
-bool RecordEditor::storeRecord()
+RecordEditor::StoreResult RecordEditor::storeRecord()
 {
     const bool editing = m_mode == EditMode::Edit;
-    const QString sql = editing
-        ? QStringLiteral("UPDATE  t_suffixs SET suffix_code = :suffix_code, descriptions = :descriptions,id_brand = "
-                         ":id_brand, position = :position, id_suffix_type = :id_suffix_type,id_product_type = "
-                         ":id_product_type, id_suffix_origin = :id_suffix_origin, note = :note, update_time = "
-                         "CURRENT_TIMESTAMP , image_guid = :image_guid WHERE id_suffix = :id_suffix ")
-        : QStringLiteral("INSERT INTO t_suffixs (suffix_code, descriptions, id_brand, position, id_suffix_type, "
-                         "id_product_type, id_suffix_origin, note, image_guid) VALUES (:suffix_code, :descriptions, "
-                         ":id_brand, :position, :id_suffix_type, :id_product_type, :id_suffix_origin, :note, "
-                         ":image_guid)");
     const QString descriptions = storedDescription();
-    auto stmt = m_db.connection().prepare(sql);
+    auto stmt = m_db.connection().prepare(editing ? updateSql() : InsertSql);
     stmt.bindText(1, trimControls(m_edtSuffix->text()));
     stmt.bindText(2, descriptions);
-    stmt.bindInt(3, m_cbbBrand->currentData().toInt());
+    stmt.bindInt64(3, m_cbbBrand->currentData().toLongLong());
     stmt.bindText(4, m_cbbSuffixPosition->currentText());
-    stmt.bindInt(5, m_cbbSuffixType->currentData().toInt());
-    stmt.bindInt(6, m_cbbProductType->currentData().toInt());
-    stmt.bindInt(7, m_cbbOrigin->currentData().toInt());
+    stmt.bindInt64(5, m_cbbSuffixType->currentData().toLongLong());
+    stmt.bindInt64(6, m_cbbProductType->currentData().toLongLong());
+    stmt.bindInt64(7, m_cbbOrigin->currentData().toLongLong());
     stmt.bindText(8, memoText(m_mmoNote));
     stmt.bindText(9, m_edtGuid->text());
-    if (editing)
-        stmt.bindInt64(10, m_recordId);
+    if (!editing) {
+        stmt.step();
+        return StoreResult::Stored;
+    }
+    stmt.bindInt64(10, m_recordId);
+    // The row is changed only if it still holds what was loaded: another program's save
+    // in the meantime is not overwritten unseen.
+    for (int k = 0; k < int(EditedColumns.size()); ++k)
+        stmt.bindText(11 + k, m_loadedFields.value(k));
     stmt.step();
-    return !editing || m_db.connection().changes() > 0;
+    if (m_db.connection().changes() > 0)
+        return StoreResult::Stored;
+    auto exists = m_db.connection().prepare(QStringLiteral("SELECT COUNT(*) FROM t_suffixs WHERE id_suffix = ?"));
+    exists.bindInt64(1, m_recordId);
+    exists.step();
+    return exists.columnInt64(0) > 0 && !m_loadedFields.isEmpty() ? StoreResult::ChangedElsewhere
+                                                                  : StoreResult::Vanished;
+}
+
+QString RecordEditor::updateSql()
+{
+    QString sql = QStringLiteral(
+        "UPDATE  t_suffixs SET suffix_code = :suffix_code, descriptions = :descriptions,id_brand = "
+        ":id_brand, position = :position, id_suffix_type = :id_suffix_type,id_product_type = "
+        ":id_product_type, id_suffix_origin = :id_suffix_origin, note = :note, update_time = "
+        "CURRENT_TIMESTAMP , image_guid = :image_guid WHERE id_suffix = :id_suffix ");
+    // Compared as the editor read them: as text, a missing value as the empty text.
+    for (const char* column : EditedColumns)
+        sql += QStringLiteral("AND IFNULL(CAST(%1 AS TEXT), '') = ? ").arg(QLatin1String(column));
+    return sql;
 }

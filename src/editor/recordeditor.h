@@ -10,6 +10,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "data/protectedtext.h"
+
+#include <array>
+
 class CodeDatabase;
 class SqliteStatement;
 
@@ -90,9 +94,15 @@ private:
 
     bool checkInput();
     bool refuse(QWidget* field, const QString& message);
-    // False when an edited record no longer exists.
-    bool storeRecord();
+    enum class StoreResult { Stored, Vanished, ChangedElsewhere };
+    StoreResult storeRecord();
+    static QString updateSql();
+    bool descriptionChanged() const;
     QString storedDescription() const;
+
+    // The columns loadRecord reads after id_suffix, in its order.
+    static constexpr std::array<const char*, 9> EditedColumns { "suffix_code", "descriptions", "id_brand", "position",
+        "id_suffix_type", "id_product_type", "id_suffix_origin", "note", "image_guid" };
 
     EditMode m_mode = EditMode::Edit;
     qint64 m_recordId = 0;
@@ -100,6 +110,7 @@ private:
     // The explanation as loaded: its stored value, whether that opened as a protected text, and
     // the field's text right after loading.
     QString m_storedDescription;
-    bool m_descriptionWasProtected = false;
+    EditableDescription::State m_descriptionState = EditableDescription::NotProtected;
     QString m_shownDescription;
+    QStringList m_loadedFields;
 };

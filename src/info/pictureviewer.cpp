@@ -34,6 +34,17 @@ std::filesystem::path toPath(const QString& fileName)
     return std::filesystem::path(fileName.toStdU16String());
 }
 
+// The file system's refusal in the user's language, with the library's words after it.
+QString fileSystemCause(const std::error_code& error)
+{
+    const QString library = QString::fromLocal8Bit(error.message());
+    if (error == std::errc::filename_too_long)
+        return QStringLiteral("图片文件名太长（%1）").arg(library);
+    if (error == std::errc::permission_denied)
+        return QStringLiteral("没有读取图片文件的权限（%1）").arg(library);
+    return QStringLiteral("无法访问图片文件（%1）").arg(library);
+}
+
 // Four bytes a pixel: beyond this the picture would take more memory than a viewer deserves.
 constexpr qint64 MaxPicturePixels = 64LL * 1024 * 1024;
 
@@ -84,7 +95,7 @@ PictureViewer::Loading PictureViewer::loadPicture(const QString& guid)
     if (file.type() == std::filesystem::file_type::not_found)
         return { Loading::Missing, QString() };
     if (error)
-        return unreadable(QString::fromLocal8Bit(error.message()));
+        return unreadable(fileSystemCause(error));
     // A pipe or a device would block the window for good.
     if (!std::filesystem::is_regular_file(file))
         return unreadable(QStringLiteral("它不是普通文件"));

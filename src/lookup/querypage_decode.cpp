@@ -93,6 +93,9 @@ void QueryPage::buildDecodeMode()
     connect(m_btnBatch, &QToolButton::clicked, this, guarded(this, &QueryPage::openBatchWindow));
 }
 
+// The key field takes no more than the decoder reads.
+static_assert(QueryPage::MaxKeyLength <= Decoder::MaxDesignationLength);
+
 void QueryPage::decodeDesignation()
 {
     const QString designation = trimKey(m_edtSearchKey->text());

@@ -112,23 +112,38 @@ void deleteReferenceEntry(QWidget* owner, ReferenceListView* list)
     if (focused < 0)
         return;
     const ReferenceListConfig& config = list->config();
+    const QPersistentModelIndex row(list->refModel()->index(focused, 0));
     ReferenceListRow data = list->node(focused);
-    // The count of the last load may be stale: a code may have taken up the entry since.
-    data.codeCount = (db.*config.count)(int(data.id));
-    list->refModel()->setRow(focused, data);
-    if (data.codeCount > 0) {
+    const auto refuseInUse = [&] {
+        list->refModel()->setRow(row.row(), data);
         Dialogs::warning(owner, Caption, naming(QStringLiteral("该记录已被其他数据表引用，不能删除！"), data.name));
+    };
+    // The count of the last load may be stale: a code may have taken up the entry since.
+    data.codeCount = (db.*config.count)(data.id);
+    if (data.codeCount > 0) {
+        refuseInUse();
         return;
     }
     if (!Dialogs::confirm(owner, QMessageBox::Question, Caption,
             naming(QStringLiteral("您确定要删除这条代码来源记录吗？"), data.name)))
         return;
+    // Counted again with the delete, in one transaction: a code filed under the entry while
+    // the question was open is not orphaned.
     {
+        SqliteTransaction transaction(db.connection(), SqliteTransaction::Mode::Immediate);
+        data.codeCount = (db.*config.count)(data.id);
+        if (data.codeCount > 0) {
+            refuseInUse();
+            return;
+        }
         auto stmt = db.connection().prepare(config.deleteSql);
         stmt.bindInt64(1, data.id);
         stmt.step();
+        transaction.commit();
     }
-    list->refModel()->removeRowAt(focused);
+    if (!row.isValid())
+        return;
+    list->refModel()->removeRowAt(row.row());
     // The focus has moved on to a neighbour; the selection goes with it.
     if (list->focusedRow() >= 0)
         list->selectRow(list->focusedRow());

@@ -21,7 +21,7 @@ struct ReferenceListConfig
     QString updateSql;
     QString deleteSql;
     // How many codes use an entry.
-    int (CodeDatabase::*count)(int) = nullptr;
+    qint64 (CodeDatabase::*count)(qint64) = nullptr;
 
     QString newCaption;
     QString newPrompt;

@@ -13,7 +13,7 @@ struct ReferenceListRow
     int rowNo = 0;
     qint64 id = 0;
     QString name;
-    int codeCount = 0;
+    qint64 codeCount = 0;
 };
 
 // The rows of one reference list and how each cell looks.

@@ -123,7 +123,7 @@ int ReferenceListView::compareRows(
     case ReferenceListModel::ColName:
         return names.compare(first.name, second.name);
     case ReferenceListModel::ColCount:
-        return first.codeCount - second.codeCount;
+        return first.codeCount < second.codeCount ? -1 : first.codeCount > second.codeCount ? 1 : 0;
     default:
         return 0;
     }
@@ -204,7 +204,7 @@ void loadReferenceList(ReferenceListView* list)
             data.id = stmt.columnInt64(0);
             data.name = stmt.columnText(1);
             const int row = list->appendRow(data);
-            data.codeCount = (db.*list->config().count)(int(data.id));
+            data.codeCount = (db.*list->config().count)(data.id);
             model->setRow(row, data);
         }
     }

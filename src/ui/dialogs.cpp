@@ -17,6 +17,7 @@ struct TestState
     QQueue<QMessageBox::StandardButton> answers;
     QList<Dialogs::MessageRequest> messages;
     std::function<int(QDialog*)> modalHandler;
+    std::function<void(const Dialogs::MessageRequest&)> messageHook;
     int modalCount = 0;
 };
 
@@ -56,6 +57,8 @@ QMessageBox::StandardButton message(QWidget* parent, const MessageRequest& reque
 {
     if (state().automatic) {
         state().messages << request;
+        if (state().messageHook)
+            state().messageHook(request);
         if (!state().answers.isEmpty())
             return state().answers.dequeue();
         if (request.defaultButton != QMessageBox::NoButton)
@@ -109,6 +112,11 @@ void queueAnswer(QMessageBox::StandardButton answer)
 void setModalHandler(std::function<int(QDialog*)> handler)
 {
     state().modalHandler = std::move(handler);
+}
+
+void setMessageHook(std::function<void(const MessageRequest&)> hook)
+{
+    state().messageHook = std::move(hook);
 }
 
 QList<MessageRequest> takeMessages()

@@ -41,6 +41,8 @@ int execModal(QDialog* dialog);
 void setAutomatic(bool on);
 void queueAnswer(QMessageBox::StandardButton answer);
 void setModalHandler(std::function<int(QDialog*)> handler);
+// Runs while a message waits for its automatic answer: what the user might do meanwhile.
+void setMessageHook(std::function<void(const MessageRequest&)> hook);
 QList<MessageRequest> takeMessages();
 int takeModalCount();
 void resetForTest();

@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <algorithm>
 
-void fillPickList(QComboBox* box, QList<QPair<QString, int>> items)
+void fillPickList(QComboBox* box, QList<QPair<QString, qint64>> items)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
