@@ -2,9 +2,11 @@
 #include "data/errors.h"
 #include "data/filewriter.h"
 #include "smalldisk.h"
+#include "underwine.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +95,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, cause);
+        if (underWine() && QFileInfo(name).fileName().size() > 255)
+            QSKIP(WineLongNames);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken")));
         const QString message = failureOf(dir.filePath(name), "bytes");

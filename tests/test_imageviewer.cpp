@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "info/pictureviewer.h"
 #include "testmain.h"
+#include "underwine.h"
 #include "ui/dialogs.h"
 
 #include <QDialog>
@@ -103,6 +104,8 @@ private slots:
         QFETCH(QString, setup);
         QFETCH(bool, cleared);
         QFETCH(QString, cause);
+        if (underWine() && guid.size() > 255)
+            QSKIP(WineLongNames);
         Fixture fx;
         fx.create();
         if (guid == QLatin1String("ABSOLUTE"))

@@ -26,3 +26,6 @@ inline bool underWine()
 // - Collation. Wine 8's LCMapStringW makes broken sort keys for some texts ("2Z" after "W", and
 //   not always the same), and its CompareStringW orders Chinese by code point. Windows' own
 //   sorts numbers first and Chinese by pinyin in a Chinese locale, as Linux does.
+// - Long names. Windows refuses a file name of more than 255 characters; Wine passes it to the
+//   Linux file system and answers "file not found" or nothing at all, not "name too long".
+inline const char* const WineLongNames = "Wine does not refuse a file name over 255 characters as Windows does";
