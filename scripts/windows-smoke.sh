@@ -187,12 +187,14 @@ decode_check() {  # exe
         fail "$name --decode exited with $status: $(head -c 300 "$work/decode-$name.err")"
     elif ((rows != 3)); then
         fail "$name --decode printed $rows rows, not 3 (see $work/decode-$name.txt)"
-    elif awk -F'\t' 'NF != 5 || $1 != "6205-2RSH/C3" || $5 == "" { bad = 1 } END { exit !bad }' "$work/decode-$name.txt"; then
-        fail "$name --decode: rows are not 5 fields with the designation and an explanation (see $work/decode-$name.txt)"
+    elif awk -F'\t' 'NF != 8 || $1 != "6205-2RSH/C3" || $5 == "" { bad = 1 } END { exit !bad }' "$work/decode-$name.txt"; then
+        fail "$name --decode: rows are not 8 fields with the designation and an explanation (see $work/decode-$name.txt)"
+    elif [ "$(head -n1 "$work/decode-$name.txt" | cut -f6-8)" != "$(printf 'd=25\tD=52\tB=15')" ]; then
+        fail "$name --decode: the basic designation's sizes are '$(head -n1 "$work/decode-$name.txt" | cut -f6-8)', not d=25 D=52 B=15"
     elif [ "$(cut -f3 "$work/decode-$name.txt" | tr '\n' ' ')" != "6205 2RSH C3 " ]; then
         fail "$name --decode: codes are '$(cut -f3 "$work/decode-$name.txt" | tr '\n' ' ')', not 6205 2RSH C3"
     else
-        ok "$name --decode: 3 rows, exit 0"
+        ok "$name --decode: 3 rows with the sizes, exit 0"
     fi
 }
 decode_check "$instdir/Kelvarion.exe"
