@@ -3,7 +3,9 @@
 // plain SQL statement on the same file and connection, in the same run. Also prints the longest
 // time the event loop went unserved during each piece of work, and the peak memory.
 //
-//   bench_pages [runs]                 the table; runs per figure, 5 by default
+//   bench_pages [runs] [part]          the table; runs per figure, 5 by default; only the parts
+//                                      whose name holds `part` (start, meaning, query, classify,
+//                                      settings, editor, decoder) when given
 //   bench_pages --start-program <dir>  (internal) the program's start on <dir>, reports when shown
 //   bench_pages --start-floor <dir>    (internal) open the database, read 100 rows, report
 
@@ -14,11 +16,13 @@
 #include "codelist/codelistview.h"
 #include "data/apppaths.h"
 #include "data/deploymentsettings.h"
+#include "data/descriptionreader.h"
 #include "data/codedatabase.h"
 #include "data/gbk.h"
 #include "data/protectedtext.h"
 #include "decoder/designationdecoder.h"
 #include "editor/recordeditor.h"
+#include "lookup/meaningsearch.h"
 #include "lookup/querypage.h"
 #include "settings/settingspage.h"
 #include "settings/referencelistview.h"
@@ -41,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -251,6 +256,63 @@ const QString JoinedColumns
                      "LEFT JOIN t_suffix_type t ON t.id_suffix_type = s.id_suffix_type "
                      "LEFT JOIN t_product_type p ON p.id_product_type = s.id_product_type ");
 
+// The floor of anything that reads every explanation: the same pass in one plain statement, the
+// description key unwrapped once.
+double decryptAllFloor(CodeDatabase& db, int runs, const QString& key)
+{
+    return floorMs(runs, [&] {
+        const DescriptionReader reader;
+        auto stmt = db.connection().prepare(QStringLiteral("SELECT id_suffix, descriptions FROM t_suffixs"));
+        int found = 0;
+        while (stmt.step() == SqliteRowAvailable)
+            found += reader.open(stmt.columnText(1)).contains(key) ? 1 : 0;
+        if (found == 0)
+            std::fprintf(stderr, "no explanation holds the meaning key\n");
+    });
+}
+
+const QString MeaningKey = QStringLiteral("高温");
+
+// The index of explanations: its build, first on this process's memory, and a ranked search in it.
+void benchMeaningIndex(CodeDatabase& db, int runs, std::vector<Line>& lines)
+{
+    const double peakBefore = peakMemoryMiB();
+    int codes = 0;
+    const Timing build = measure(runs, [&] {
+        MeaningIndex index(db);
+        index.find(MeaningKey, 0, [](int) { QApplication::processEvents(); });
+        codes = index.size();
+    });
+    const double peakAfter = peakMemoryMiB();
+    const double floor = decryptAllFloor(db, runs, MeaningKey);
+    lines.push_back({ QStringLiteral("meaning index: built (own thread)"), codes, build.ms, floor, build.stall });
+
+    MeaningIndex index(db);
+    index.find(MeaningKey, 0);
+    std::vector<qint64> ids;
+    const Timing rank = measure(runs, [&] { ids = index.find(MeaningKey, 0); });
+    lines.push_back({ QStringLiteral("meaning index: rank \"%1\"").arg(MeaningKey), int(ids.size()), rank.ms, floor,
+        rank.stall });
+    const Timing rankBrand = measure(runs, [&] { ids = index.find(MeaningKey, BenchDatabase::BrandCount / 2); });
+    lines.push_back({ QStringLiteral("meaning index: rank, one brand"), int(ids.size()), rankBrand.ms, floor,
+        rankBrand.stall });
+
+    QueryPage page(db);
+    page.setMeaningIndex(&index);
+    page.resize(609, 508);
+    page.show();
+    QApplication::processEvents();
+    const Timing search = measure(runs, [&] {
+        page.edtSearchKey()->setText(MeaningKey);
+        page.search();
+        QApplication::processEvents();
+    });
+    lines.push_back({ QStringLiteral("meaning search, indexed: listed"), page.codeList()->rowCount(), search.ms, floor,
+        search.stall });
+    std::printf("meaning index: peak memory %.1f MiB before its first build, %.1f after (+%.1f)\n", peakBefore,
+        peakAfter, peakAfter - peakBefore);
+}
+
 void benchQueryPage(CodeDatabase& db, int runs, std::vector<Line>& lines)
 {
     {
@@ -280,28 +342,6 @@ void benchQueryPage(CodeDatabase& db, int runs, std::vector<Line>& lines)
         });
         lines.push_back(
             { QStringLiteral("keyword search \"%1\"").arg(QLatin1String(key)), rows, search.ms, floor, search.stall });
-    }
-
-    // A key in Chinese searches the explanations: every one is read and decrypted, so its floor
-    // is that same pass in one plain statement.
-    {
-        const QString key = QStringLiteral("高温");
-        const Timing search = measure(runs, [&] {
-            page.edtSearchKey()->setText(key);
-            page.search();
-            QApplication::processEvents();
-        });
-        const int rows = page.codeList()->rowCount();
-        const double floor = floorMs(runs, [&] {
-            auto stmt = db.connection().prepare(QStringLiteral("SELECT id_suffix, descriptions FROM t_suffixs"));
-            int found = 0;
-            while (stmt.step() == SqliteRowAvailable)
-                found += decryptDescription(stmt.columnText(1)).contains(key) ? 1 : 0;
-            if (found == 0)
-                std::fprintf(stderr, "no explanation holds the meaning key\n");
-        });
-        lines.push_back(
-            { QStringLiteral("meaning search (explanations decrypted)"), rows, search.ms, floor, search.stall });
     }
 
     // Details of one selected code, alternating between two rows of the last result.
@@ -592,18 +632,31 @@ int runBenchmark(int argc, char** argv)
         QFileInfo(work.filePath(QLatin1String(CodeDatabase::DatabaseFileName))).size() / 1e6, qPrintable(cached));
     std::printf("median of %d runs; times in milliseconds; stall = longest time the event loop went unserved\n", runs);
 
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const auto wanted = [&](const QString& part) { return only.isEmpty() || part.contains(only); };
     std::vector<Line> lines;
     printHeader();
-    const ChildFigures program = timeChild(runs, QStringLiteral("--start-program"), work.path());
-    const ChildFigures floor = timeChild(runs, QStringLiteral("--start-floor"), work.path());
-    lines.push_back({ QStringLiteral("start: process to main window with first list"), 100, program.ms, floor.ms, -1 });
-    printLine(lines.back());
+    ChildFigures program, floor;
+    if (wanted(QStringLiteral("start"))) {
+        program = timeChild(runs, QStringLiteral("--start-program"), work.path());
+        floor = timeChild(runs, QStringLiteral("--start-floor"), work.path());
+        lines.push_back({ QStringLiteral("start: process to main window with first list"), 100, program.ms, floor.ms, -1 });
+        printLine(lines.back());
+    }
 
     AppPaths::setBaseDir(work.path());
     CodeDatabase dm(work.path());
-    const std::function<void(CodeDatabase&, int, std::vector<Line>&)> parts[]
-        = { benchQueryPage, benchClassify, benchSettings, benchEditor, benchDecoder };
-    for (const auto& part : parts) {
+    const std::pair<QString, std::function<void(CodeDatabase&, int, std::vector<Line>&)>> parts[] = {
+        { QStringLiteral("meaning"), benchMeaningIndex },
+        { QStringLiteral("query"), benchQueryPage },
+        { QStringLiteral("classify"), benchClassify },
+        { QStringLiteral("settings"), benchSettings },
+        { QStringLiteral("editor"), benchEditor },
+        { QStringLiteral("decoder"), benchDecoder },
+    };
+    for (const auto& [name, part] : parts) {
+        if (!wanted(name))
+            continue;
         const size_t before = lines.size();
         part(dm, runs, lines);
         for (size_t k = before; k < lines.size(); ++k)

@@ -332,6 +332,53 @@ private slots:
         QCOMPARE(p.tab(1).list->rowCount(), 0);
     }
 
+    // A tab shown for the first time takes the brand of the tab before it, its categories read as
+    // if picked there; a tab with a brand of its own keeps it.
+    void brandGoesAlongToAFreshTab_data()
+    {
+        QTest::addColumn<int>("ownTab"); // a tab given FAG first, -1 for none
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("picked"); // empty: nothing picked there
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("expected"); // empty: no brand
+        QTest::newRow("types to categories") << -1 << 0 << "SKF" << 1 << "SKF";
+        QTest::newRow("sources to types") << -1 << 2 << "FAG" << 0 << "FAG";
+        QTest::newRow("nothing picked") << -1 << 0 << "" << 2 << "";
+        QTest::newRow("tab with its own brand") << 2 << 0 << "SKF" << 2 << "FAG";
+    }
+
+    void brandGoesAlongToAFreshTab()
+    {
+        QFETCH(int, ownTab);
+        QFETCH(int, from);
+        QFETCH(QString, picked);
+        QFETCH(int, to);
+        QFETCH(QString, expected);
+        Fixture fx;
+        Data d(fx);
+        Page p(fx);
+        if (ownTab >= 0)
+            p.show(ownTab, QStringLiteral("FAG"), QStringLiteral("FAG 型录"));
+        p.tabs->setCurrentIndex(from);
+        if (!picked.isEmpty())
+            Page::pick(p.tab(from).brand, picked);
+        p.tabs->setCurrentIndex(to);
+        const Page::Tab t = p.tab(to);
+        QCOMPARE(t.brand->currentText(), expected);
+        if (expected.isEmpty()) {
+            QCOMPARE(t.category->count(), 0);
+            return;
+        }
+        if (ownTab == to)
+            QCOMPARE(Page::column(t.list, CodeListModel::ColCode), QStringList({ "2RSR" }));
+        // The same categories as picking the brand on that tab gives.
+        const QStringList carried = Page::items(t.category);
+        QVERIFY(!carried.isEmpty());
+        Page::pick(t.brand, expected);
+        QCOMPARE(carried, Page::items(t.category));
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
     void newCategoryDropsTheSortGlyph()
     {
         Fixture fx;

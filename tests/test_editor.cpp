@@ -584,6 +584,64 @@ private slots:
         QCOMPARE(host.codeCount(), deleteFirst ? 1 : 2);
     }
 
+    // "取消" closes at once when nothing was typed; otherwise it asks, and only a yes loses the typing.
+    void cancelAsksBeforeLosingChanges_data()
+    {
+        QTest::addColumn<bool>("newRecord");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        const int yes = QMessageBox::Ok;
+        const int no = QMessageBox::Cancel;
+        QTest::newRow("nothing typed") << false << "" << yes << false << true;
+        QTest::newRow("typed back as it was") << false << "same code" << no << false << true;
+        QTest::newRow("code typed, let go") << false << "code" << yes << true << true;
+        QTest::newRow("code typed, kept") << false << "code" << no << true << false;
+        QTest::newRow("explanation typed, kept") << false << "explanation" << no << true << false;
+        QTest::newRow("brand picked, kept") << false << "brand" << no << true << false;
+        QTest::newRow("note typed, let go") << false << "note" << yes << true << true;
+        QTest::newRow("new record untouched") << true << "" << no << false << true;
+        QTest::newRow("new record typed, kept") << true << "code" << no << true << false;
+    }
+
+    void cancelAsksBeforeLosingChanges()
+    {
+        QFETCH(bool, newRecord);
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        Host host;
+        auto dialog = newRecord ? host.newRecordEditor() : host.editor(host.record);
+        if (change == QLatin1String("code"))
+            dialog->edtSuffix()->setText(QStringLiteral("2RS2"));
+        else if (change == QLatin1String("same code")) {
+            const QString was = dialog->edtSuffix()->text();
+            dialog->edtSuffix()->setText(QStringLiteral("X"));
+            dialog->edtSuffix()->setText(was);
+        } else if (change == QLatin1String("explanation"))
+            dialog->mmoSuffixDescription()->setPlainText(QStringLiteral("改过的说明。"));
+        else if (change == QLatin1String("brand"))
+            dialog->cbbBrand()->setCurrentIndex(dialog->cbbBrand()->findText(QStringLiteral("NSK")));
+        else if (change == QLatin1String("note"))
+            dialog->mmoNote()->setPlainText(QStringLiteral("备注"));
+        const QString typed = dialog->edtSuffix()->text();
+        Dialogs::queueAnswer(QMessageBox::StandardButton(answer));
+        QTest::mouseClick(dialog->btnCancel(), Qt::LeftButton);
+
+        const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
+        QCOMPARE(shown.size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(shown.first().text, QStringLiteral("记录已修改，确定放弃所做的修改吗？"));
+            QCOMPARE(shown.first().defaultButton, QMessageBox::Cancel);
+        }
+        QCOMPARE(dialog->isVisible(), !closed);
+        QCOMPARE(dialog->edtSuffix()->text(), typed);
+        QCOMPARE(host.stored(host.record, QStringLiteral("suffix_code")), QStringLiteral("2RS1"));
+        QCOMPARE(host.codeCount(), 2);
+    }
+
     void storeErrorKeepsDialogOpen()
     {
         Host host;

@@ -29,6 +29,17 @@ private:
         return stmt.columnText(0);
     }
 
+    // A 200 × 100 picture in the fixture's images folder; its GUID.
+    static QString savePicture(Fixture& fx)
+    {
+        const QString guid = CodeDatabase::newGuid();
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        if (!picture.save(fx.path(QStringLiteral("images/%1.png").arg(guid)), "PNG"))
+            qFatal("cannot save a picture in the fixture");
+        return guid;
+    }
+
 private slots:
     void init() { Dialogs::resetForTest(); }
 
@@ -36,10 +47,7 @@ private slots:
     {
         Fixture fx;
         fx.create();
-        const QString guid = CodeDatabase::newGuid();
-        QImage picture(200, 100, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QVERIFY(picture.save(fx.path(QStringLiteral("images/%1.png").arg(guid)), "PNG"));
+        const QString guid = savePicture(fx);
         const int id
             = fx.code(QStringLiteral("2Z"), QStringLiteral("防尘盖"), 1, QStringLiteral("后缀"), 1, 1, 1, guid);
         CodeDatabase& dm = fx.open();
@@ -60,6 +68,45 @@ private slots:
         QCOMPARE(caption, QStringLiteral("附件图片查看"));
         QVERIFY(Dialogs::takeMessages().isEmpty());
         QCOMPARE(guidOf(dm, id), guid);
+    }
+
+    // Resized, the window keeps the picture in its middle: whole and shrunk to fit when the window
+    // is smaller, at its own size when it is larger.
+    void pictureCentredAndFittedOnResize_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("larger window") << QSize(600, 400) << QSize(200, 100);
+        QTest::newRow("narrower than the picture") << QSize(106, 300) << QSize(100, 50);
+        QTest::newRow("lower than the picture") << QSize(500, 80) << QSize(148, 74);
+        QTest::newRow("both smaller") << QSize(86, 86) << QSize(80, 40);
+    }
+
+    void pictureCentredAndFittedOnResize()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QSize, shown);
+        Fixture fx;
+        fx.create();
+        const QString guid = savePicture(fx);
+        PictureViewer viewer;
+        QCOMPARE(viewer.loadPicture(guid).outcome, PictureViewer::Loading::Loaded);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.resize(window);
+        QTRY_COMPARE(viewer.size(), window);
+        auto* image = viewer.findChild<QLabel*>(QStringLiteral("Image1"));
+        QCOMPARE(image->pixmap().size(), shown);
+        QCOMPARE(image->size(), shown);
+        const QWidget* viewport = image->parentWidget()->parentWidget();
+        const QPoint middle = image->mapTo(viewport, image->rect().center());
+        QVERIFY2((middle - viewport->rect().center()).manhattanLength() <= 2,
+            qPrintable(QStringLiteral("middle at %1,%2 in %3x%4")
+                           .arg(middle.x())
+                           .arg(middle.y())
+                           .arg(viewport->width())
+                           .arg(viewport->height())));
+        QCOMPARE(viewer.pictureSize(), QSize(200, 100));
     }
 
     // Only a picture that is surely not there costs the record its link; one that is there but

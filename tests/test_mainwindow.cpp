@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "codelist/codelistview.h"
+#include "codelist/recordcommands.h"
 #include "data/apppaths.h"
 #include "data/errors.h"
 #include "fixture.h"
@@ -11,15 +12,18 @@
 #include "ui/dialogs.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -183,7 +187,8 @@ private slots:
         QVERIFY(pane3->geometry().right() < window.width());
     }
 
-    // A page's own button keeps it with its state; any other button replaces it.
+    // A page's own button keeps it with its state; any other button replaces it, but the query
+    // page is only set aside, and its button brings it back as it was.
     void pageKeptOrReplaced()
     {
         Fixture fx;
@@ -192,41 +197,221 @@ private slots:
         MainWindow window(fx.dm());
         window.show();
 
+        enum Outcome { Kept, Replaced, Returned };
         struct Step
         {
             const char* button;
             const char* page;
-            bool kept;
+            Outcome outcome;
             QString hint;
         };
         const Step steps[] = {
-            { "btnAbout", "frmAbout", true, AboutHint },
-            { "btnClassify", "frmClassify", false, ClassifyHint },
-            { "btnClassify", "frmClassify", true, ClassifyHint },
-            { "btnSetting", "frmSettings", false, SettingHint },
-            { "btnSearch", "frmSuffixQuery", false, SearchHint },
-            { "btnSearch", "frmSuffixQuery", true, SearchHint },
-            { "btnAbout", "frmAbout", false, AboutHint },
+            { "btnAbout", "frmAbout", Kept, AboutHint },
+            { "btnClassify", "frmClassify", Replaced, ClassifyHint },
+            { "btnClassify", "frmClassify", Kept, ClassifyHint },
+            { "btnSetting", "frmSettings", Replaced, SettingHint },
+            { "btnSearch", "frmSuffixQuery", Replaced, SearchHint },
+            { "btnSearch", "frmSuffixQuery", Kept, SearchHint },
+            { "btnAbout", "frmAbout", Replaced, AboutHint },
+            { "btnSearch", "frmSuffixQuery", Returned, SearchHint },
+            { "btnClassify", "frmClassify", Replaced, ClassifyHint },
+            { "btnSetting", "frmSettings", Replaced, SettingHint },
+            { "btnSearch", "frmSuffixQuery", Returned, SearchHint },
         };
+        QPointer<QWidget> aside;
         for (const Step& step : steps) {
             QPointer<QWidget> before = pageOf(window);
             before->setProperty("userState", QStringLiteral("typed"));
+            const bool leavingQuery = before->objectName() == QLatin1String("frmSuffixQuery");
             QTest::mouseClick(child<QToolButton>(window, step.button), Qt::LeftButton);
             QWidget* after = pageOf(window);
             QVERIFY2(after, step.button);
             QCOMPARE(after->objectName(), QLatin1String(step.page));
             QCOMPARE(pageCount(window), 1);
             QCOMPARE(pane2(window), step.hint);
-            if (step.kept) {
+            if (step.outcome == Kept) {
                 QCOMPARE(after, before.data());
                 QCOMPARE(after->property("userState").toString(), QStringLiteral("typed"));
+            } else if (step.outcome == Returned) {
+                QVERIFY(aside);
+                QCOMPARE(after, aside.data());
+                QCOMPARE(after->property("userState").toString(), QStringLiteral("typed"));
             } else {
-                QVERIFY2(before.isNull(), step.button); // destroyed, not just hidden
                 QVERIFY(!after->property("userState").isValid());
+            }
+            if (step.outcome != Kept) {
+                if (leavingQuery) {
+                    QVERIFY2(!before.isNull() && !before->isVisible(), step.button); // set aside, hidden
+                    aside = before;
+                } else {
+                    QVERIFY2(before.isNull(), step.button); // destroyed, not just hidden
+                }
             }
             QVERIFY(after->isVisible());
             QCOMPARE(after->size(), child<QScrollArea>(window, "ScrollBox1")->viewport()->size());
         }
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    // Whatever the user did on the query page is there when they come back to it from any page.
+    void queryPageKeepsItsState_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("brandName");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("classification, fuzzy") << "btnClassify" << "rbFuzzy" << "SKF" << "2";
+        QTest::newRow("settings, exact") << "btnSetting" << "rbExact" << "全部品牌" << "C3";
+        QTest::newRow("about, reverse") << "btnAbout" << "rbReverse" << "SKF" << "6205-2RS1";
+        QTest::newRow("about, by meaning") << "btnAbout" << "rbFuzzy" << "全部品牌" << "密封";
+    }
+
+    void queryPageKeepsItsState()
+    {
+        QFETCH(QString, away);
+        QFETCH(QString, mode);
+        QFETCH(QString, brandName);
+        QFETCH(QString, typed);
+        Fixture fx;
+        openFixture(fx);
+        MainWindow window(fx.dm());
+        window.resize(700, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* page = pageOf(window);
+        auto* brand = page->findChild<QComboBox*>(QStringLiteral("cbbBrand"));
+        auto* key = page->findChild<QLineEdit*>(QStringLiteral("edtSearchKey"));
+        auto* list = page->findChild<CodeListView*>(QStringLiteral("VSTSuffixList"));
+        auto* splitter = page->findChild<QSplitter*>(QStringLiteral("RzSplitter1"));
+        QVERIFY(brand && key && list && splitter);
+        brand->setCurrentIndex(brand->findText(brandName));
+        page->findChild<QRadioButton*>(mode)->setChecked(true);
+        key->setText(typed);
+        QTest::keyClick(key, Qt::Key_Return);
+        QVERIFY(list->rowCount() >= 2);
+        list->selectRow(1);
+        list->focusRow(1);
+        splitter->setSizes({ 300, splitter->height() - 300 - splitter->handleWidth() });
+        const QList<int> sizes = splitter->sizes();
+        QStringList codes;
+        for (int r = 0; r < list->rowCount(); ++r)
+            codes << list->node(r).code;
+        const QString status = pane2(window);
+
+        QTest::mouseClick(child<QToolButton>(window, away.toLatin1().constData()), Qt::LeftButton);
+        QVERIFY(pageOf(window) != page);
+        QTest::mouseClick(child<QToolButton>(window, "btnSearch"), Qt::LeftButton);
+        QCOMPARE(pageOf(window), page);
+        QCOMPARE(brand->currentText(), brandName);
+        QVERIFY(page->findChild<QRadioButton*>(mode)->isChecked());
+        QCOMPARE(key->text(), typed);
+        QStringList now;
+        for (int r = 0; r < list->rowCount(); ++r)
+            now << list->node(r).code;
+        QCOMPARE(now, codes);
+        QCOMPARE(list->focusedRow(), 1);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(list->selectionModel()->selectedRows().first().row(), 1);
+        QCOMPARE(splitter->sizes(), sizes);
+        QVERIFY(status.startsWith(QStringLiteral("找到 ")));
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    // The status bar tells what the list holds after every move that changes it, and asks for a
+    // key when there is none.
+    void statusFollowsTheList_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("removeOne");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("search") << "rbFuzzy" << "2" << false << "";
+        QTest::newRow("search, then a delete") << "rbFuzzy" << "2" << true << "";
+        QTest::newRow("decode") << "rbReverse" << "6205-2RS1" << false << "";
+        QTest::newRow("decode, then a delete") << "rbReverse" << "6205-2RS1" << true << "";
+        QTest::newRow("empty key") << "rbFuzzy" << "" << false << "请输入查询关键字";
+        QTest::newRow("blank key") << "rbExact" << "  \t " << false << "请输入查询关键字";
+        QTest::newRow("blank key, reverse") << "rbReverse" << "   " << false << "请输入查询关键字";
+    }
+
+    void statusFollowsTheList()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, key);
+        QFETCH(bool, removeOne);
+        QFETCH(QString, status);
+        Fixture fx;
+        openFixture(fx);
+        MainWindow window(fx.dm());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* page = pageOf(window);
+        auto* field = page->findChild<QLineEdit*>(QStringLiteral("edtSearchKey"));
+        auto* list = page->findChild<CodeListView*>(QStringLiteral("VSTSuffixList"));
+        // A result first, whose count must not stay on screen.
+        field->setText(QStringLiteral("Z"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(pane2(window), QStringLiteral("找到 %1 个代码").arg(list->rowCount()));
+        page->findChild<QRadioButton*>(mode)->setChecked(true);
+        field->setText(key);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (removeOne) {
+            QVERIFY(list->rowCount() >= 2);
+            list->focusRow(list->rowCount() - 1);
+            Dialogs::queueAnswer(QMessageBox::Ok);
+            RecordCommands::deleteRecord(list);
+            QCOMPARE(Dialogs::takeMessages().size(), 1);
+        }
+        if (status.isEmpty()) {
+            QCOMPARE(pane2(window), QStringLiteral("找到 %1 个代码").arg(list->rowCount()));
+        } else {
+            QCOMPARE(pane2(window), status);
+            QCOMPARE(list->emptyText(), status);
+        }
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    // The splitter and the brand of the query page come back at the next start, whatever the
+    // brand is called.
+    void queryPlaceRemembered_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::newRow("plain") << "SKF";
+        QTest::newRow("all brands") << "全部品牌";
+        QTest::newRow("syntax of the file in the name") << "A;B=\"C\" [D] %20 \\E";
+    }
+
+    void queryPlaceRemembered()
+    {
+        QFETCH(QString, brand);
+        Fixture fx;
+        openFixture(fx);
+        if (brand != QStringLiteral("全部品牌") && brand != QStringLiteral("SKF"))
+            fx.dm().connection().execute(QStringLiteral("INSERT INTO t_brands (brand) VALUES ('%1')")
+                                             .arg(QString(brand).replace(u'\'', QStringLiteral("''"))));
+        QList<int> sizes;
+        {
+            MainWindow window(fx.dm());
+            window.resize(700, 760);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto* box = pageOf(window)->findChild<QComboBox*>(QStringLiteral("cbbBrand"));
+            box->setCurrentIndex(box->findText(brand));
+            QCOMPARE(box->currentText(), brand);
+            auto* splitter = pageOf(window)->findChild<QSplitter*>(QStringLiteral("RzSplitter1"));
+            splitter->setSizes({ 320, splitter->height() - 320 - splitter->handleWidth() });
+            sizes = splitter->sizes();
+            // Left on another page: what is remembered is the query page's all the same.
+            QTest::mouseClick(child<QToolButton>(window, "btnAbout"), Qt::LeftButton);
+            window.close();
+        }
+        QVERIFY(QFile(configPath()).exists());
+        MainWindow window(fx.dm());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* box = pageOf(window)->findChild<QComboBox*>(QStringLiteral("cbbBrand"));
+        QCOMPARE(box->currentText(), brand);
+        QCOMPARE(pageOf(window)->findChild<QSplitter*>(QStringLiteral("RzSplitter1"))->sizes(), sizes);
         QVERIFY(Dialogs::takeMessages().isEmpty());
     }
 

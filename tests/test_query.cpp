@@ -266,6 +266,76 @@ private slots:
         QVERIFY(!QTextCursor(explanation->document()).charFormat().hasProperty(QTextFormat::BackgroundBrush));
     }
 
+    // Codes found by meaning come best first: a category or bearing type named by the key, then
+    // the explanations that use the key more often and earlier, then code order; a source named
+    // by the key alone comes last.
+    void meaningRanking_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("brandName");
+        QTest::addColumn<QStringList>("codes");
+        const QString all = QStringLiteral("全部品牌");
+        QTest::newRow("a shield before a seal that mentions shields")
+            << "防尘盖" << all << QStringList { "2Z", "Z", "A-RS" };
+        QTest::newRow("one brand") << "防尘盖"
+                                   << "FAG" << QStringList { "Z", "A-RS" };
+        QTest::newRow("category name before explanation") << "游隙" << all << QStringList { "C3", "AC" };
+        QTest::newRow("bearing type name first") << "圆柱" << all << QStringList { "NU", "AC" };
+        QTest::newRow("equal use in code order") << "钢板" << all << QStringList { "2Z", "Z" };
+        QTest::newRow("source name last") << "型录" << all << QStringList { "AC", "2Z", "A-RS", "C3", "NU", "Z" };
+        QTest::newRow("letters in any case") << "rs密封" << all << QStringList { "A-RS" };
+    }
+
+    void meaningRanking()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, brandName);
+        QFETCH(QStringList, codes);
+        Fixture fx;
+        fx.create();
+        const int skf = fx.brand(QStringLiteral("SKF"));
+        const int fag = fx.brand(QStringLiteral("FAG"));
+        const int ball = fx.productType(QStringLiteral("深沟球轴承"));
+        const int roller = fx.productType(QStringLiteral("圆柱滚子轴承"));
+        const int seal = fx.suffixType(QStringLiteral("密封"));
+        const int clearance = fx.suffixType(QStringLiteral("游隙"));
+        const int other = fx.suffixType(QStringLiteral("其他"));
+        const int book = fx.origin(QStringLiteral("综合型录"));
+        const int sheet = fx.origin(QStringLiteral("技术资料"));
+        const QString suffix = QStringLiteral("后缀");
+        fx.code(QStringLiteral("A-RS"), QStringLiteral("一侧RS密封圈，摩擦大于防尘盖型。"), fag, suffix, seal, ball, book);
+        fx.code(QStringLiteral("AC"), QStringLiteral("角接触设计，不同于圆柱滚子；游隙按型录选取。"), skf, suffix, other, ball, sheet);
+        fx.code(QStringLiteral("C3"), QStringLiteral("大于普通组。"), skf, suffix, clearance, ball, book);
+        fx.code(QStringLiteral("NU"), QStringLiteral("内圈无挡边，外圈两挡边。"), skf, QStringLiteral("前缀"), other, roller, book);
+        fx.code(QStringLiteral("Z"), QStringLiteral("一侧钢板防尘盖。"), fag, suffix, seal, ball, book);
+        fx.code(QStringLiteral("2Z"), QStringLiteral("两侧钢板防尘盖，防尘盖不碰内圈。"), skf, suffix, seal, ball, book);
+        Page p(fx);
+        p.brand->setCurrentIndex(p.brand->findText(brandName));
+        p.run(key);
+        QCOMPARE(p.column(1), codes);
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    // The meaning index is built once; an explanation changed afterwards is found by its new words.
+    void meaningSearchSeesLaterChanges()
+    {
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        p.run(QStringLiteral("防尘盖"));
+        QCOMPARE(p.column(1), (QStringList { "2Z", "ZZ" }));
+        SqliteDatabase& db = fx.dm().connection();
+        auto update = db.prepare(QStringLiteral("UPDATE t_suffixs SET descriptions = ? WHERE suffix_code = 'C3'"));
+        update.bindText(1, fx.protect(QStringLiteral("游隙大，适合带防尘盖的高速轴承。")));
+        update.step();
+        auto remove = db.prepare(QStringLiteral("DELETE FROM t_suffixs WHERE suffix_code = 'ZZ'"));
+        remove.step();
+        p.run(QStringLiteral("防尘盖"));
+        QCOMPARE(p.column(1), (QStringList { "2Z", "C3", "C3" }));
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
     // A key that finds nothing and looks like a whole designation is offered to the decoder.
     void emptyResultOffersToDecode_data()
     {

@@ -281,8 +281,10 @@ private slots:
             (save ? editor->btnOK() : editor->btnCancel())->click();
             return editor->result();
         });
+        if (!save)
+            Dialogs::queueAnswer(QMessageBox::Ok); // yes, the typed changes may go
         h.edit()->trigger();
-        QVERIFY(Dialogs::takeMessages().isEmpty());
+        QCOMPARE(Dialogs::takeMessages().size(), save ? 0 : 1);
 
         const CodeListRow& row = h.list->node(2);
         const qint64 id = d.ids[2];
@@ -334,13 +336,16 @@ private slots:
         Data d(fx);
         Host h(fx, which);
         h.focus(row);
+        const CodeListRow gone = h.list->node(row);
         Dialogs::queueAnswer(QMessageBox::Ok);
         h.remove()->trigger();
 
         const auto messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().caption, QStringLiteral("提示！"));
-        QCOMPARE(messages.first().text, QStringLiteral("确定要删除当前记录吗？"));
+        QCOMPARE(messages.first().text,
+            QStringLiteral("确定要删除当前记录吗？\n\n代码：%1\n品牌：%2").arg(gone.code, gone.brand));
+        QVERIFY(!gone.brand.isEmpty());
         QCOMPARE(messages.first().icon, QMessageBox::Warning);
         QCOMPARE(messages.first().defaultButton, QMessageBox::Cancel);
         QCOMPARE(h.codes(), left);

@@ -6,6 +6,7 @@
 #include "data/filewriter.h"
 #include "info/aboutpage.h"
 #include "info/updatereminder.h"
+#include "lookup/meaningsearch.h"
 #include "lookup/querypage.h"
 #include "settings/settingspage.h"
 #include "ui/application.h"
@@ -21,10 +22,12 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,8 @@ const QString TopKey = QStringLiteral("MAIN_FORM_POSITION/TOP");
 const QString LeftKey = QStringLiteral("MAIN_FORM_POSITION/Left");
 const QString WidthKey = QStringLiteral("MAIN_FORM_POSITION/Width");
 const QString HeightKey = QStringLiteral("MAIN_FORM_POSITION/Height");
+const QString SplitterKey = QStringLiteral("QUERY_PAGE/Splitter");
+const QString BrandKey = QStringLiteral("QUERY_PAGE/Brand");
 // Sizes beyond any screen are no size a user chose.
 constexpr int MaxExtent = 20000;
 // Far beyond any desktop, yet far from int's limits once a size is added.
@@ -92,6 +97,7 @@ int readInteger(const QSettings& ini, const QString& key, int fallback)
 MainWindow::MainWindow(CodeDatabase& db, QWidget* parent)
     : QMainWindow(parent)
     , m_db(db)
+    , m_meaningIndex(std::make_unique<MeaningIndex>(db))
 {
     setObjectName(QStringLiteral("frmKelvarionMain"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -126,6 +132,20 @@ MainWindow::MainWindow(CodeDatabase& db, QWidget* parent)
     } catch (const std::exception& error) {
         Application::showError(error);
     }
+}
+
+MainWindow::~MainWindow()
+{
+    // The pages go first: the query page searches with the index.
+    delete m_scrollBox1->takeWidget();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The index for searches by meaning is built once the window is up, on a thread of its own.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [this] { runGuarded([this] { m_meaningIndex->start(); }); });
 }
 
 void MainWindow::createToolbar()
@@ -197,6 +217,13 @@ QWidget* MainWindow::currentPage() const
     return m_scrollBox1->widget();
 }
 
+QueryPage* MainWindow::queryPage() const
+{
+    if (auto* query = qobject_cast<QueryPage*>(currentPage()))
+        return query;
+    return m_keptQueryPage;
+}
+
 void MainWindow::showFirstPage()
 {
     setWindowTitle(QString::fromUtf8(Caption));
@@ -220,6 +247,10 @@ void MainWindow::readPosition()
     const int height = readInteger(ini, HeightKey, 0);
     if (width >= DefaultWidth && height >= DefaultHeight && width <= MaxExtent && height <= MaxExtent)
         size = QSize(width, height);
+
+    for (const QString& size : ini.value(SplitterKey).toString().split(u' ', Qt::SkipEmptyParts))
+        m_queryPlace.splitterSizes << std::clamp(size.toInt(), 0, MaxExtent);
+    m_queryPlace.brand = QString::fromUtf8(QByteArray::fromPercentEncoding(ini.value(BrandKey).toString().toLatin1()));
 
     QList<QRect> available;
     for (const QScreen* screen : QGuiApplication::screens())
@@ -258,14 +289,32 @@ template <class Page> void MainWindow::showPage()
 {
     if (!qobject_cast<Page*>(currentPage())) {
         // The new page first: a page that cannot be built leaves the old one in place.
-        auto page = std::make_unique<Page>(m_db);
-        page->setWindowFlags(Qt::Widget);
+        std::unique_ptr<QWidget> page;
         if constexpr (std::is_same_v<Page, QueryPage>) {
-            connect(page.get(), &QueryPage::searched, this, [this](int count) {
-                m_rzStatusPane2->setText(QStringLiteral("找到 %1 个代码").arg(QLocale().toString(count)));
-            });
+            page.reset(std::exchange(m_keptQueryPage, nullptr));
+            if (!page) {
+                auto query = std::make_unique<QueryPage>(m_db);
+                query->setMeaningIndex(m_meaningIndex.get());
+                query->restorePlace(m_queryPlace);
+                connect(query.get(), &QueryPage::searched, this, [this](int count) {
+                    m_rzStatusPane2->setText(QStringLiteral("找到 %1 个代码").arg(QLocale().toString(count)));
+                });
+                connect(query.get(), &QueryPage::hint, m_rzStatusPane2, &QLabel::setText);
+                page = std::move(query);
+            }
+        } else {
+            page = std::make_unique<Page>(m_db);
         }
-        delete m_scrollBox1->takeWidget();
+        page->setWindowFlags(Qt::Widget);
+        QWidget* old = m_scrollBox1->takeWidget();
+        if (auto* query = qobject_cast<QueryPage*>(old)) {
+            m_queryPlace = query->place();
+            query->hide();
+            query->setParent(this);
+            m_keptQueryPage = query;
+        } else {
+            delete old;
+        }
         m_scrollBox1->setWidget(page.get());
         page.release()->show();
     }
@@ -329,6 +378,11 @@ bool MainWindow::confirmClose()
 
 void MainWindow::savePosition()
 {
+    const QueryPage* query = queryPage();
+    const QueryPage::Place place = query ? query->place() : m_queryPlace;
+    QStringList sizes;
+    for (const int size : place.splitterSizes)
+        sizes << QString::number(size);
     // A maximised window is remembered by the place and size it returns to.
     const QPoint frameOffset = geometry().topLeft() - pos();
     const QRect normal = isMaximized() ? normalGeometry().translated(-frameOffset) : QRect(pos(), size());
@@ -337,6 +391,9 @@ void MainWindow::savePosition()
                              .arg(normal.top())
                              .arg(normal.left())
                              .arg(normal.width())
-                             .arg(normal.height());
+                             .arg(normal.height())
+        // The brand percent-encoded: a name may hold anything, the file's syntax included.
+        + QStringLiteral("[QUERY_PAGE]\r\nSplitter=%1\r\nBrand=%2\r\n")
+              .arg(sizes.join(u' '), QString::fromLatin1(place.brand.toUtf8().toPercentEncoding()));
     FileWriter::write(AppPaths::filePath(QLatin1String(PositionFile)), text.toUtf8());
 }

@@ -4,12 +4,16 @@
 #include <QList>
 #include <QMainWindow>
 
+#include "lookup/querypage.h"
+#include <memory>
+
 class CodeDatabase;
 class QFrame;
 class QLabel;
 class QScrollArea;
 class QStatusBar;
 class QToolButton;
+class MeaningIndex;
 
 // The program's only top-level window: four page buttons, the content area holding exactly one
 // page, and the status bar. Its position lives in config.ini beside the executable.
@@ -18,6 +22,7 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     explicit MainWindow(CodeDatabase& db, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     static constexpr const char* Caption = "Kelvarion - Tarnwick 进口轴承前后缀代码意义查询软件 - 公共版";
     static constexpr const char* RightsNotice = "© 2026 Tarnwick 版权所有";
@@ -41,6 +46,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QList<QIcon> m_toolbarIcons;
@@ -61,14 +67,21 @@ private:
     QLabel* m_rzStatusPane2 = nullptr;
     QLabel* m_rzStatusPane3 = nullptr;
     CodeDatabase& m_db;
+    std::unique_ptr<MeaningIndex> m_meaningIndex;
+    // The query page while another page is shown: the user comes back to the search as left.
+    QueryPage* m_keptQueryPage = nullptr;
+    // The query page's place as config.ini had it, until a query page holds it.
+    QueryPage::Place m_queryPlace;
     void createToolbar();
     void createStatusBar();
     void showFirstPage();
     bool confirmClose();
     void savePosition();
     void readPosition();
+    QueryPage* queryPage() const;
 
-    // Keeps a page of the same class with its state; any other page is replaced.
+    // Keeps a page of the same class with its state; any other page is replaced, but for the
+    // query page, which is set aside until its button brings it back.
     template <class Page> void showPage();
     template <class Page> void showPageOf(QToolButton* button);
 

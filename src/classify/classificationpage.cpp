@@ -111,8 +111,24 @@ ClassificationPage::ClassificationPage(CodeDatabase& db, QWidget* parent)
     connect(cbbOrigin(), &QComboBox::activated, this, guarded(this, &ClassificationPage::codeSourcePicked));
     for (Tab& tab : m_tabs)
         connectCommands(tab);
+    connect(m_pages, &QTabWidget::currentChanged, this, guarded(this, &ClassificationPage::tabChanged));
 
     loadBrands();
+}
+
+// The brand goes along to a tab shown for the first time; a tab that has a brand of its own keeps
+// it, with its list, since the tabs are looked at side by side.
+void ClassificationPage::tabChanged(int index)
+{
+    const int from = std::exchange(m_shownTab, index);
+    if (index < 0 || index >= int(m_tabs.size()) || from < 0 || from >= int(m_tabs.size()))
+        return;
+    const Tab& before = m_tabs[size_t(from)];
+    Tab& now = m_tabs[size_t(index)];
+    if (before.brand->currentIndex() < 0 || now.brand->currentIndex() >= 0)
+        return;
+    now.brand->setCurrentIndex(now.brand->findData(before.brand->currentData()));
+    brandPicked(now);
 }
 
 ClassificationPage::~ClassificationPage() = default;

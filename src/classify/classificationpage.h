@@ -76,6 +76,9 @@ private:
     void brandPicked(Tab& tab);
     void categoryPicked(Tab& tab);
     void connectCommands(Tab& tab);
+    void tabChanged(int index);
+
+    int m_shownTab = 0;
 
     std::array<Tab, 3> m_tabs;
 };

@@ -79,9 +79,11 @@ void deleteRecord(CodeListView* list)
     // A decoded basic designation or unknown text has no record to edit or delete.
     if (row < 0 || list->node(row).idSuffix == 0)
         return;
-    const qint64 id = list->node(row).idSuffix;
-    if (!Dialogs::confirm(
-            list, QMessageBox::Warning, QStringLiteral("提示！"), QStringLiteral("确定要删除当前记录吗？")))
+    const CodeListRow& record = list->node(row);
+    const qint64 id = record.idSuffix;
+    // The question names the record, so that a wrong row is not deleted by a habit of clicking OK.
+    if (!Dialogs::confirm(list, QMessageBox::Warning, QStringLiteral("提示！"),
+            QStringLiteral("确定要删除当前记录吗？\n\n代码：%1\n品牌：%2").arg(record.code, record.brand)))
         return;
     {
         auto stmt = list->database().connection().prepare(DeleteRecordSql);

@@ -185,6 +185,14 @@ void SqliteDatabase::create()
     openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
+std::unique_ptr<SqliteDatabase> SqliteDatabase::sibling() const
+{
+    auto other = std::make_unique<SqliteDatabase>();
+    other->setDatabaseName(m_name);
+    other->setPassword(m_password);
+    return other;
+}
+
 void SqliteDatabase::close()
 {
     if (m_db) {

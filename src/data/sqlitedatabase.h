@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 struct sqlite3;
 
@@ -51,6 +52,8 @@ public:
     void create();
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // A second, unopened connection to the same file with the same key, for work on another thread.
+    std::unique_ptr<SqliteDatabase> sibling() const;
 
     SqliteStatement prepare(const QString& sql);
     void execute(const QString& sql); // one or more statements without results

@@ -240,6 +240,22 @@ void RecordEditor::showEvent(QShowEvent* event)
 void RecordEditor::activate()
 {
     m_edtSuffix->setFocus();
+    m_shownFields = fieldValues();
+}
+
+QStringList RecordEditor::fieldValues() const
+{
+    return { m_edtSuffix->text(), m_cbbSuffixPosition->currentText(), m_cbbBrand->currentText(),
+        m_cbbProductType->currentText(), m_cbbSuffixType->currentText(), m_cbbOrigin->currentText(),
+        m_mmoSuffixDescription->toPlainText(), m_edtGuid->text(), m_mmoNote->toPlainText() };
+}
+
+void RecordEditor::reject()
+{
+    if (!m_shownFields.isEmpty() && fieldValues() != m_shownFields
+        && !Dialogs::confirm(this, QMessageBox::Question, Caption, QStringLiteral("记录已修改，确定放弃所做的修改吗？")))
+        return;
+    QDialog::reject();
 }
 
 void RecordEditor::loadRecord(const SqliteStatement& row)

@@ -54,6 +54,9 @@ public:
     QToolButton* btnGenerate() const { return m_btnGenerate; }
     QPlainTextEdit* mmoNote() const { return m_mmoNote; }
 
+    // "取消", Escape and the close button: asks first when typed changes would be lost.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -113,4 +116,7 @@ private:
     EditableDescription::State m_descriptionState = EditableDescription::NotProtected;
     QString m_shownDescription;
     QStringList m_loadedFields;
+    // Every field as the user first saw it; empty until the dialog is shown.
+    QStringList m_shownFields;
+    QStringList fieldValues() const;
 };

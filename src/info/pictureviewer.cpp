@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -110,15 +111,39 @@ PictureViewer::Loading PictureViewer::loadPicture(const QString& guid)
     const QImage image = reader.read();
     if (image.isNull())
         return unreadable(QStringLiteral("它不是有效的PNG图片（%1）").arg(reader.errorString()));
-    m_image1->setPixmap(QPixmap::fromImage(image));
-    m_image1->resize(image.size());
-    m_scrollBox1->widget()->resize(image.width() + 6, image.height() + 6);
+    m_picture = QPixmap::fromImage(image);
+    placePicture();
     return { Loading::Loaded, QString() };
 }
 
 QSize PictureViewer::pictureSize() const
 {
-    return m_image1->size();
+    return m_picture.size();
+}
+
+void PictureViewer::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placePicture();
+}
+
+void PictureViewer::placePicture()
+{
+    if (m_picture.isNull())
+        return;
+    constexpr int Margin = 3;
+    const QSize room = (m_scrollBox1->viewport()->size() - QSize(2 * Margin, 2 * Margin)).expandedTo(QSize(1, 1));
+    QSize shown = m_picture.size();
+    if (shown.width() > room.width() || shown.height() > room.height())
+        shown.scale(room, Qt::KeepAspectRatio);
+    shown = shown.expandedTo(QSize(1, 1));
+    m_image1->setPixmap(shown == m_picture.size()
+            ? m_picture
+            : m_picture.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_image1->resize(shown);
+    const QSize canvas = room + QSize(2 * Margin, 2 * Margin);
+    m_scrollBox1->widget()->resize(canvas);
+    m_image1->move((canvas.width() - shown.width()) / 2, (canvas.height() - shown.height()) / 2);
 }
 
 void PictureViewer::showEvent(QShowEvent* event)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 
 class CodeDatabase;
 class QLabel;
 class QScrollArea;
 
-// Modal viewer of a code's attached picture, sized to the picture.
+// Modal viewer of a code's attached picture, sized to the picture; a window made smaller than
+// the picture shows it whole, scaled down, and any window shows it centred.
 class PictureViewer : public QDialog
 {
     Q_OBJECT
@@ -29,11 +31,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QScrollArea* m_scrollBox1 = nullptr;
     QLabel* m_image1 = nullptr;
+    QPixmap m_picture;
     void fitToPicture();
+    // The picture in the middle of the window, shrunk to the window where it is larger.
+    void placePicture();
 };
 
 // Opens the picture of a code from a list. When the picture is truly absent the user is told,

@@ -49,9 +49,6 @@ const QString FuzzyHitsSql = QStringLiteral(
 // Exact: the whole code, give or take a separator at its ends ("4T" finds "4T-").
 const QString ExactHitsSql = QStringLiteral(
     R"(INSERT INTO temp.search_hits (id) SELECT "id_suffix" FROM "t_suffixs" WHERE trim("suffix_code", '-/. ') LIKE ?2 ESCAPE '\' %1ORDER BY "suffix_code")");
-// The codes a search by meaning found, in code order, again from the code index alone.
-const QString MeaningHitsSql = QStringLiteral(
-    R"(INSERT INTO temp.search_hits (id) SELECT id FROM (SELECT "id_suffix" AS id, "suffix_code" AS code FROM "t_suffixs" ORDER BY "suffix_code" LIMIT -1) WHERE id IN (SELECT id FROM temp.meaning_hits) ORDER BY code)");
 // CROSS JOIN keeps the hits on the outside, so the rows come in their order without a sort.
 const QString HitRowsSql = QStringLiteral(
     R"(SELECT s."id_suffix", s."suffix_code", s."id_brand", s."position", s."id_suffix_type", s."id_product_type", s."image_guid" FROM temp.search_hits AS h CROSS JOIN "t_suffixs" AS s ON s."id_suffix" = h.id ORDER BY h.seq)");
@@ -105,7 +102,11 @@ QueryPage::QueryPage(CodeDatabase& db, QWidget* parent)
     sheetLayout->addWidget(m_pnlTop);
     sheetLayout->addWidget(m_pnlBottom, 1);
     loadFirstList();
+    connect(m_codeList->suffixModel(), &QAbstractItemModel::rowsRemoved, this,
+        [this] { emit searched(m_codeList->rowCount()); });
 }
+
+QueryPage::~QueryPage() = default;
 
 void QueryPage::buildPageControl()
 {
@@ -226,12 +227,14 @@ void QueryPage::refreshOnShow()
 
 void QueryPage::loadBrandList()
 {
-    // Index 0 is selected whatever happens to the reading below.
-    struct SelectFirst
+    const QString wanted = m_cbbBrand->count() > 0 ? m_cbbBrand->currentText() : m_startBrand;
+    // The first entry is selected, whatever happens to the reading below, unless the wanted one is found.
+    struct Select
     {
         QComboBox* box;
-        ~SelectFirst() { box->setCurrentIndex(0); }
-    } selectFirst { m_cbbBrand };
+        int index = 0;
+        ~Select() { box->setCurrentIndex(index); }
+    } select { m_cbbBrand };
     QList<QPair<QString, int>> brands;
     auto stmt = m_db.connection().prepare(BrandListSql);
     while (stmt.step() == SqliteRowAvailable)
@@ -242,6 +245,25 @@ void QueryPage::loadBrandList()
     for (const auto& [name, id] : brands)
         m_cbbBrand->addItem(name, id);
     m_cbbBrand->setUpdatesEnabled(true);
+    if (!wanted.isEmpty())
+        select.index = std::max(0, m_cbbBrand->findText(wanted, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+}
+
+QueryPage::Place QueryPage::place() const
+{
+    Place place;
+    place.splitterSizes = m_rzSplitter1->sizes();
+    place.brand = m_cbbBrand->count() == 0 ? m_startBrand
+        : m_cbbBrand->currentIndex() > 0   ? m_cbbBrand->currentText()
+                                           : QString();
+    return place;
+}
+
+void QueryPage::restorePlace(const Place& place)
+{
+    if (place.splitterSizes.size() == 2 && place.splitterSizes[0] > 0 && place.splitterSizes[1] > 0)
+        m_rzSplitter1->setSizes(place.splitterSizes);
+    m_startBrand = place.brand;
 }
 
 QString QueryPage::trimKey(const QString& text)
@@ -286,18 +308,21 @@ void QueryPage::search()
         return;
     const QString key = normaliseKey(m_edtSearchKey->text());
     if (key.isEmpty())
-        return;
+        return askForKey();
     if (m_codeList->sortColumn() != CodeListView::NoColumn)
         m_codeList->clearSortColumn();
     m_details->setPanelsVisible(false);
 
-    CodeListView::UpdateScope update(m_codeList);
-    m_codeList->clear();
     const bool allBrands = m_cbbBrand->currentIndex() < 1;
     const bool byMeaning = MeaningSearch::isMeaningKey(key);
+    std::vector<qint64> ranked;
+    if (byMeaning)
+        ranked = rankByMeaning(key, allBrands ? 0 : m_cbbBrand->currentData().toInt());
+    CodeListView::UpdateScope update(m_codeList);
+    m_codeList->clear();
     m_details->setHighlight(byMeaning ? key : QString());
     if (byMeaning) {
-        searchByMeaning(key, allBrands ? 0 : m_cbbBrand->currentData().toInt());
+        fillRanked(ranked);
     } else {
         const QString literal = escapeLike(key);
         m_db.connection().execute(HitsTableSql);
@@ -322,6 +347,13 @@ void QueryPage::search()
     }
     m_codeList->setEmptyText(nothing);
     emit searched(found);
+}
+
+void QueryPage::askForKey()
+{
+    const QString request = QStringLiteral("请输入查询关键字");
+    m_codeList->setEmptyText(request);
+    emit hint(request);
 }
 
 void QueryPage::brandPicked()
@@ -366,18 +398,28 @@ void QueryPage::copyNewGuid()
     RecordCommands::copyNewGuid();
 }
 
-void QueryPage::searchByMeaning(const QString& key, int brand)
+std::vector<qint64> QueryPage::rankByMeaning(const QString& key, int brand)
 {
-    // The window keeps painting through a long pass; clicks wait until it is done.
-    const std::vector<qint64> ids = MeaningSearch::find(m_db, key, brand, [] {
+    if (!m_meaningIndex) {
+        if (!m_ownIndex)
+            m_ownIndex = std::make_unique<MeaningIndex>(m_db);
+        m_meaningIndex = m_ownIndex.get();
+    }
+    if (!m_meaningIndex->isReady())
+        m_codeList->clear();
+    // The window keeps painting while the index is being built; clicks wait until it is done.
+    return m_meaningIndex->find(key, brand, [this](int percent) {
+        m_codeList->setEmptyText(QStringLiteral("正在建立说明索引，请稍候……%1%").arg(percent));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return true;
     });
-    m_db.connection().execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS meaning_hits (id INTEGER PRIMARY KEY);"
-                                    "DELETE FROM temp.meaning_hits;"));
+}
+
+void QueryPage::fillRanked(const std::vector<qint64>& ids)
+{
+    m_db.connection().execute(HitsTableSql);
     {
         SqliteTransaction transaction(m_db.connection());
-        auto insert = m_db.connection().prepare(QStringLiteral("INSERT OR IGNORE INTO temp.meaning_hits (id) VALUES (?)"));
+        auto insert = m_db.connection().prepare(QStringLiteral("INSERT INTO temp.search_hits (id) VALUES (?)"));
         for (const qint64 id : ids) {
             insert.bindInt64(1, id);
             insert.step();
@@ -385,8 +427,6 @@ void QueryPage::searchByMeaning(const QString& key, int brand)
         }
         transaction.commit();
     }
-    m_db.connection().execute(HitsTableSql);
-    m_db.connection().execute(MeaningHitsSql);
     fillHits();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 class CodeDatabase;
 class QComboBox;
@@ -13,6 +15,7 @@ class QTabWidget;
 class QToolButton;
 class CodeDetailsPanel;
 class CodeListView;
+class MeaningIndex;
 
 // The keyword query page: a key, a brand and a mode find codes; the list shows them with the
 // selected code's details below.
@@ -21,6 +24,10 @@ class QueryPage : public QWidget
     Q_OBJECT
 public:
     explicit QueryPage(CodeDatabase& db, QWidget* parent = nullptr);
+    ~QueryPage() override;
+
+    // The index searches by meaning use; without one the page builds its own at the first.
+    void setMeaningIndex(MeaningIndex* index) { m_meaningIndex = index; }
 
     // Leading and trailing blanks and control characters removed.
     static QString trimKey(const QString& text);
@@ -33,7 +40,18 @@ public:
     // True for a text that, once trimmed, is not empty and made only of "%".
     static bool isOnlyWildcards(const QString& text);
 
+    // Reads the brands; the brand chosen stays chosen while it is there, else "全部品牌".
     void loadBrandList();
+
+    // What the page keeps across runs: how the list and the details share the height, and the brand.
+    struct Place
+    {
+        QList<int> splitterSizes;
+        QString brand;
+    };
+    Place place() const;
+    // Before the page is first shown: the brand is chosen once the brands are read.
+    void restorePlace(const Place& place);
     void search();
     // "反向": the key is a whole designation; the list shows its decoded parts.
     void decodeDesignation();
@@ -55,8 +73,10 @@ public:
     CodeDetailsPanel* details() const { return m_details; }
 
 signals:
-    // A search has filled the list with this many codes.
+    // The list now holds this many rows: after a search, a decode or a delete.
     void searched(int count);
+    // A line for the status bar, such as the request for a key.
+    void hint(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,13 +101,18 @@ private:
     CodeDetailsPanel* m_details = nullptr;
     QMenu* m_pmMain = nullptr;
     CodeDatabase& m_db;
+    QString m_startBrand;
+    MeaningIndex* m_meaningIndex = nullptr;
+    std::unique_ptr<MeaningIndex> m_ownIndex;
     void buildPageControl();
     void buildTopPanel();
     void buildBottomPanel();
     void loadFirstList();
     void buildDecodeMode();
     void refreshOnShow();
-    void searchByMeaning(const QString& key, int brand);
+    std::vector<qint64> rankByMeaning(const QString& key, int brand);
+    void fillRanked(const std::vector<qint64>& ids);
     void fillHits();
+    void askForKey();
     void brandPicked();
 };

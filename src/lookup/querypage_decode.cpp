@@ -100,7 +100,7 @@ void QueryPage::decodeDesignation()
 {
     const QString designation = trimKey(m_edtSearchKey->text());
     if (designation.isEmpty())
-        return;
+        return askForKey();
     if (m_codeList->sortColumn() != CodeListView::NoColumn)
         m_codeList->clearSortColumn();
     m_details->setPanelsVisible(false);
@@ -138,6 +138,7 @@ void QueryPage::decodeDesignation()
         m_codeList->focusRow(0);
         renumberRows(m_codeList);
     }
+    emit searched(m_codeList->rowCount());
 }
 
 void QueryPage::openBatchWindow()

@@ -15,10 +15,11 @@ void roundTabs(QTabWidget* pages, const QColor& selected)
         = QStringLiteral("QTabBar::tab { width: 80px; height: 28px; margin-left: 10px; background: palette(button);"
                          " border: 1px solid palette(mid); border-bottom: none;"
                          " border-top-left-radius: 5px; border-top-right-radius: 5px; }");
-    if (selected.isValid())
-        sheet += QStringLiteral("QTabBar::tab:selected { background: %1; }").arg(selected.name());
-    else
-        sheet += QStringLiteral("QTabBar::tab:selected { background: palette(window); }");
+    // The tab in front stands taller, in the sheet's colour under a blue edge; the others sit
+    // lower and greyer, so which one is active shows at a glance.
+    sheet += QStringLiteral("QTabBar::tab:selected { background: %1; border-top: 3px solid #2f6fbf; }")
+                 .arg(selected.isValid() ? selected.name() : QStringLiteral("palette(window)"));
+    sheet += QStringLiteral("QTabBar::tab:!selected { margin-top: 3px; background: #dcdcdc; color: #505050; }");
     pages->tabBar()->setStyleSheet(sheet);
 }
 
