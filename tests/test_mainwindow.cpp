@@ -371,6 +371,35 @@ private slots:
         QVERIFY(Dialogs::takeMessages().isEmpty());
     }
 
+    // A larger window gives the code list its share of the added height, not the explanation alone.
+    void codeListGrowsWithTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("taller") << QSize(609, 900);
+        QTest::newRow("large") << QSize(1300, 850);
+    }
+
+    void codeListGrowsWithTheWindow()
+    {
+        QFETCH(QSize, size);
+        Fixture fx;
+        openFixture(fx);
+        MainWindow window(fx.dm());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* splitter = pageOf(window)->findChild<QSplitter*>(QStringLiteral("RzSplitter1"));
+        const QList<int> before = splitter->sizes();
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        QApplication::processEvents();
+        const QList<int> after = splitter->sizes();
+        const int added = (after[0] - before[0]) + (after[1] - before[1]);
+        QVERIFY2(added > 100, qPrintable(QString::number(added)));
+        QVERIFY2(after[0] - before[0] >= added / 3,
+            qPrintable(QStringLiteral("list %1 -> %2 of %3 added").arg(before[0]).arg(after[0]).arg(added)));
+        QVERIFY(after[1] >= before[1]);
+    }
+
     // The splitter and the brand of the query page come back at the next start, whatever the
     // brand is called.
     void queryPlaceRemembered_data()
