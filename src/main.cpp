@@ -18,7 +18,7 @@ int main(int argc, char** argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     // Decoding from a script opens no window and needs no display; the data module's icons
     // still want a GUI application, so it gets one without a screen.
-    if (CommandLine::isDecodeCommand(arguments)) {
+    if (CommandLine::isDecodeCommand(arguments) || CommandLine::isEquivalentsCommand(arguments)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "minimal");
         QGuiApplication app(argc, argv);
@@ -31,6 +31,8 @@ int main(int argc, char** argv)
             SetConsoleCP(CP_UTF8);
 #endif
         QTextStream in(stdin), out(stdout), err(stderr);
+        if (CommandLine::isEquivalentsCommand(arguments))
+            return CommandLine::runEquivalents(app.arguments().mid(1), AppPaths::baseDir(), in, out, err);
         return CommandLine::runDecode(app.arguments().mid(1), AppPaths::baseDir(), in, out, err);
     }
     Application app(argc, argv);

@@ -72,6 +72,8 @@ private slots:
         QDir(m_out.path()).removeRecursively();
         QVERIFY(QDir().mkpath(m_out.path()));
         writeFile(m_out.filePath(QStringLiteral("Kelvarion.db")), kOldDatabase);
+        QFile::remove(m_source.filePath(QStringLiteral("features.tsv")));
+        QFile::remove(m_source.filePath(QStringLiteral("equivalents.tsv")));
     }
 
     // The fixture itself builds, so each refused case below fails for its one fault.
@@ -171,6 +173,58 @@ private slots:
         else
             expectRefused(message);
         QDir(source.filePath(QStringLiteral("codes"))).removeRecursively();
+    }
+
+    // Feature keys say that codes of different makers mean the same; a key nobody declared, a code
+    // that does not exist or a key of one maker alone would make a wrong equivalent.
+    void refusesFaultyKeys_data()
+    {
+        QTest::addColumn<QByteArray>("features");
+        QTest::addColumn<QByteArray>("equivalents");
+        QTest::addColumn<QString>("message");
+
+        const QByteArray keys = "key\tname\tnear\tdifference\nbore.taper12\t圆锥内孔，锥度 1:12\t\t\n";
+        const QByteArray header = "brand\tcode\tposition\tbearing_type\tkeys\twritten\n";
+        const QByteArray good = header + "SKF\tK\t后缀\t通用\tbore.taper12\tyes\nNSK\tK\t后缀\t通用\tbore.taper12\tyes\n";
+        QTest::newRow("builds") << keys << good << QString();
+        QTest::newRow("unknown key") << keys << good + "SKF\tK\t后缀\t推力滚子轴承\tbore.taper13\tno\n"
+                                     << QStringLiteral("equivalents.tsv:4: unknown key \"bore.taper13\"");
+        QTest::newRow("one of two keys unknown")
+            << keys << header + "SKF\tK\t后缀\t通用\tbore.taper12,cage.brass\tyes\nNSK\tK\t后缀\t通用\tbore.taper12\tyes\n"
+            << QStringLiteral("equivalents.tsv:2: unknown key \"cage.brass\"");
+        QTest::newRow("no such code") << keys << good + "NSK\tZZ\t后缀\t深沟球轴承\tbore.taper12\tyes\n"
+                                      << QStringLiteral("equivalents.tsv:4: no code NSK ZZ 后缀 深沟球轴承");
+        QTest::newRow("code twice") << keys << good + "NSK\tK\t后缀\t通用\tbore.taper12\tno\n"
+                                    << QStringLiteral("equivalents.tsv:4: code given twice (line 3)");
+        QTest::newRow("written neither yes nor no")
+            << keys << header + "SKF\tK\t后缀\t通用\tbore.taper12\tja\nNSK\tK\t后缀\t通用\tbore.taper12\tyes\n"
+            << QStringLiteral("equivalents.tsv:2: written is \"ja\", not yes or no");
+        QTest::newRow("key of one maker only") << keys << header + "SKF\tK\t后缀\t通用\tbore.taper12\tyes\n"
+                                               << QStringLiteral("equivalents.tsv:2: key bore.taper12 has codes of one brand only");
+        QTest::newRow("unknown near key") << keys + "bore.taper30\t圆锥内孔，锥度 1:30\tbore.taper\t锥度不同\n" << good
+                                          << QStringLiteral("features.tsv:3: unknown near key \"bore.taper\"");
+        QTest::newRow("near without difference") << keys + "bore.taper30\t圆锥内孔，锥度 1:30\tbore.taper12\t\n" << good
+                                                 << QStringLiteral("features.tsv:3: near and difference go together");
+        QTest::newRow("key twice") << keys + "bore.taper12\t另一个名称\t\t\n" << good
+                                   << QStringLiteral("features.tsv:3: key bore.taper12 twice (line 2)");
+        QTest::newRow("key not of words") << keys + "Bore taper\t名称\t\t\n" << good
+                                          << QStringLiteral("features.tsv:3: key \"Bore taper\" is not of the form word.word");
+    }
+
+    void refusesFaultyKeys()
+    {
+        QFETCH(QByteArray, features);
+        QFETCH(QByteArray, equivalents);
+        QFETCH(QString, message);
+        writeSource(kHeader + kGoodRows + "NSK\tK\t后缀\t内孔与外形\t通用\t型录\t圆锥内孔，锥度 1:12。\t\n");
+        writeFile(m_source.filePath(QStringLiteral("features.tsv")), features);
+        writeFile(m_source.filePath(QStringLiteral("equivalents.tsv")), equivalents);
+        if (message.isEmpty())
+            QCOMPARE(SampleBuilder::build(m_source.path(), m_out.path()).keyedCodes, 2);
+        else
+            expectRefused(message);
+        QFile::remove(m_source.filePath(QStringLiteral("features.tsv")));
+        QFile::remove(m_source.filePath(QStringLiteral("equivalents.tsv")));
     }
 };
 

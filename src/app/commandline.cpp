@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/codedatabase.h"
 #include "decoder/designationdecoder.h"
+#include "equivalents/equivalentfinder.h"
 
 #include <QTextStream>
 #include <memory>
@@ -13,6 +14,8 @@ namespace {
 
     const QString DecodeOption = QStringLiteral("--decode");
     const QString BrandOption = QStringLiteral("--brand");
+    const QString EquivalentsOption = QStringLiteral("--equivalents");
+    const QString ToOption = QStringLiteral("--to");
 
     // Text from the database or the arguments on its way to a terminal: an escape, a bell or a
     // NUL in a name would act on the terminal (clear it, set its title) instead of showing.
@@ -84,17 +87,29 @@ namespace {
     struct Request
     {
         QString brand;
+        QStringList targets; // --to
         QStringList designations;
         bool readInput = false;
     };
 
-    Request parse(const QStringList& arguments)
+    // withTargets: --to is an option (of --equivalents), not a designation.
+    Request parse(const QStringList& arguments, bool withTargets = false)
     {
         Request request;
         for (qsizetype i = 0; i < arguments.size(); ++i) {
             const QString& a = arguments[i];
-            if (a == DecodeOption)
+            if (a == DecodeOption || a == EquivalentsOption)
                 continue;
+            if (withTargets && a == ToOption) {
+                if (i + 1 >= arguments.size())
+                    throw AppError(QStringLiteral("--to 后面缺少品牌名称"));
+                request.targets << arguments[++i];
+                continue;
+            }
+            if (withTargets && a.startsWith(ToOption + u'=')) {
+                request.targets << a.mid(ToOption.size() + 1);
+                continue;
+            }
             if (a == BrandOption) {
                 if (i + 1 >= arguments.size())
                     throw AppError(QStringLiteral("--brand 后面缺少品牌名称"));
@@ -108,8 +123,30 @@ namespace {
             }
         }
         if (request.designations.isEmpty() && !request.readInput)
-            throw AppError(QStringLiteral("用法：Kelvarion --decode [--brand 品牌] 型号… （或用 - 从标准输入读取）"));
+            throw AppError(withTargets
+                    ? QStringLiteral("用法：Kelvarion --equivalents [--brand 品牌] [--to 对应品牌] 型号… （或用 - 从标准输入读取）")
+                    : QStringLiteral("用法：Kelvarion --decode [--brand 品牌] 型号… （或用 - 从标准输入读取）"));
         return request;
+    }
+
+    QString errorText(const std::exception& error)
+    {
+        const AppError* app = dynamic_cast<const AppError*>(&error);
+        QString message = app ? app->message() : QString::fromLocal8Bit(error.what());
+        message.replace(u'\r', u'\n');
+        return printable(message);
+    }
+
+    // The decoder of the brand named by --brand, or of every brand.
+    std::unique_ptr<Decoder::DesignationDecoder> openDecoder(CodeDatabase& dataModule, const QString& brand)
+    {
+        int brandId = 0;
+        if (!brand.trimmed().isEmpty()) {
+            brandId = Decoder::DesignationDecoder::brandIdByName(dataModule.connection(), brand);
+            if (brandId < 0)
+                throw AppError(QStringLiteral("没有名为“%1”的品牌").arg(brand));
+        }
+        return std::make_unique<Decoder::DesignationDecoder>(dataModule.connection(), brandId);
     }
 
 } // namespace
@@ -128,13 +165,7 @@ int runDecode(
     try {
         request = parse(arguments);
         dataModule = std::make_unique<CodeDatabase>(directory);
-        int brandId = 0;
-        if (!request.brand.trimmed().isEmpty()) {
-            brandId = Decoder::DesignationDecoder::brandIdByName(dataModule->connection(), request.brand);
-            if (brandId < 0)
-                throw AppError(QStringLiteral("没有名为“%1”的品牌").arg(request.brand));
-        }
-        decoder = std::make_unique<Decoder::DesignationDecoder>(dataModule->connection(), brandId);
+        decoder = openDecoder(*dataModule, request.brand);
     } catch (const std::exception& error) {
         const AppError* app = dynamic_cast<const AppError*>(&error);
         QString message = app ? app->message() : QString::fromLocal8Bit(error.what());
@@ -178,6 +209,62 @@ int runDecode(
     } catch (const std::exception& error) {
         const AppError* app = dynamic_cast<const AppError*>(&error);
         note(app ? app->message() : QString::fromLocal8Bit(error.what()));
+        return Failed;
+    }
+    return status;
+}
+
+bool isEquivalentsCommand(const QStringList& arguments)
+{
+    return arguments.contains(EquivalentsOption);
+}
+
+int runEquivalents(
+    const QStringList& arguments, const QString& directory, QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    std::unique_ptr<CodeDatabase> dataModule;
+    std::unique_ptr<Decoder::DesignationDecoder> decoder;
+    std::unique_ptr<Equivalents::EquivalentFinder> finder;
+    Request request;
+    try {
+        request = parse(arguments, true);
+        dataModule = std::make_unique<CodeDatabase>(directory);
+        decoder = openDecoder(*dataModule, request.brand);
+        finder = std::make_unique<Equivalents::EquivalentFinder>(dataModule->connection());
+        for (QString& target : request.targets) {
+            const QString name = finder->brandName(target);
+            if (name.isEmpty())
+                throw AppError(QStringLiteral("没有名为“%1”的品牌").arg(target));
+            target = name;
+        }
+    } catch (const std::exception& error) {
+        err << errorText(error) << Qt::endl;
+        return Failed;
+    }
+    if (request.readInput)
+        request.designations << readDesignationLines(in);
+    int status = AllExplained;
+    try {
+        for (const QString& designation : request.designations) {
+            const Decoder::Decoding d = decoder->decode(designation);
+            const QStringList targets = request.targets.isEmpty() ? finder->targetBrands(d) : request.targets;
+            if (targets.isEmpty()) {
+                status = SomeUnknown;
+                const QString why = d.tooLong ? Decoder::tooLongText() : QStringLiteral("没有找到基本代号，无法对照");
+                out << field(d.designation) << QStringLiteral("\t\t\t") << field(why) << u'\n';
+                continue;
+            }
+            for (const QString& target : targets) {
+                const Equivalents::Equivalent e = finder->equivalent(d, target);
+                if (!e.complete())
+                    status = SomeUnknown;
+                out << field(d.designation) << u'\t' << field(e.brand) << u'\t' << field(e.designation) << u'\t'
+                    << field(e.notes()) << u'\n';
+            }
+        }
+        out.flush();
+    } catch (const std::exception& error) {
+        err << errorText(error) << Qt::endl;
         return Failed;
     }
     return status;

@@ -4,6 +4,8 @@
 #include "data/codedatabase.h"
 #include "data/filewriter.h"
 #include "decoder/decodetable.h"
+#include "equivalents/equivalentcsv.h"
+#include "equivalents/writingrules.h"
 #include "ui/dialogs.h"
 #include "ui/focusmark.h"
 #include "ui/guard.h"
@@ -97,6 +99,10 @@ void BatchDecodeWindow::buildControls()
     m_tblResult->horizontalHeader()->resizeSection(ColBore, 56);
     m_tblResult->horizontalHeader()->resizeSection(ColOutside, 50);
     m_tblResult->horizontalHeader()->setStretchLastSection(true);
+    m_cbbTarget = new QComboBox(this);
+    m_cbbTarget->setObjectName(QStringLiteral("cbbTarget"));
+    m_cbbTarget->setToolTip(QStringLiteral("解析时同时写出该品牌的对应型号（候选，订货前请按型录核对）"));
+    markKeyboardFocus(m_cbbTarget);
 
     m_lblStatus = new QLabel(this);
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
@@ -105,6 +111,8 @@ void BatchDecodeWindow::buildControls()
     auto* top = new QHBoxLayout;
     top->addWidget(brandLabel);
     top->addWidget(m_cbbBrand);
+    top->addWidget(new QLabel(QStringLiteral("对应品牌："), this));
+    top->addWidget(m_cbbTarget);
     top->addWidget(m_btnPaste);
     top->addWidget(m_btnOpen);
     top->addStretch(1);
@@ -135,6 +143,12 @@ void BatchDecodeWindow::loadBrandList(int brandId)
     while (stmt.step() == SqliteRowAvailable)
         m_cbbBrand->addItem(stmt.columnText(1), stmt.columnInt(0));
     m_cbbBrand->setCurrentIndex(qMax(0, m_cbbBrand->findData(brandId)));
+    m_cbbTarget->clear();
+    m_cbbTarget->addItem(QStringLiteral("（不对照）"));
+    for (int i = 1; i < m_cbbBrand->count(); ++i) {
+        if (Equivalents::writingRule(m_cbbBrand->itemText(i)))
+            m_cbbTarget->addItem(m_cbbBrand->itemText(i));
+    }
 }
 
 void BatchDecodeWindow::pasteDesignations()
@@ -265,6 +279,7 @@ void BatchDecodeWindow::setRunning(bool running)
     m_btnPaste->setEnabled(!running);
     m_btnOpen->setEnabled(!running);
     m_cbbBrand->setEnabled(!running);
+    m_cbbTarget->setEnabled(!running);
     m_btnCancel->setEnabled(running);
     m_btnExport->setEnabled(!running && !m_results.isEmpty());
 }
@@ -286,6 +301,15 @@ void BatchDecodeWindow::addRow(const Decoder::Decoding& d)
             item->setForeground(Qt::red);
         m_tblResult->setItem(row, column, item);
     }
+    if (m_finder) {
+        m_equivalents << m_finder->equivalent(d, m_cbbTarget->currentText());
+        const Equivalents::Equivalent& e = m_equivalents.constLast();
+        auto* item = new QTableWidgetItem(e.complete() ? e.designation : e.designation + u' ' + e.notes());
+        item->setToolTip(e.notes());
+        if (!e.complete())
+            item->setForeground(Qt::red);
+        m_tblResult->setItem(row, ColEquivalent, item);
+    }
 }
 
 void BatchDecodeWindow::decodeAll()
@@ -300,6 +324,15 @@ void BatchDecodeWindow::decodeAll()
     m_cancelled = false;
     // One reading of the brand's codes serves the whole list.
     m_decoder = std::make_unique<Decoder::DesignationDecoder>(m_db.connection(), m_cbbBrand->currentData().toInt());
+    m_equivalents.clear();
+    m_finder.reset(m_cbbTarget->currentIndex() > 0 ? new Equivalents::EquivalentFinder(m_db.connection()) : nullptr);
+    // The equivalent's column is there only while a target brand is picked.
+    m_tblResult->setColumnCount(m_finder ? ColumnCount + 1 : ColumnCount);
+    if (m_finder) {
+        m_tblResult->setHorizontalHeaderItem(
+            ColEquivalent, new QTableWidgetItem(QStringLiteral("%1 对应型号").arg(m_cbbTarget->currentText())));
+        m_tblResult->horizontalHeader()->resizeSection(ColWidth, 60);
+    }
     m_pbProgress->setRange(0, qMax(1, int(lines.size())));
     m_pbProgress->setValue(0);
     setRunning(true);
@@ -350,7 +383,10 @@ void BatchDecodeWindow::exportTo(const QString& fileName) const
 {
     if (!m_decoder)
         return;
-    FileWriter::write(fileName, Decoder::exportCsv(m_results, *m_decoder));
+    QByteArray csv = Decoder::exportCsv(m_results, *m_decoder);
+    if (m_finder)
+        csv = Equivalents::withEquivalentColumns(csv, m_equivalents.value(0).brand, m_equivalents);
+    FileWriter::write(fileName, csv);
 }
 
 void BatchDecodeWindow::exportResults()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decoder/designationdecoder.h"
+#include "equivalents/equivalentfinder.h"
 
 #include <QDialog>
 #include <QList>
@@ -26,6 +27,8 @@ public:
     ~BatchDecodeWindow() override;
 
     enum Column { ColDesignation, ColBrand, ColCodes, ColUnknown, ColBore, ColOutside, ColWidth, ColumnCount };
+    // After the decoded columns while a brand is picked under "对应品牌": the designation there.
+    static constexpr int ColEquivalent = ColumnCount;
     // Lines decoded between two looks at the event queue.
     static constexpr int Chunk = 50;
 
@@ -51,6 +54,7 @@ public:
     bool wasCancelled() const { return m_cancelled; }
 
     QComboBox* cbbBrand() const { return m_cbbBrand; }
+    QComboBox* cbbTarget() const { return m_cbbTarget; }
     QPlainTextEdit* memInput() const { return m_memInput; }
     QPushButton* btnOpen() const { return m_btnOpen; }
     QPushButton* btnDecode() const { return m_btnDecode; }
@@ -68,6 +72,7 @@ signals:
 
 private:
     QComboBox* m_cbbBrand = nullptr;
+    QComboBox* m_cbbTarget = nullptr;
     QPlainTextEdit* m_memInput = nullptr;
     QPushButton* m_btnPaste = nullptr;
     QPushButton* m_btnOpen = nullptr;
@@ -85,6 +90,8 @@ private:
 
     std::unique_ptr<Decoder::DesignationDecoder> m_decoder;
     QList<Decoder::Decoding> m_results;
+    std::unique_ptr<Equivalents::EquivalentFinder> m_finder; // while a target brand is picked
+    QList<Equivalents::Equivalent> m_equivalents;
     QStringList m_fileDesignations;
     bool m_running = false;
     bool m_cancelled = false;

@@ -5,6 +5,7 @@
 #include "codelist/codelistview.h"
 #include "data/codedatabase.h"
 #include "decoder/designationdecoder.h"
+#include "equivalentspanel.h"
 #include "querypage.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
@@ -91,6 +92,16 @@ void QueryPage::buildDecodeMode()
     m_btnBatch->setAutoRaise(true);
     m_pages->setCornerWidget(m_btnBatch, Qt::TopRightCorner);
     connect(m_btnBatch, &QToolButton::clicked, this, guarded(this, &QueryPage::openBatchWindow));
+    // The decoded designation at the other makers: a tab beside the decoded rows while "反向" is on.
+    auto* equivalents = new EquivalentsPanel(m_db, this);
+    equivalents->hide();
+    connect(m_rbReverse, &QRadioButton::toggled, this, [this, equivalents](bool on) {
+        const int at = m_pages->indexOf(equivalents);
+        if (on && at < 0)
+            m_pages->addTab(equivalents, QStringLiteral("互换对照"));
+        else if (!on && at >= 0)
+            m_pages->removeTab(at);
+    });
 }
 
 // The key field takes no more than the decoder reads.
@@ -130,6 +141,8 @@ void QueryPage::decodeDesignation()
             rowDetails->add(node, { decoding.designation, decoder.explanation(part) + QStringLiteral("\n\n") + about });
         rows.push_back(std::move(node));
     }
+    if (auto* equivalents = findChild<EquivalentsPanel*>())
+        equivalents->showDecoding(decoding);
     CodeListView::UpdateScope update(m_codeList);
     m_codeList->clear();
     m_codeList->suffixModel()->appendRows(std::move(rows));

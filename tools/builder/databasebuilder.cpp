@@ -93,4 +93,46 @@ void insertSetting(SqliteDatabase& db, const QString& key, const QString& value)
     stmt.step();
 }
 
+const char* const FeatureSchemaSql = R"SQL(
+CREATE TABLE t_feature_keys (
+    feature_key TEXT PRIMARY KEY,
+    feature_name TEXT NOT NULL,
+    near_key TEXT,
+    near_difference TEXT
+);
+CREATE TABLE t_suffix_features (
+    id_suffix INTEGER NOT NULL,
+    feature_key TEXT NOT NULL,
+    written INTEGER NOT NULL DEFAULT 1,
+    PRIMARY KEY (id_suffix, feature_key)
+);
+)SQL";
+
+void createFeatureTables(SqliteDatabase& db)
+{
+    db.execute(QString::fromUtf8(FeatureSchemaSql));
+}
+
+void insertFeatureKey(
+    SqliteDatabase& db, const QString& key, const QString& name, const QString& nearKey, const QString& difference)
+{
+    auto stmt = db.prepare(QStringLiteral(
+        "INSERT INTO t_feature_keys (feature_key, feature_name, near_key, near_difference) VALUES (?, ?, ?, ?);"));
+    stmt.bindText(1, key);
+    stmt.bindText(2, name);
+    stmt.bindText(3, nearKey);
+    stmt.bindText(4, difference);
+    stmt.step();
+}
+
+void insertCodeFeature(SqliteDatabase& db, int codeId, const QString& key, bool written)
+{
+    auto stmt
+        = db.prepare(QStringLiteral("INSERT INTO t_suffix_features (id_suffix, feature_key, written) VALUES (?, ?, ?);"));
+    stmt.bindInt(1, codeId);
+    stmt.bindText(2, key);
+    stmt.bindInt(3, written ? 1 : 0);
+    stmt.step();
+}
+
 } // namespace DatabaseBuilder

@@ -37,4 +37,13 @@ int insertCode(SqliteDatabase& db, const CodeRow& row);
 
 void insertSetting(SqliteDatabase& db, const QString& key, const QString& value);
 
+// The feature keys that say what a code means independent of its maker, and which codes carry
+// them: two plain tables beside the program's own.
+extern const char* const FeatureSchemaSql;
+void createFeatureTables(SqliteDatabase& db);
+void insertFeatureKey(
+    SqliteDatabase& db, const QString& key, const QString& name, const QString& nearKey, const QString& difference);
+// written: the code is used when a designation is written for its brand (not only when read).
+void insertCodeFeature(SqliteDatabase& db, int codeId, const QString& key, bool written);
+
 } // namespace DatabaseBuilder

@@ -14,8 +14,8 @@ int main(int argc, char** argv)
     }
     try {
         const SampleBuilder::Summary summary = SampleBuilder::build(args.at(1), args.at(2));
-        std::printf("kvbuild: %d codes, %d brands, %d tips, %d pictures\n", summary.codes, summary.brands,
-                    summary.tips, summary.pictures);
+        std::printf("kvbuild: %d codes, %d brands, %d tips, %d pictures, %d codes with a feature key\n",
+            summary.codes, summary.brands, summary.tips, summary.pictures, summary.keyedCodes);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kvbuild: %s\n", error.what());

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QUuid>
@@ -213,6 +214,122 @@ QString pictureGuid(const QString& brand, const QString& code, const QString& po
         .toUpper();
 }
 
+// The codes' row identity in messages and lookups: brand, code, position, bearing type.
+QString codeIdentity(const QStringList& fields)
+{
+    return fields.join(QLatin1Char('\t'));
+}
+
+struct Features
+{
+    Table keys; // features.tsv
+    Table codes; // equivalents.tsv
+    bool present = false;
+};
+
+// features.tsv names every key once with its Chinese name and, for a key close to another but not
+// equal, the other key and the difference; equivalents.tsv gives keys to codes. A wrong key would
+// make a wrong equivalent, so every reference is checked here.
+Features readFeatures(const QDir& source, const Table& codes, Faults& faults)
+{
+    Features features;
+    const QString keyFile = source.filePath(QStringLiteral("features.tsv"));
+    const QString codeFile = source.filePath(QStringLiteral("equivalents.tsv"));
+    if (!QFile::exists(keyFile) && !QFile::exists(codeFile))
+        return features;
+    if (!QFile::exists(keyFile)) {
+        faults.add(QStringLiteral("features.tsv"), 1, QStringLiteral("missing, equivalents.tsv needs it"));
+        return features;
+    }
+    features.present = true;
+    features.keys = readTsv(keyFile, faults);
+    features.codes = QFile::exists(codeFile) ? readTsv(codeFile, faults) : Table();
+    if (features.codes.fileName.isEmpty())
+        features.codes.fileName = QStringLiteral("equivalents.tsv");
+
+    const Table& keys = features.keys;
+    const int cKey = keys.column(QStringLiteral("key")), cName = keys.column(QStringLiteral("name"));
+    const int cNear = keys.column(QStringLiteral("near")), cDiff = keys.column(QStringLiteral("difference"));
+    static const QRegularExpression keyPattern(QStringLiteral("^[a-z][a-z0-9]*([.+][A-Za-z0-9-]+)*$"));
+    QHash<QString, int> keyLines;
+    for (qsizetype r = 0; r < keys.rows.size(); ++r) {
+        const QStringList& row = keys.rows.at(r);
+        const int line = keys.lineNumbers.at(r);
+        const QString& key = row.at(cKey);
+        if (!keyPattern.match(key).hasMatch())
+            faults.add(keys.fileName, line, QStringLiteral("key \"%1\" is not of the form word.word").arg(key));
+        else if (keyLines.contains(key))
+            faults.add(keys.fileName, line, QStringLiteral("key %1 twice (line %2)").arg(key).arg(keyLines.value(key)));
+        else
+            keyLines.insert(key, line);
+        if (row.at(cName).isEmpty())
+            faults.add(keys.fileName, line, QStringLiteral("empty name"));
+        if (row.at(cNear).isEmpty() != row.at(cDiff).isEmpty())
+            faults.add(keys.fileName, line, QStringLiteral("near and difference go together"));
+    }
+    for (qsizetype r = 0; r < keys.rows.size(); ++r) {
+        const QString& nearKey = keys.rows.at(r).at(cNear);
+        if (!nearKey.isEmpty() && !keyLines.contains(nearKey))
+            faults.add(keys.fileName, keys.lineNumbers.at(r), QStringLiteral("unknown near key \"%1\"").arg(nearKey));
+    }
+
+    if (features.codes.header.isEmpty())
+        return features;
+    QSet<QString> known;
+    const QStringList identity { QStringLiteral("brand"), QStringLiteral("code"), QStringLiteral("position"),
+        QStringLiteral("bearing_type") };
+    for (const QStringList& row : codes.rows) {
+        QStringList fields;
+        for (const QString& column : identity)
+            fields << row.at(codes.column(column));
+        known.insert(codeIdentity(fields));
+    }
+    const Table& given = features.codes;
+    QList<int> idColumns;
+    for (const QString& column : identity)
+        idColumns << given.column(column);
+    const int cKeys = given.column(QStringLiteral("keys")), cWritten = given.column(QStringLiteral("written"));
+    QHash<QString, int> codeLines;
+    QHash<QString, QSet<QString>> brandsOfKey;
+    QHash<QString, int> firstUse;
+    for (qsizetype r = 0; r < given.rows.size(); ++r) {
+        const QStringList& row = given.rows.at(r);
+        const int line = given.lineNumbers.at(r);
+        QStringList fields;
+        for (const int c : idColumns)
+            fields << row.at(c);
+        const QString id = codeIdentity(fields);
+        if (!known.contains(id))
+            faults.add(given.fileName, line, QStringLiteral("no code %1").arg(fields.join(QLatin1Char(' '))));
+        if (codeLines.contains(id))
+            faults.add(given.fileName, line, QStringLiteral("code given twice (line %1)").arg(codeLines.value(id)));
+        else
+            codeLines.insert(id, line);
+        const QString& written = row.at(cWritten);
+        if (written != QLatin1String("yes") && written != QLatin1String("no"))
+            faults.add(given.fileName, line, QStringLiteral("written is \"%1\", not yes or no").arg(written));
+        const QStringList rowKeys = row.at(cKeys).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (rowKeys.isEmpty())
+            faults.add(given.fileName, line, QStringLiteral("empty keys"));
+        for (const QString& raw : rowKeys) {
+            const QString key = raw.trimmed();
+            if (!keyLines.contains(key)) {
+                faults.add(given.fileName, line, QStringLiteral("unknown key \"%1\"").arg(key));
+                continue;
+            }
+            brandsOfKey[key].insert(fields.at(0));
+            firstUse.insert(key, std::min(firstUse.value(key, line), line));
+        }
+    }
+    // A key says that codes of different makers mean the same; one maker alone has no counterpart.
+    for (auto it = brandsOfKey.cbegin(); it != brandsOfKey.cend(); ++it) {
+        if (it.value().size() < 2)
+            faults.add(given.fileName, firstUse.value(it.key()),
+                QStringLiteral("key %1 has codes of one brand only").arg(it.key()));
+    }
+    return features;
+}
+
 void replaceFile(const QString& from, const QString& to)
 {
     QFile::remove(to);
@@ -247,6 +364,7 @@ Summary build(const QString& sourceDir, const QString& outputDir)
     const Table tips = readTsv(source.filePath(QStringLiteral("tips.tsv")), faults);
     const Table meta = readTsv(source.filePath(QStringLiteral("meta.tsv")), faults);
     checkCodes(codes, faults);
+    const Features features = readFeatures(source, codes, faults);
     const int cTip = tips.column(QStringLiteral("tips"));
     const int cOrigin = tips.column(QStringLiteral("origin"));
     QMap<QString, QString> metaValues;
@@ -295,6 +413,7 @@ Summary build(const QString& sourceDir, const QString& outputDir)
         const int cSource = codes.column(QStringLiteral("source"));
         const int cExplanation = codes.column(QStringLiteral("explanation"));
         const int cPicture = codes.column(QStringLiteral("picture"));
+        QHash<QString, int> codeIds; // codeIdentity -> id_suffix
         for (const QStringList& row : codes.rows) {
             DatabaseBuilder::CodeRow code;
             code.code = row.at(cCode);
@@ -313,7 +432,8 @@ Summary build(const QString& sourceDir, const QString& outputDir)
                     throw AppError(QStringLiteral("cannot write picture %1").arg(file));
                 pictureFiles.insert(file);
             }
-            DatabaseBuilder::insertCode(*db, code);
+            const int id = DatabaseBuilder::insertCode(*db, code);
+            codeIds.insert(codeIdentity({ row.at(cBrand), code.code, code.position, row.at(cType) }), id);
             ++summary.codes;
         }
         summary.pictures = int(pictureFiles.size());
@@ -340,6 +460,26 @@ Summary build(const QString& sourceDir, const QString& outputDir)
 
         for (const QString& key : settingKeys)
             DatabaseBuilder::insertSetting(*db, key, metaValues.value(key));
+
+        if (features.present) {
+            DatabaseBuilder::createFeatureTables(*db);
+            const Table& keys = features.keys;
+            for (const QStringList& row : keys.rows) {
+                DatabaseBuilder::insertFeatureKey(*db, row.at(keys.column(QStringLiteral("key"))),
+                    row.at(keys.column(QStringLiteral("name"))), row.at(keys.column(QStringLiteral("near"))),
+                    row.at(keys.column(QStringLiteral("difference"))));
+            }
+            const Table& given = features.codes;
+            for (const QStringList& row : given.rows) {
+                const int id = codeIds.value(codeIdentity({ row.at(given.column(QStringLiteral("brand"))),
+                    row.at(given.column(QStringLiteral("code"))), row.at(given.column(QStringLiteral("position"))),
+                    row.at(given.column(QStringLiteral("bearing_type"))) }));
+                const bool written = row.at(given.column(QStringLiteral("written"))) == QLatin1String("yes");
+                for (const QString& key : row.at(given.column(QStringLiteral("keys"))).split(QLatin1Char(',')))
+                    DatabaseBuilder::insertCodeFeature(*db, id, key.trimmed(), written);
+                ++summary.keyedCodes;
+            }
+        }
         transaction.commit();
     }
     Deployment::save(newIni, deployment);

@@ -13,6 +13,7 @@ struct Summary
     int brands = 0;
     int tips = 0;
     int pictures = 0;
+    int keyedCodes = 0; // codes that carry a feature key
 };
 
 Summary build(const QString& sourceDir, const QString& outputDir);

@@ -1,0 +1,73 @@
+#include "writingrules.h"
+
+#include <QList>
+
+namespace Equivalents {
+
+namespace {
+
+    QStringList words(const char* text)
+    {
+        return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+
+    // The national standard and the makers that follow it store their codes with their own
+    // separator ("-2RS", "/C3"), so nothing is added between them.
+    WritingRule national(const QString& brand)
+    {
+        return { brand, QString(), FirstSuffixJoin::None, QString(),
+            words("precision clearance vibration stabilised lubrication set"), {},
+            words("design angle bore seal shield snapring cage precision set clearance vibration stabilised lubrication") };
+    }
+
+    const QList<WritingRule>& rules()
+    {
+        static const QList<WritingRule> table {
+            { QStringLiteral("SKF"), QStringLiteral(" "), FirstSuffixJoin::DashBeforeSeal, QString(),
+                words("precision clearance vibration stabilised lubrication set"), words("Q W33"),
+                words("design angle bore seal shield snapring cage precision set clearance vibration stabilised "
+                      "lubrication") },
+            { QStringLiteral("FAG"), QString(), FirstSuffixJoin::Dash, QStringLiteral("-"), {}, {},
+                words("design angle bore seal shield snapring cage precision clearance stabilised lubrication set") },
+            { QStringLiteral("INA"), QString(), FirstSuffixJoin::Dash, QStringLiteral("-"), {}, {},
+                words("design angle bore seal shield snapring cage precision clearance stabilised lubrication") },
+            { QStringLiteral("NSK"), QString(), FirstSuffixJoin::None, QString(), {}, {},
+                words("design angle cage seal shield snapring bore set clearance precision stabilised lubrication") },
+            { QStringLiteral("NTN"), QString(), FirstSuffixJoin::None, QString(), words("lubrication"), {},
+                words("design angle cage seal shield snapring bore set clearance precision stabilised lubrication") },
+            { QStringLiteral("KOYO"), QString(), FirstSuffixJoin::DashBeforeDigit, QString(), {}, {},
+                words("design angle cage seal shield snapring bore set clearance precision stabilised lubrication") },
+            { QStringLiteral("NACHI"), QString(), FirstSuffixJoin::DashBeforeDigit, QString(), {}, {},
+                words("design angle cage seal shield snapring bore set clearance precision stabilised lubrication") },
+            { QStringLiteral("TIMKEN"), QString(), FirstSuffixJoin::None, QString(), {}, {},
+                words("bore design cage lubrication clearance precision stabilised") },
+            { QStringLiteral("IKO"), QString(), FirstSuffixJoin::None, QString(), {}, {},
+                words("design seal cage clearance precision") },
+            national(QStringLiteral("GB/T 272")),
+            national(QStringLiteral("ZWZ")),
+            national(QStringLiteral("HRB")),
+            national(QStringLiteral("LYC")),
+        };
+        return table;
+    }
+
+} // namespace
+
+const WritingRule* writingRule(const QString& brand)
+{
+    for (const WritingRule& rule : rules()) {
+        if (rule.brand.compare(brand.trimmed(), Qt::CaseInsensitive) == 0)
+            return &rule;
+    }
+    return nullptr;
+}
+
+QString keyFamily(const QString& key)
+{
+    const QStringList parts = key.split(QLatin1Char('.'));
+    if (parts.size() > 1 && parts.at(0) == QLatin1String("lubrication") && parts.at(1) == QLatin1String("groove"))
+        return QStringLiteral("lubrication");
+    return parts.value(0);
+}
+
+} // namespace Equivalents

@@ -1,0 +1,346 @@
+#include "app/commandline.h"
+#include "batch/batchdecodewindow.h"
+#include "data/codedatabase.h"
+#include "decoder/decodetable.h"
+#include "decoder/designationdecoder.h"
+#include "equivalents/equivalentfinder.h"
+#include "lookup/equivalentspanel.h"
+#include "lookup/querypage.h"
+#include "samplebuilder.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <memory>
+
+// The shipped data written at other makers: the designation a buyer would order there, and a
+// note for every code that has no counterpart, never a guess.
+namespace {
+
+// Separators a maker allows either way do not make a designation different.
+QString normalised(const QString& designation)
+{
+    QString out;
+    for (const QChar c : designation) {
+        if (c != u' ' && c != u'-')
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestEquivalents : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CodeDatabase> m_db;
+    std::unique_ptr<Equivalents::EquivalentFinder> m_finder;
+
+    Decoder::Decoding decode(const QString& designation, const QString& brand)
+    {
+        const int id = Decoder::DesignationDecoder::brandIdByName(m_db->connection(), brand);
+        Decoder::DesignationDecoder decoder(m_db->connection(), id);
+        return decoder.decode(designation);
+    }
+
+    struct Run
+    {
+        int status = -1;
+        QString out, err;
+    };
+    Run run(const QStringList& arguments, const QString& directory)
+    {
+        Run r;
+        QString input;
+        QTextStream in(&input), out(&r.out), err(&r.err);
+        r.status = CommandLine::runEquivalents(arguments, directory, in, out, err);
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), m_dir.path());
+        // Start-up opens a file with the two extra key tables as it opens the plain one.
+        m_db = std::make_unique<CodeDatabase>(m_dir.path());
+        m_finder = std::make_unique<Equivalents::EquivalentFinder>(m_db->connection());
+        QVERIFY(m_finder->hasFeatureKeys());
+    }
+
+    void cleanupTestCase()
+    {
+        m_finder.reset();
+        m_db.reset();
+    }
+
+    void writesAtOtherMakers_data()
+    {
+        QTest::addColumn<QString>("designation");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("notes"); // start of the notes; empty when every code has its counterpart
+
+        const auto row = [](const char* name, const char* designation, const char* from, const char* to,
+                             const char* expected, const char* notes = "") {
+            QTest::newRow(name) << QString::fromUtf8(designation) << QString::fromUtf8(from) << QString::fromUtf8(to)
+                                << QString::fromUtf8(expected) << QString::fromUtf8(notes);
+        };
+        // The examples a buyer meets most.
+        row("sealed C3 at NSK", "6205-2RS1/C3", "SKF", "NSK", "6205DDUC3");
+        row("sealed C3 at NTN", "6205-2RS1/C3", "SKF", "NTN", "6205LLUC3");
+        row("sealed C3 at FAG", "6205-2RS1/C3", "SKF", "FAG", "6205-2RSR-C3");
+        row("sealed C3 national", "6205-2RS1/C3", "SKF", "GB/T 272", "6205-2RS/C3");
+        row("sealed C3 at KOYO", "6205-2RS1/C3", "SKF", "KOYO", "6205-2RSC3");
+        row("sealed C3 at NACHI", "6205-2RS1/C3", "SKF", "NACHI", "6205-2NSEC3");
+        row("shields at NSK", "6206-2Z", "SKF", "NSK", "6206ZZ");
+        row("shields at NTN", "6206-2Z", "SKF", "NTN", "6206ZZ");
+        row("shields at FAG", "6206-2Z", "SKF", "FAG", "6206-2ZR");
+        row("shields at NACHI", "6206-2Z", "SKF", "NACHI", "6206ZZE");
+        row("non-contact seals", "6203LLB", "NTN", "NSK", "6203VV");
+        row("tapered at NSK", "32210 J2/Q", "SKF", "NSK", "HR32210J");
+        row("tapered at NTN", "32210 J2/Q", "SKF", "NTN", "4T-32210");
+        row("tapered at KOYO", "32210 J2/Q", "SKF", "KOYO", "32210JR");
+        row("tapered back at SKF", "HR32210J", "NSK", "SKF", "32210 J2/Q");
+        row("clearance at NSK", "6308/C3", "SKF", "NSK", "6308C3");
+        row("clearance at FAG", "6308/C3", "SKF", "FAG", "6308-C3");
+        row("snap ring at NSK", "6205 NR", "SKF", "NSK", "6205NR");
+        row("snap ring at NTN", "6205 NR", "SKF", "NTN", "6205NR");
+        row("snap ring at FAG", "6205 NR", "SKF", "FAG", "6205-NR");
+        // Back from the other makers and the national standard.
+        row("NSK to SKF", "6205DDUC3", "NSK", "SKF", "6205-2RS1/C3");
+        row("FAG to SKF", "6205-2RSR-C3", "FAG", "SKF", "6205-2RS1/C3");
+        row("national to NSK", "6205-2RS/C3", "GB/T 272", "NSK", "6205DDUC3");
+        row("second NACHI spelling read", "6206ZZ", "NACHI", "SKF", "6206-2Z");
+        // One code that means two things, written as two codes elsewhere.
+        row("shields and snap ring at NSK", "6205-2ZNR", "SKF", "NSK", "6205ZZNR");
+        row("shields and snap ring at FAG", "6205-2ZNR", "SKF", "FAG", "6205-2ZR-NR");
+        // Two codes that one maker writes as one.
+        row("P6 and C3 combined nationally", "6205/P63", "SKF", "GB/T 272", "6205/P63");
+        row("P6 and C3 apart at NSK", "6205/P63", "SKF", "NSK", "6205C3P6");
+        row("angular contact 15 degrees", "7205C/P5", "GB/T 272", "NSK", "7205CP5");
+        row("matched pair abroad", "7210C/P5DB", "GB/T 272", "NSK", "7210CDBP5");
+        row("matched pair nationally", "7210A5DB", "NSK", "LYC", "7210AC/DB");
+        row("reinforced cylindrical", "NU206E", "NSK", "FAG", "NU206-E");
+        row("tapered bore and C3", "22220 EK/C3", "SKF", "NSK", "22220KC3", "无对应代码：E");
+        // No counterpart: left out of the designation and named, with the close code if there is one.
+        row("low-friction seal at NSK", "6205-2RSL", "SKF", "NSK", "6205", "无对应代码：2RSL（两面低摩擦轻接触式橡胶密封圈");
+        row("low-friction seal at NTN", "6205-2RSL", "SKF", "NTN", "6205LLH");
+        row("stainless prefix", "W 6205-2Z", "SKF", "NSK", "6205ZZ", "无对应代码：W");
+        row("vibration group abroad", "6205-2RS/Z2", "GB/T 272", "SKF", "6205-2RS1", "无对应代码：/Z2");
+        row("vibration group nationally", "6205-2RS/Z2", "GB/T 272", "ZWZ", "6205-2RS/Z2");
+    }
+
+    void writesAtOtherMakers()
+    {
+        QFETCH(QString, designation);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, expected);
+        QFETCH(QString, notes);
+
+        const Decoder::Decoding decoding = decode(designation, from);
+        const Equivalents::Equivalent e = m_finder->equivalent(decoding, to);
+        QCOMPARE(normalised(e.designation), normalised(expected));
+        if (notes.isEmpty()) {
+            QCOMPARE(e.notes(), QString());
+            QVERIFY(e.complete());
+        } else {
+            QVERIFY2(e.notes().startsWith(notes), qPrintable(e.notes()));
+            QVERIFY(!e.complete());
+        }
+    }
+
+    // The examples are printed exactly as each maker writes them, separators included.
+    void writesSeparatorsExactly()
+    {
+        const Decoder::Decoding decoding = decode(QStringLiteral("6205-2RS1/C3"), QStringLiteral("SKF"));
+        QCOMPARE(m_finder->equivalent(decoding, QStringLiteral("FAG")).designation, QStringLiteral("6205-2RSR-C3"));
+        QCOMPARE(m_finder->equivalent(decoding, QStringLiteral("GB/T 272")).designation, QStringLiteral("6205-2RS/C3"));
+        const Decoder::Decoding tapered = decode(QStringLiteral("HR32210J"), QStringLiteral("NSK"));
+        QCOMPARE(m_finder->equivalent(tapered, QStringLiteral("SKF")).designation, QStringLiteral("32210 J2/Q"));
+        QCOMPARE(m_finder->equivalent(decode(QStringLiteral("6205NR"), QStringLiteral("NSK")), QStringLiteral("SKF"))
+                     .designation,
+            QStringLiteral("6205 NR"));
+    }
+
+    // Only makers with codes for the bearing type are offered, never the typed designation's own.
+    void offersMakersOfTheType_data()
+    {
+        QTest::addColumn<QString>("designation");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<bool>("offered");
+
+        QTest::newRow("deep groove at NSK") << "6205-2RS1/C3" << "SKF" << "NSK" << true;
+        QTest::newRow("deep groove nationally") << "6205-2RS1/C3" << "SKF" << "GB/T 272" << true;
+        QTest::newRow("not its own maker") << "6205-2RS1/C3" << "SKF" << "SKF" << false;
+        QTest::newRow("no deep groove at TIMKEN") << "6205-2RS1/C3" << "SKF" << "TIMKEN" << false;
+        QTest::newRow("no deep groove at IKO") << "6205-2RS1/C3" << "SKF" << "IKO" << false;
+        QTest::newRow("old national system has another basic designation") << "6205-2RS1/C3" << "SKF"
+                                                                          << "旧国标" << false;
+        QTest::newRow("tapered at TIMKEN") << "32210 J2/Q" << "SKF" << "TIMKEN" << true;
+    }
+
+    void offersMakersOfTheType()
+    {
+        QFETCH(QString, designation);
+        QFETCH(QString, from);
+        QFETCH(QString, brand);
+        QFETCH(bool, offered);
+        QCOMPARE(m_finder->targetBrands(decode(designation, from)).contains(brand), offered);
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("firstLine"); // of standard output; empty when nothing is printed
+
+        const QString e = QStringLiteral("--equivalents");
+        QTest::newRow("full equivalent") << QStringList { e, "--brand", "SKF", "--to", "NSK", "6205-2RS1/C3" } << 0
+                                         << "6205-2RS1/C3\tNSK\t6205DDUC3\t";
+        QTest::newRow("every maker of the type")
+            << QStringList { e, "--brand", "SKF", "6205-2RS1/C3" } << 0 << "6205-2RS1/C3\tFAG\t6205-2RSR-C3\t";
+        QTest::newRow("a code without counterpart")
+            << QStringList { e, "--brand", "SKF", "--to", "NSK", "W 6205-2Z" } << 1 << "W 6205-2Z\tNSK\t6205ZZ\t无对应代码：W";
+        QTest::newRow("no basic designation") << QStringList { e, "--brand", "SKF", "HELLO" } << 1
+                                              << "HELLO\t\t\t没有找到基本代号，无法对照";
+        QTest::newRow("over-long designation")
+            << QStringList { e, "--brand", "SKF", QString(201, u'6') } << 1 << QString();
+        QTest::newRow("control characters shown harmless")
+            << QStringList { e, "--brand", "SKF", "--to", "NSK", QStringLiteral("6205\x1b[2J") } << 1 << QString();
+        QTest::newRow("unknown target brand") << QStringList { e, "--to", "ACME", "6205" } << 2 << QString();
+        QTest::newRow("unknown source brand") << QStringList { e, "--brand", "ACME", "6205" } << 2 << QString();
+        QTest::newRow("no designation") << QStringList { e, "--brand", "SKF" } << 2 << QString();
+        QTest::newRow("--to without a name") << QStringList { e, "6205", "--to" } << 2 << QString();
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, firstLine);
+        const Run r = run(arguments, m_dir.path());
+        QCOMPARE(r.status, status);
+        const QString first = r.out.section(u'\n', 0, 0);
+        if (!firstLine.isEmpty())
+            QCOMPARE(first, firstLine);
+        // Nothing the terminal would act on reaches it, and every line has four fields.
+        QVERIFY(!r.out.contains(QChar(0x1b)));
+        for (const QString& line : r.out.split(u'\n', Qt::SkipEmptyParts))
+            QCOMPARE(line.count(u'\t'), 3);
+        if (status == 2)
+            QVERIFY(r.out.isEmpty() && !r.err.isEmpty());
+    }
+
+    // In "反向" mode the tab beside the decoded rows lists the designation at each other maker;
+    // a row goes to the clipboard as brand, equivalent and notes.
+    void queryPageTab()
+    {
+        QueryPage page(*m_db);
+        page.resize(1000, 640);
+        page.show();
+        auto* panel = page.findChild<EquivalentsPanel*>();
+        QVERIFY(panel);
+        QCOMPARE(page.pages()->indexOf(panel), -1); // only beside decoded rows
+        page.cbbBrand()->setCurrentIndex(page.cbbBrand()->findText(QStringLiteral("SKF")));
+        page.rbReverse()->setChecked(true);
+        QCOMPARE(page.pages()->tabText(page.pages()->indexOf(panel)), QStringLiteral("互换对照"));
+        page.edtSearchKey()->setText(QStringLiteral("6205-2RS1/C3"));
+        page.search();
+
+        QTableWidget* table = panel->table();
+        QHash<QString, int> rowOf;
+        for (int row = 0; row < table->rowCount(); ++row)
+            rowOf.insert(table->item(row, EquivalentsPanel::ColBrand)->text(), row);
+        QVERIFY(!rowOf.contains(QStringLiteral("SKF")));
+        QVERIFY(rowOf.contains(QStringLiteral("NSK")));
+        const int nsk = rowOf.value(QStringLiteral("NSK"));
+        QCOMPARE(table->item(nsk, EquivalentsPanel::ColEquivalent)->text(), QStringLiteral("6205DDUC3"));
+        table->selectRow(nsk);
+        panel->copySelectedRow();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("NSK\t6205DDUC3"));
+
+        // A code without counterpart is named on its brand's row and copied with it.
+        page.edtSearchKey()->setText(QStringLiteral("6205-2RSL"));
+        page.search();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, EquivalentsPanel::ColBrand)->text() == QLatin1String("NSK"))
+                table->selectRow(row);
+        }
+        panel->copySelectedRow();
+        QVERIFY2(QApplication::clipboard()->text().startsWith(QStringLiteral("NSK\t6205\t无对应代码：2RSL")),
+            qPrintable(QApplication::clipboard()->text()));
+        if (qEnvironmentVariableIsSet("KV_EQUIVALENTS_SCREENSHOT")) {
+            page.edtSearchKey()->setText(QStringLiteral("6205-2RS1/C3"));
+            page.search();
+            page.pages()->setCurrentWidget(panel);
+            QVERIFY(page.grab().save(qEnvironmentVariable("KV_EQUIVALENTS_SCREENSHOT")));
+        }
+        page.rbFuzzy()->setChecked(true);
+        QCOMPARE(page.pages()->indexOf(panel), -1);
+    }
+
+    // The batch window writes each designation at the brand picked under "对应品牌", in the
+    // table and in the CSV; without a pick the column stays empty.
+    void batchColumn()
+    {
+        BatchDecodeWindow form(*m_db, Decoder::DesignationDecoder::brandIdByName(m_db->connection(), "SKF"));
+        QVERIFY(form.cbbTarget()->findText(QStringLiteral("旧国标")) < 0); // no way of writing it
+        form.memInput()->setPlainText(QStringLiteral("6205-2RS1/C3\n6205-2RSL\n6308/C3"));
+        form.decodeAll();
+        QCOMPARE(form.tblResult()->columnCount(), int(BatchDecodeWindow::ColumnCount));
+
+        form.cbbTarget()->setCurrentIndex(form.cbbTarget()->findText(QStringLiteral("NSK")));
+        form.decodeAll();
+        QTableWidget* table = form.tblResult();
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->horizontalHeaderItem(BatchDecodeWindow::ColEquivalent)->text(), QStringLiteral("NSK 对应型号"));
+        QCOMPARE(table->item(0, BatchDecodeWindow::ColEquivalent)->text(), QStringLiteral("6205DDUC3"));
+        QVERIFY(table->item(1, BatchDecodeWindow::ColEquivalent)->text().startsWith(QStringLiteral("6205 无对应代码：2RSL")));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("list.csv"));
+        form.exportTo(file);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray bytes = csv.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QList<QStringList> rows = Decoder::parseCsv(QString::fromUtf8(bytes.mid(3)));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(0).mid(rows.at(0).size() - 2), (QStringList { "NSK 对应型号", "对应说明" }));
+        QCOMPARE(rows.at(1).mid(rows.at(1).size() - 2), (QStringList { "6205DDUC3", "" }));
+        QCOMPARE(rows.at(3).mid(rows.at(3).size() - 2), (QStringList { "6308C3", "" }));
+        QVERIFY(rows.at(2).last().startsWith(QStringLiteral("无对应代码：2RSL")));
+        // The decoded columns are still all there before the two new ones.
+        QCOMPARE(rows.at(1).first(), QStringLiteral("6205-2RS1/C3"));
+        QCOMPARE(rows.at(0).size(), rows.at(1).size());
+    }
+
+    void commandLineWithoutDatabase()
+    {
+        QTemporaryDir empty;
+        const Run r = run({ QStringLiteral("--equivalents"), QStringLiteral("6205") }, empty.path());
+        QCOMPARE(r.status, 2);
+        QVERIFY(!r.err.isEmpty());
+    }
+};
+
+KELVARION_TEST_MAIN(TestEquivalents)
+#include "test_equivalents.moc"
