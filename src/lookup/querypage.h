@@ -57,6 +57,8 @@ public:
 signals:
     // A search has filled the list with this many codes.
     void searched(int count);
+    // A line for the window's status bar, e.g. where an export went.
+    void statusMessage(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
