@@ -8,6 +8,7 @@
 // escaping error, and come back unchanged through the CSV export and the list reader.
 
 #include "data/deploymentsettings.h"
+#include "data/errors.h"
 #include "data/protectedtext.h"
 #include "data/sqlitedatabase.h"
 #include "decoder/decodetable.h"
@@ -128,7 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const bool csv = mode == '2';
-    for (const QString& designation : Decoder::readDesignations(rest, csv)) {
+    QStringList designations;
+    try {
+        designations = Decoder::readDesignations(rest, csv);
+    } catch (const AppError&) {
+        // A file in no encoding a list is saved in is refused as a whole; that is its answer.
+        return 0;
+    }
+    for (const QString& designation : designations) {
         check(!designation.isEmpty());
         check(csv || !designation.contains(u'\n'));
     }

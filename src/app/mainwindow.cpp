@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "classify/classificationpage.h"
+#include "help/helpwindow.h"
 #include "data/apppaths.h"
 #include "data/codedatabase.h"
 #include "data/filewriter.h"
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -167,8 +169,12 @@ void MainWindow::createToolbar()
     m_rzspcr3 = makeGroove("rzspcr3");
     m_btnAbout = makeButton(
         "btnAbout", m_toolbarIcons[3], QStringLiteral("关于（&A）"), QStringLiteral("程序及数据库版本等信息"), 83);
+    auto* helpGroove = makeGroove("rzspcrHelp");
+    // In the room the spacer before the logo had, so the toolbar keeps its width.
+    auto* btnHelp = makeButton("btnHelp", m_toolbarIcons[5], QStringLiteral("帮助"),
+        QStringLiteral("型号的构成、各页面的用法和数据来源（F1）"), 52);
     m_rzspcr4 = makeSpace("rzspcr4", 0);
-    m_rzSpacer1 = makeSpace("RzSpacer1", 52);
+    m_rzSpacer1 = makeSpace("RzSpacer1", 0);
     m_image1 = new QLabel;
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
@@ -179,7 +185,8 @@ void MainWindow::createToolbar()
     row->setContentsMargins(10, 0, 0, 0);
     row->setSpacing(0);
     for (QWidget* control : std::initializer_list<QWidget*> {
-             m_btnSearch, m_rzspcr1, m_btnClassify, m_rzspcr2, m_btnSetting, m_rzspcr3, m_btnAbout, m_rzspcr4, m_rzSpacer1 })
+             m_btnSearch, m_rzspcr1, m_btnClassify, m_rzspcr2, m_btnSetting, m_rzspcr3, m_btnAbout, helpGroove, btnHelp,
+             m_rzspcr4, m_rzSpacer1 })
         row->addWidget(control, 0, Qt::AlignVCenter);
     row->addStretch(1); // the logo sits at the right end
     row->addWidget(m_image1, 0, Qt::AlignVCenter);
@@ -188,6 +195,12 @@ void MainWindow::createToolbar()
     connect(m_btnClassify, &QToolButton::clicked, this, guarded(this, &MainWindow::showClassificationPage));
     connect(m_btnSetting, &QToolButton::clicked, this, guarded(this, &MainWindow::showSettingsPage));
     connect(m_btnAbout, &QToolButton::clicked, this, guarded(this, &MainWindow::showAboutPage));
+    const auto showHelp = [this] { runGuarded([&] { HelpWindow::showFor(this); }); };
+    connect(btnHelp, &QToolButton::clicked, this, showHelp);
+    // F1 from any window of the program, the batch window and the help itself included.
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, this, showHelp);
+    f1->setObjectName(QStringLiteral("scHelp"));
+    f1->setContext(Qt::ApplicationShortcut);
 }
 
 void MainWindow::createStatusBar()
@@ -299,7 +312,10 @@ template <class Page> void MainWindow::showPage()
                 connect(query.get(), &QueryPage::searched, this, [this](int count) {
                     m_rzStatusPane2->setText(QStringLiteral("找到 %1 个代码").arg(QLocale().toString(count)));
                 });
-                connect(query.get(), &QueryPage::hint, m_rzStatusPane2, &QLabel::setText);
+                connect(query.get(), &QueryPage::statusMessage, this, [this](const QString& text) {
+                    m_rzStatusPane2->setText(text);
+                    m_rzStatusPane2->setToolTip(text); // a long path does not fit the pane
+                });
                 page = std::move(query);
             }
         } else {

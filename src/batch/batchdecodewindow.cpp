@@ -9,6 +9,10 @@
 #include "ui/dialogs.h"
 #include "ui/focusmark.h"
 #include "ui/guard.h"
+#include "ui/tableexport.h"
+#include "data/xlsxworkbook.h"
+#include "decodedpartsdialog.h"
+#include "workbookcolumn.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,7 +28,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,7 +71,8 @@ void BatchDecodeWindow::buildControls()
     m_btnOpen = button("btnOpen", QStringLiteral("打开文件…"), this);
     m_btnDecode = button("btnDecode", QStringLiteral("解析"), this);
     m_btnCancel = button("btnCancel", QStringLiteral("取消"), this);
-    m_btnExport = button("btnExport", QStringLiteral("导出 CSV…"), this);
+    m_btnExport = button("btnExport", QStringLiteral("导出…"), this);
+    m_btnExport->setToolTip(QStringLiteral("导出为 Excel 工作簿（.xlsx）或 CSV 文件"));
     m_btnCancel->setEnabled(false);
     m_btnExport->setEnabled(false);
 
@@ -104,8 +111,25 @@ void BatchDecodeWindow::buildControls()
     m_cbbTarget->setToolTip(QStringLiteral("解析时同时写出该品牌的对应型号（候选，订货前请按型录核对）"));
     markKeyboardFocus(m_cbbTarget);
 
+    m_tblResult->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_txtDetails = new QTextEdit(this);
+    m_txtDetails->setObjectName(QStringLiteral("txtDetails"));
+    m_txtDetails->setReadOnly(true);
+    m_txtDetails->setPlaceholderText(QStringLiteral("选中一行，这里显示各部分的说明；双击一行查看解析表"));
+    auto* results = new QSplitter(Qt::Vertical, this);
+    results->setObjectName(QStringLiteral("splResults"));
+    results->addWidget(m_tblResult);
+    results->addWidget(m_txtDetails);
+    results->setStretchFactor(0, 3);
+    results->setStretchFactor(1, 1);
+    results->setChildrenCollapsible(false);
+    connect(m_tblResult, &QTableWidget::currentCellChanged, this,
+        [this](int row) { runGuarded([&] { showDetails(row); }); });
+    connect(m_tblResult, &QTableWidget::cellDoubleClicked, this, [this](int row) { runGuarded([&] { showParts(row); }); });
+
     m_lblStatus = new QLabel(this);
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* brandLabel = new QLabel(QStringLiteral("品牌："), this);
     auto* top = new QHBoxLayout;
@@ -125,7 +149,7 @@ void BatchDecodeWindow::buildControls()
     layout->addLayout(top);
     layout->addWidget(m_memInput);
     layout->addLayout(run);
-    layout->addWidget(m_tblResult, 1);
+    layout->addWidget(results, 1);
     layout->addWidget(m_lblStatus);
 
     connect(m_btnPaste, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::pasteDesignations));
@@ -171,11 +195,13 @@ void BatchDecodeWindow::loadFile(const QString& fileName)
     if (info.size() > MaxListFileSize)
         throw tooLarge();
     const bool csv = fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    const bool workbook = TableExport::isWorkbookName(fileName);
 
     // Read and decoded on a thread of its own; this one keeps the window painted and Cancel live.
     struct Outcome
     {
         QStringList designations;
+        QList<QStringList> sheet; // a workbook's first sheet
         QString error;
         bool grew = false;
     } outcome;
@@ -203,8 +229,12 @@ void BatchDecodeWindow::loadFile(const QString& fileName)
             }
             if (file.error() != QFileDevice::NoError)
                 outcome.error = file.errorString();
+            else if (!m_stopReading && (workbook || XlsxWorkbook::looksLikeWorkbook(bytes)))
+                outcome.sheet = XlsxWorkbook::read(bytes);
             else if (!m_stopReading)
                 outcome.designations = Decoder::readDesignations(bytes, csv);
+        } catch (const AppError& error) {
+            outcome.error = error.message();
         } catch (const std::exception& error) {
             outcome.error = QString::fromLocal8Bit(error.what());
         }
@@ -240,6 +270,14 @@ void BatchDecodeWindow::loadFile(const QString& fileName)
         throw tooLarge();
     if (!outcome.error.isEmpty())
         throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(shown, outcome.error));
+    if (!outcome.sheet.isEmpty()) {
+        const std::optional<QStringList> picked = WorkbookColumn::designations(outcome.sheet, this);
+        if (!picked) {
+            m_lblStatus->setText(QStringLiteral("已取消读取 %1").arg(shown));
+            return;
+        }
+        outcome.designations = *picked;
+    }
     m_lblStatus->setText(QStringLiteral("已读取 %1 个型号").arg(outcome.designations.size()));
     if (outcome.designations.size() <= MaxShownLines) {
         forgetFileList();
@@ -265,7 +303,7 @@ void BatchDecodeWindow::forgetFileList()
 void BatchDecodeWindow::openFile()
 {
     QFileDialog dialog(
-        this, QStringLiteral("打开型号清单"), QString(), QStringLiteral("型号清单 (*.txt *.csv);;所有文件 (*)"));
+        this, QStringLiteral("打开型号清单"), QString(), QStringLiteral("型号清单 (*.txt *.csv *.xlsx);;所有文件 (*)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (Dialogs::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
@@ -297,6 +335,8 @@ void BatchDecodeWindow::addRow(const Decoder::Decoding& d)
         = { d.designation, brand, Decoder::codesText(d), unknown, dimensions[0], dimensions[1], dimensions[2] };
     for (int column = 0; column < ColumnCount; ++column) {
         auto* item = new QTableWidgetItem(texts[column]);
+        if (column == ColBrand || column == ColUnknown)
+            item->setToolTip(texts[column]);
         if (column == ColUnknown && !texts[column].isEmpty())
             item->setForeground(Qt::red);
         m_tblResult->setItem(row, column, item);
@@ -383,19 +423,36 @@ void BatchDecodeWindow::exportTo(const QString& fileName) const
 {
     if (!m_decoder)
         return;
-    QByteArray csv = Decoder::exportCsv(m_results, *m_decoder);
-    if (m_finder)
-        csv = Equivalents::withEquivalentColumns(csv, m_equivalents.value(0).brand, m_equivalents);
-    FileWriter::write(fileName, csv);
+    QList<QStringList> rows = Decoder::exportRows(m_results, *m_decoder);
+    QList<int> widths { 20, 10, 24, 12, 60, 8, 8, 10 };
+    if (m_finder) {
+        rows = Equivalents::withEquivalentColumns(std::move(rows), m_equivalents.value(0).brand, m_equivalents);
+        widths << 24 << 40;
+    }
+    TableExport::write(fileName, rows, QStringLiteral("型号解析"), widths);
+    m_lblStatus->setText(QStringLiteral("已导出 %1 个型号到 %2").arg(m_results.size()).arg(QDir::toNativeSeparators(fileName)));
 }
 
 void BatchDecodeWindow::exportResults()
 {
-    QFileDialog dialog(
-        this, QStringLiteral("导出解析结果"), QStringLiteral("型号解析.csv"), QStringLiteral("CSV 文件 (*.csv)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (Dialogs::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = TableExport::askFileName(this, QStringLiteral("导出解析结果"), QStringLiteral("型号解析"));
+    if (!fileName.isEmpty())
+        exportTo(fileName);
+}
+
+void BatchDecodeWindow::showDetails(int row)
+{
+    if (row < 0 || row >= m_results.size() || !m_decoder) {
+        m_txtDetails->clear();
         return;
-    exportTo(dialog.selectedFiles().constFirst());
+    }
+    m_txtDetails->setPlainText(Decoder::explanationsText(m_results[row], *m_decoder));
+}
+
+void BatchDecodeWindow::showParts(int row)
+{
+    if (row < 0 || row >= m_results.size() || !m_decoder)
+        return;
+    DecodedPartsDialog dialog(m_results[row], *m_decoder, this);
+    Dialogs::execModal(&dialog);
 }

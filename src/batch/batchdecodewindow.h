@@ -15,9 +15,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class QTextEdit;
 
-// Decodes a whole list of designations with one brand: pasted, typed or read from a .txt or
-// .csv file; shows one row per designation and exports the table as CSV.
+// Decodes a whole list of designations with one brand: pasted, typed or read from a text, CSV
+// or Excel file; shows one row per designation with its explanations below, and exports the
+// table as CSV or as an Excel workbook. Not modal: the main window stays usable beside it.
 class BatchDecodeWindow : public QDialog
 {
     Q_OBJECT
@@ -46,7 +48,10 @@ public:
     void decodeAll();
     void cancelDecoding();
     void exportResults();
+    // CSV or, for a name ending in .xlsx, an Excel workbook.
     void exportTo(const QString& fileName) const;
+    // The decoded parts of a row, in a box as the query page lists them.
+    void showParts(int row);
 
     const QList<Decoder::Decoding>& results() const { return m_results; }
     // The designations of a file too long to show in the input field; decoded instead of it.
@@ -61,6 +66,8 @@ public:
     QPushButton* btnCancel() const { return m_btnCancel; }
     QPushButton* btnExport() const { return m_btnExport; }
     QTableWidget* tblResult() const { return m_tblResult; }
+    QTextEdit* txtDetails() const { return m_txtDetails; }
+    QLabel* lblStatus() const { return m_lblStatus; }
 
     // Closing the window stops a running list too.
     void reject() override;
@@ -82,11 +89,13 @@ private:
     QProgressBar* m_pbProgress = nullptr;
     QTableWidget* m_tblResult = nullptr;
     QLabel* m_lblStatus = nullptr;
+    QTextEdit* m_txtDetails = nullptr;
     CodeDatabase& m_db;
     void buildControls();
     void addRow(const Decoder::Decoding& decoding);
     void setRunning(bool running);
     void forgetFileList();
+    void showDetails(int row);
 
     std::unique_ptr<Decoder::DesignationDecoder> m_decoder;
     QList<Decoder::Decoding> m_results;

@@ -5,6 +5,7 @@
 #include "info/pictureviewer.h"
 #include "codedetailspanel.h"
 #include "codeitemdelegate.h"
+#include "copymenu.h"
 #include "codelistheader.h"
 #include "ui/guard.h"
 
@@ -81,11 +82,15 @@ void CodeListView::buildMenu(const CodeListConfig& config)
             action->setIcon(m_db.smallIcons().at(icon));
         m_actions[k] = action;
     }
-    // Until the first mouse press the menu opens from the keyboard, at the list's top left corner.
+    // Until the first mouse press the menu opens from the keyboard, at the list's top left corner;
+    // from then on the copy commands open in its place.
+    m_copyMenu = new CodeListCopyMenu(this);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this] {
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (m_menuAttached)
             m_menu->popup(mapToGlobal(QPoint(0, 0)));
+        else
+            m_copyMenu->openAt(pos);
     });
 }
 
@@ -197,7 +202,6 @@ void CodeListView::mousePressed(Qt::MouseButton button, const QPoint& pos)
 {
     // From the first press on, the record commands are out of reach on this list.
     m_menuAttached = false;
-    setContextMenuPolicy(Qt::PreventContextMenu);
     if (button != Qt::RightButton)
         return;
     const QModelIndex hit = indexAt(pos);

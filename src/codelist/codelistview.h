@@ -10,6 +10,7 @@ class QAction;
 class QMenu;
 class SqliteStatement;
 class CodeDetailsPanel;
+class CodeListCopyMenu;
 
 // The code list every page of codes uses: seven fixed columns, header sorting, a focus that
 // never rests on the row-number column, and a details panel that follows the selection.
@@ -32,6 +33,8 @@ public:
     // The menu's record commands, for the page to connect.
     enum Command { CmdNew, CmdEdit, CmdDelete, CmdGuid };
     QAction* menuAction(Command command) const { return m_actions[command]; }
+    // The read-only commands a right-click opens once the record commands are out of reach.
+    CodeListCopyMenu* copyMenu() const { return m_copyMenu; }
 
     int rowCount() const { return m_model->rowCount(); }
     const CodeListRow& node(int row) const { return m_model->row(row); }
@@ -66,6 +69,7 @@ private:
     CodeListModel* m_model;
     CodeDetailsPanel* m_details = nullptr;
     QMenu* m_menu = nullptr;
+    CodeListCopyMenu* m_copyMenu = nullptr;
     QAction* m_actions[4] = {};
     bool m_menuAttached = true;
     bool m_alwaysSelectNode;

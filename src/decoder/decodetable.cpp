@@ -1,34 +1,15 @@
 #include "decodetable.h"
 
 #include "data/protectedtext.h"
+#include "data/spreadsheettext.h"
+#include "data/textfile.h"
 
-#include <QStringDecoder>
 
 namespace Decoder {
 
 namespace {
 
     const QString Header = QStringLiteral("型号");
-
-    // What makes a spreadsheet program read a cell as a formula (=HYPERLINK(…), +1+1, -2+3,
-    // @SUM(1)), a TAB or CR before them included.
-    bool startsLikeFormula(const QString& text)
-    {
-        return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
-    }
-
-    // A cell that would start like a formula gets a leading apostrophe, as spreadsheet makers
-    // advise: it shows as the text it is ("'-2Z") and never runs. A text that starts with an
-    // apostrophe of its own gets one too, so reading back takes exactly one off.
-    QString csvField(const QString& text)
-    {
-        const QString cell = startsLikeFormula(text) || text.startsWith(u'\'') ? u'\'' + text : text;
-        if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
-            return cell;
-        QString quoted = cell;
-        quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-        return u'"' + quoted + u'"';
-    }
 
     // The apostrophe our export puts before a cell comes off again.
     QString exportedCell(const QString& cell)
@@ -83,19 +64,21 @@ QString explanationsText(const Decoding& decoding, const DesignationDecoder& dec
     return lines.join(u'\n');
 }
 
+QList<QStringList> exportRows(const QList<Decoding>& decodings, const DesignationDecoder& decoder)
+{
+    QList<QStringList> rows { { QStringLiteral("型号"), QStringLiteral("品牌"), QStringLiteral("代码"),
+        QStringLiteral("未识别"), QStringLiteral("说明"), QStringLiteral("d"), QStringLiteral("D"),
+        QStringLiteral("B/T/H") } };
+    for (const Decoding& d : decodings) {
+        rows << QStringList { d.designation, d.brand, codesText(d), unknownText(d), explanationsText(d, decoder) }
+                + dimensionCells(d);
+    }
+    return rows;
+}
+
 QByteArray exportCsv(const QList<Decoding>& decodings, const DesignationDecoder& decoder)
 {
-    QString text = QStringLiteral("型号,品牌,代码,未识别,说明,d,D,B/T/H\r\n");
-    for (const Decoding& d : decodings) {
-        const QStringList fields = QStringList { d.designation, d.brand, codesText(d), unknownText(d),
-                                       explanationsText(d, decoder) }
-            + dimensionCells(d);
-        QStringList quoted;
-        for (const QString& field : fields)
-            quoted << csvField(field);
-        text += quoted.join(u',') + QStringLiteral("\r\n");
-    }
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return SpreadsheetText::csvBytes(exportRows(decodings, decoder));
 }
 
 QList<QStringList> parseCsv(const QString& text)
@@ -169,11 +152,7 @@ QStringList readDesignations(const QByteArray& bytes, bool csv)
 {
     // A list file is the user's text, not a stored explanation: one bad byte in UTF-8 becomes
     // U+FFFD on its own line, which then shows as unknown, instead of refusing the whole file.
-    if (detectTextEncoding(bytes).encoding == TextEncoding::Utf8) {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        return readDesignations(QString(utf8.decode(bytes)), csv);
-    }
-    return readDesignations(decodeTextBytes(bytes), csv);
+    return readDesignations(TextFile::decode(bytes), csv);
 }
 
 } // namespace Decoder

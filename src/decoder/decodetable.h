@@ -23,6 +23,9 @@ QStringList dimensionCells(const Decoding& decoding);
 // One line per part, "code：explanation".
 QString explanationsText(const Decoding& decoding, const DesignationDecoder& decoder);
 
+// The captions, then one row per designation: designation, brand, codes, unknown parts,
+// explanations, d, D, B/T/H.
+QList<QStringList> exportRows(const QList<Decoding>& decodings, const DesignationDecoder& decoder);
 // UTF-8 with a byte order mark, so spreadsheet programs show the Chinese text; one row per
 // designation: designation, brand, codes, unknown parts, explanations, d, D, B/T/H.
 QByteArray exportCsv(const QList<Decoding>& decodings, const DesignationDecoder& decoder);
@@ -31,7 +34,8 @@ QByteArray exportCsv(const QList<Decoding>& decodings, const DesignationDecoder&
 QList<QStringList> parseCsv(const QString& text);
 
 // The designations of a list: one per line of a text, or the first field of each CSV row.
-// Blank lines and a CSV header naming "型号" are skipped; UTF-8, UTF-16 and GBK files are read.
+// Blank lines and a CSV header naming "型号" are skipped; UTF-8, UTF-16 and GB18030/GBK files are
+// read, anything else is refused (AppError).
 QStringList readDesignations(const QByteArray& bytes, bool csv);
 QStringList readDesignations(const QString& text, bool csv);
 

@@ -2,13 +2,13 @@
 
 #include "equivalentfinder.h"
 
-#include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 namespace Equivalents {
 
-// The batch window's CSV with two more columns, the equivalent at `brand` and its notes, one
-// row per equivalent after the header; the byte order mark stays.
-QByteArray withEquivalentColumns(const QByteArray& csv, const QString& brand, const QList<Equivalent>& equivalents);
+// The batch window's export rows with two more columns, the equivalent at `brand` and its notes,
+// one row per equivalent after the header.
+QList<QStringList> withEquivalentColumns(QList<QStringList> rows, const QString& brand, const QList<Equivalent>& equivalents);
 
 } // namespace Equivalents

@@ -353,7 +353,7 @@ void QueryPage::askForKey()
 {
     const QString request = QStringLiteral("请输入查询关键字");
     m_codeList->setEmptyText(request);
-    emit hint(request);
+    emit statusMessage(request);
 }
 
 void QueryPage::brandPicked()

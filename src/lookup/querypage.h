@@ -75,8 +75,8 @@ public:
 signals:
     // The list now holds this many rows: after a search, a decode or a delete.
     void searched(int count);
-    // A line for the status bar, such as the request for a key.
-    void hint(const QString& text);
+    // A line for the window's status bar, such as the request for a key or where an export went.
+    void statusMessage(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,14 +3,19 @@
 #include "batch/batchdecodewindow.h"
 #include "codelist/codedetailspanel.h"
 #include "codelist/codelistview.h"
+#include "codelist/copymenu.h"
+#include "codelist/rowcopy.h"
 #include "data/codedatabase.h"
 #include "decoder/designationdecoder.h"
 #include "equivalentspanel.h"
+#include "listoutput.h"
 #include "querypage.h"
-#include "ui/dialogs.h"
 #include "ui/guard.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QMenu>
 #include <QHash>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -43,6 +48,15 @@ public:
                 if (!selected.indexes().isEmpty())
                     show(selected.indexes().constFirst().row());
             });
+        // Any other fill of the list ends the decoding it showed.
+        connect(list->suffixModel(), &QAbstractItemModel::modelReset, this, [this] { m_designation.clear(); });
+        list->copyMenu()->setExplanationSource([this](const CodeListRow& row) -> std::optional<QString> {
+            const auto it = m_rows.constFind(key(row));
+            if (it == m_rows.constEnd())
+                return std::nullopt;
+            return it->explanation;
+        });
+        list->copyMenu()->setDecodingSource([this] { return table(); });
     }
 
     static DecodedRowDetails* of(CodeListView* list)
@@ -55,6 +69,8 @@ public:
     static QString key(const CodeListRow& row) { return row.code + u'\x1f' + row.position; }
     void clear() { m_rows.clear(); }
     void add(const CodeListRow& row, const Info& info) { m_rows.insert(key(row), info); }
+    // The list now shows the parts of this designation.
+    void setShown(const QString& designation) { m_designation = designation; }
 
 private:
     void show(int row)
@@ -74,8 +90,22 @@ private:
         m_details->explanation()->setPlainText(it->explanation);
     }
 
+    QString table() const
+    {
+        if (m_designation.isEmpty())
+            return QString();
+        QList<CodeListRow> rows;
+        QStringList explanations;
+        for (int row = 0; row < m_list->rowCount(); ++row) {
+            rows << m_list->node(row);
+            explanations << m_list->copyMenu()->explanation(row);
+        }
+        return RowCopy::decodingTable(m_designation, rows, explanations);
+    }
+
     CodeListView* m_list;
     QHash<QString, DecodedRowDetails::Info> m_rows;
+    QString m_designation;
 };
 
 } // namespace
@@ -90,7 +120,6 @@ void QueryPage::buildDecodeMode()
     m_btnBatch->setText(QStringLiteral("批量解析"));
     m_btnBatch->setToolTip(QStringLiteral("一次解析多个型号，可导出为 CSV"));
     m_btnBatch->setAutoRaise(true);
-    m_pages->setCornerWidget(m_btnBatch, Qt::TopRightCorner);
     connect(m_btnBatch, &QToolButton::clicked, this, guarded(this, &QueryPage::openBatchWindow));
     // The decoded designation at the other makers: a tab beside the decoded rows while "反向" is on.
     auto* equivalents = new EquivalentsPanel(m_db, this);
@@ -102,6 +131,54 @@ void QueryPage::buildDecodeMode()
         else if (!on && at >= 0)
             m_pages->removeTab(at);
     });
+
+    // The list as a file or on paper.
+    auto* output = new ListOutput(m_codeList, [this] {
+        ListOutput::Heading heading;
+        heading.title = QStringLiteral("轴承代码查询结果");
+        heading.key = trimKey(m_edtSearchKey->text());
+        heading.brand = m_cbbBrand->currentText();
+        for (const QRadioButton* mode : findChildren<QRadioButton*>()) {
+            if (mode->isChecked())
+                heading.mode = mode->text();
+        }
+        heading.date = QDate::currentDate();
+        return heading;
+    }, this);
+    connect(output, &ListOutput::saved, this, &QueryPage::statusMessage);
+    auto* btnExport = new QToolButton;
+    btnExport->setObjectName(QStringLiteral("btnExport"));
+    btnExport->setText(QStringLiteral("导出…"));
+    btnExport->setToolTip(QStringLiteral("把列表中的代码连同说明导出为 Excel 工作簿（.xlsx）或 CSV 文件"));
+    btnExport->setAutoRaise(true);
+    connect(btnExport, &QToolButton::clicked, this, [this, output] { runGuarded([&] { output->exportList(this); }); });
+    auto* btnPrint = new QToolButton;
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setText(QStringLiteral("打印…"));
+    btnPrint->setToolTip(QStringLiteral("打印列表中的代码和说明（先预览），或保存为 PDF"));
+    btnPrint->setAutoRaise(true);
+    btnPrint->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* printMenu = new QMenu(btnPrint);
+    printMenu->setObjectName(QStringLiteral("pmPrint"));
+    QAction* preview = printMenu->addAction(QStringLiteral("打印预览…"));
+    preview->setObjectName(QStringLiteral("actPrintPreview"));
+    QAction* pdf = printMenu->addAction(QStringLiteral("保存为 PDF…"));
+    pdf->setObjectName(QStringLiteral("actSavePdf"));
+    btnPrint->setMenu(printMenu);
+    const auto showPreview = [this, output] { runGuarded([&] { output->printPreview(this); }); };
+    connect(btnPrint, &QToolButton::clicked, this, showPreview);
+    connect(preview, &QAction::triggered, this, showPreview);
+    connect(pdf, &QAction::triggered, this, [this, output] { runGuarded([&] { output->savePdf(this); }); });
+
+    auto* corner = new QWidget;
+    corner->setObjectName(QStringLiteral("pnlListCommands"));
+    auto* row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(btnExport);
+    row->addWidget(btnPrint);
+    row->addWidget(m_btnBatch);
+    m_pages->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
 // The key field takes no more than the decoder reads.
@@ -151,12 +228,22 @@ void QueryPage::decodeDesignation()
         m_codeList->focusRow(0);
         renumberRows(m_codeList);
     }
+    rowDetails->setShown(decoding.designation);
     emit searched(m_codeList->rowCount());
 }
 
 void QueryPage::openBatchWindow()
 {
     const int brandId = m_cbbBrand->currentIndex() < 1 ? 0 : m_cbbBrand->currentData().toInt();
-    BatchDecodeWindow form(m_db, brandId, window());
-    Dialogs::execModal(&form);
+    // One window per run, owned by the main window: not modal, and closing it only hides it,
+    // so the list and the table are there again when it is opened next, from any page.
+    QWidget* owner = window();
+    auto* form = owner->findChild<BatchDecodeWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!form) {
+        form = new BatchDecodeWindow(m_db, brandId, owner);
+        form->setModal(false);
+    }
+    form->show();
+    form->raise();
+    form->activateWindow();
 }

@@ -1,0 +1,32 @@
+#include "spreadsheettext.h"
+
+namespace SpreadsheetText {
+
+bool startsLikeFormula(const QString& text)
+{
+    return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+}
+
+QString csvField(const QString& text)
+{
+    const QString cell = startsLikeFormula(text) || text.startsWith(u'\'') ? u'\'' + text : text;
+    if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
+        return cell;
+    QString quoted = cell;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QByteArray csvBytes(const QList<QStringList>& rows)
+{
+    QString text;
+    for (const QStringList& fields : rows) {
+        QStringList quoted;
+        for (const QString& field : fields)
+            quoted << csvField(field);
+        text += quoted.join(u',') + QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+} // namespace SpreadsheetText

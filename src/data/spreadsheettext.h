@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What CSV and workbook exports share: cells that a spreadsheet program would run are kept text.
+namespace SpreadsheetText {
+
+// What makes a spreadsheet program read a cell as a formula (=HYPERLINK(…), +1+1, -2+3,
+// @SUM(1)), a TAB or CR before them included.
+bool startsLikeFormula(const QString& text);
+
+// One CSV field. A cell that would start like a formula gets a leading apostrophe, as
+// spreadsheet makers advise: it shows as the text it is ("'-2Z") and never runs. A text that
+// starts with an apostrophe of its own gets one too, so reading back takes exactly one off.
+QString csvField(const QString& text);
+
+// Rows as a CSV file: UTF-8 with a byte order mark, so spreadsheet programs show the Chinese
+// text; CRLF line ends.
+QByteArray csvBytes(const QList<QStringList>& rows);
+
+} // namespace SpreadsheetText

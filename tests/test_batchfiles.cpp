@@ -1,0 +1,262 @@
+// The batch window with the files people bring from their spreadsheets: text in the encodings
+// they save, Excel workbooks in and out, and the window beside the main window.
+#include "batch/batchdecodewindow.h"
+#include "batch/decodedpartsdialog.h"
+#include "data/errors.h"
+#include "data/xlsxworkbook.h"
+#include "decoder/decodetable.h"
+#include "fixture.h"
+#include "lookup/querypage.h"
+#include "testmain.h"
+#include "ui/savelocation.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return file.fileName();
+}
+
+QByteArray workbook(const QList<QStringList>& rows)
+{
+    XlsxWorkbook::Table table;
+    table.rows = rows;
+    return XlsxWorkbook::write(table);
+}
+
+int brandIndex(QComboBox* box, const QString& name)
+{
+    return box->findText(name);
+}
+
+} // namespace
+
+class TestBatchFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_fx.create();
+        m_fx.populateSample();
+        m_fx.open();
+    }
+    void init() { Dialogs::resetForTest(); }
+
+    // A list file in any of the encodings spreadsheet programs and editors save reads into the
+    // input field; one in none of them is refused with a Chinese message.
+    void listFileEncodings_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("UTF-8 CSV") << "list.csv" << QByteArray("型号,数量\n6205-2Z,4\n") << "6205-2Z" << "";
+        QTest::newRow("UTF-8 with a mark") << "list.txt" << QByteArray("\xEF\xBB\xBF" "6205-2Z\nW 6206\n") << "6205-2Z\nW 6206" << "";
+        QTest::newRow("UTF-16LE with a mark, as Notepad saves")
+            << "list.txt" << QByteArray::fromHex("fffe36003200300035002d0032005a000d000a00") << "6205-2Z" << "";
+        // What a Chinese Excel's "CSV" is: GBK, here "型号,品牌" as the caption row.
+        QTest::newRow("GBK CSV from Excel")
+            << "list.csv" << QByteArray::fromHex("d0cdbac52cc6b7c5c60d0a363230352d325a2c534b460d0a") << "6205-2Z" << "";
+        QTest::newRow("Latin-1") << "list.txt" << QByteArray("6205 caf\xE9\n") << ""
+                                 << "的编码无法识别。只能读取 UTF-8、带字节顺序标记的 UTF-16 和 GB18030/GBK";
+        QTest::newRow("a picture named .csv")
+            << "list.csv" << QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000010000000100806000000") << ""
+            << "的编码无法识别。";
+    }
+
+    void listFileEncodings()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, input);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString file = writeFile(dir, name, bytes);
+        BatchDecodeWindow form(m_fx.dm());
+        try {
+            form.loadFile(file);
+            QVERIFY2(error.isEmpty(), "read although it should be refused");
+            QCOMPARE(form.memInput()->toPlainText(), input);
+        } catch (const AppError& refused) {
+            QVERIFY2(!error.isEmpty(), qPrintable(refused.message()));
+            QVERIFY2(refused.message().startsWith(QStringLiteral("无法读取文件 ")), qPrintable(refused.message()));
+            QVERIFY2(refused.message().contains(error), qPrintable(refused.message()));
+            QVERIFY(form.memInput()->toPlainText().isEmpty());
+        }
+    }
+
+    // A workbook's first sheet: the column captioned "型号", the only column, or the one the user
+    // picks by its caption; cancelling the pick reads nothing.
+    void workbookImported_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<int>("pick"); // -1: no question expected; -2: the question is cancelled
+        QTest::addColumn<QString>("input");
+        QTest::newRow("one column, no caption")
+            << QList<QStringList> { { "6205-2Z" }, { "6206" } } << -1 << "6205-2Z\n6206";
+        QTest::newRow("captioned 型号")
+            << QList<QStringList> { { "序号", "型号", "数量" }, { "1", "6205-2Z", "4" }, { "2", "", "1" }, { "3", "NU 210", "" } }
+            << -1 << "6205-2Z\nNU 210";
+        QTest::newRow("picked by caption")
+            << QList<QStringList> { { "客户", "规格" }, { "甲", "6205-2Z" }, { "乙", "6306" } } << 1 << "6205-2Z\n6306";
+        QTest::newRow("first column offered")
+            << QList<QStringList> { { "Part", "Qty" }, { "6205-2Z", "4" } } << 0 << "6205-2Z";
+        QTest::newRow("pick cancelled") << QList<QStringList> { { "客户", "规格" }, { "甲", "6205-2Z" } } << -2 << "";
+    }
+
+    void workbookImported()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(int, pick);
+        QFETCH(QString, input);
+        QTemporaryDir dir;
+        const QString file = writeFile(dir, QStringLiteral("清单.xlsx"), workbook(rows));
+        QStringList offered;
+        Dialogs::setModalHandler([&](QDialog* dialog) {
+            auto* ask = qobject_cast<QInputDialog*>(dialog);
+            if (!ask || pick == -2)
+                return int(QDialog::Rejected);
+            offered = ask->comboBoxItems();
+            if (ask->textValue() != offered.value(0))
+                return int(QDialog::Rejected);
+            ask->setTextValue(offered.value(pick));
+            return int(QDialog::Accepted);
+        });
+        BatchDecodeWindow form(m_fx.dm());
+        form.loadFile(file);
+        QCOMPARE(Dialogs::takeModalCount(), pick == -1 ? 0 : 1);
+        if (pick >= 0)
+            QCOMPARE(offered.value(pick), QStringLiteral("%1 列：%2").arg(QChar(u'A' + pick)).arg(rows[0][pick]));
+        QCOMPARE(form.memInput()->toPlainText(), input);
+    }
+
+    // The export holds what the CSV holds, as a workbook; the status line says where it went.
+    void workbookExported()
+    {
+        BatchDecodeWindow form(m_fx.dm());
+        form.cbbBrand()->setCurrentIndex(brandIndex(form.cbbBrand(), QStringLiteral("SKF")));
+        form.memInput()->setPlainText(QStringLiteral("6205-2Z/C3\n=6206\nW 6205-2RS1"));
+        form.decodeAll();
+        QCOMPARE(form.results().size(), 3);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("结果.xlsx"));
+        form.exportTo(file);
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QList<QStringList> rows = XlsxWorkbook::read(saved.readAll());
+        const QList<QStringList> csv = Decoder::parseCsv(QString::fromUtf8(
+            Decoder::exportCsv(form.results(), Decoder::DesignationDecoder(m_fx.dm().connection(), 1)).mid(3)));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0], csv[0]);
+        QCOMPARE(rows[1].mid(0, 5), csv[1].mid(0, 5));
+        QVERIFY(rows[1][4].contains(QStringLiteral("两侧带金属防尘盖。")));
+        // No apostrophe in the workbook: the cell is stored as text as it is.
+        QCOMPARE(rows[2][0], QStringLiteral("=6206"));
+        QCOMPARE(csv[2][0], QStringLiteral("'=6206"));
+        QVERIFY(form.lblStatus()->text().contains(QDir::toNativeSeparators(file)));
+    }
+
+    // The first save is offered in Documents, the next in the folder of the last export.
+    void exportGoesToDocumentsThenTheLastFolder()
+    {
+        SaveLocation::reset();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(QFileInfo(SaveLocation::suggest(QStringLiteral("型号解析.xlsx"))).absolutePath(),
+            QFileInfo(documents + QStringLiteral("/x")).absolutePath());
+        BatchDecodeWindow form(m_fx.dm());
+        form.memInput()->setPlainText(QStringLiteral("6205-2Z"));
+        form.decodeAll();
+        QTemporaryDir dir;
+        form.exportTo(dir.filePath(QStringLiteral("第一次.csv")));
+        QCOMPARE(SaveLocation::suggest(QStringLiteral("型号解析.xlsx")), dir.filePath(QStringLiteral("型号解析.xlsx")));
+        SaveLocation::reset();
+    }
+
+    // The selected row's explanations below the table, the full brand in a tooltip, and its parts
+    // on a double-click.
+    void rowExplainedAndOpened()
+    {
+        BatchDecodeWindow form(m_fx.dm());
+        form.memInput()->setPlainText(QStringLiteral("6205-2Z/C3\nW 6205-2RS1"));
+        form.decodeAll();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTableWidget* table = form.tblResult();
+        table->setCurrentCell(1, 0);
+        QVERIFY2(form.txtDetails()->toPlainText().contains(QStringLiteral("W（前缀）：不锈钢轴承。")),
+            qPrintable(form.txtDetails()->toPlainText()));
+        QCOMPARE(table->item(1, BatchDecodeWindow::ColBrand)->toolTip(), table->item(1, BatchDecodeWindow::ColBrand)->text());
+        QVERIFY(!table->item(1, BatchDecodeWindow::ColBrand)->toolTip().isEmpty());
+
+        QStringList codes, explanations;
+        Dialogs::setModalHandler([&](QDialog* dialog) {
+            auto* parts = qobject_cast<DecodedPartsDialog*>(dialog);
+            if (!parts)
+                return int(QDialog::Rejected);
+            for (int r = 0; r < parts->table()->rowCount(); ++r) {
+                codes << parts->table()->item(r, DecodedPartsDialog::ColCode)->text();
+                explanations << parts->table()->item(r, DecodedPartsDialog::ColExplanation)->text();
+            }
+            return int(QDialog::Accepted);
+        });
+        const QRect cell = table->visualItemRect(table->item(0, 0));
+        // A view takes a double click on the cell its press was on.
+        QTest::mousePress(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(Dialogs::takeModalCount(), 1);
+        QCOMPARE(codes, QStringList({ "6205", "2Z", "C3" }));
+        QCOMPARE(explanations[1], QStringLiteral("两侧带金属防尘盖。"));
+    }
+
+    // The window stands beside the main window, and opened again it shows what it held.
+    void windowKeepsItsListWhenReopened()
+    {
+        QWidget main;
+        auto* page = new QueryPage(m_fx.dm(), &main);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        page->openBatchWindow();
+        auto* form = main.findChild<BatchDecodeWindow*>();
+        QVERIFY(form);
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->isModal());
+        QCOMPARE(Dialogs::takeModalCount(), 0);
+        form->memInput()->setPlainText(QStringLiteral("6205-2Z"));
+        form->decodeAll();
+        form->close();
+        QVERIFY(!form->isVisible());
+        // The page goes, as it does when another page is shown; the window stays with the main window.
+        delete page;
+        page = new QueryPage(m_fx.dm(), &main);
+        page->openBatchWindow();
+        QCOMPARE(main.findChildren<BatchDecodeWindow*>().size(), 1);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->memInput()->toPlainText(), QStringLiteral("6205-2Z"));
+        QCOMPARE(form->tblResult()->rowCount(), 1);
+    }
+
+private:
+    Fixture m_fx;
+};
+
+KELVARION_TEST_MAIN(TestBatchFiles)
+#include "test_batchfiles.moc"

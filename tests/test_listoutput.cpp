@@ -1,0 +1,335 @@
+// The query page's list taken elsewhere: copied, exported, printed and saved as PDF; the help window.
+#include "codelist/codelistview.h"
+#include "codelist/copymenu.h"
+#include "codelist/rowcopy.h"
+#include "decoder/decodetable.h"
+#include "data/xlsxworkbook.h"
+#include "fixture.h"
+#include "help/helpwindow.h"
+#include "lookup/listoutput.h"
+#include "lookup/querypage.h"
+#include "testmain.h"
+#include "ui/savelocation.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+
+namespace {
+
+const QString MultiLine = QStringLiteral("第一行\n第二行\t末尾 ");
+
+struct Page
+{
+    explicit Page(Fixture& fx)
+    {
+        fx.create();
+        fx.populateSample();
+        fx.code(QStringLiteral("NL"), MultiLine, 3, QStringLiteral("后缀"), 1, 1, 1); // NSK
+        DatabaseBuilder::CodeRow plain;
+        plain.code = QStringLiteral("PLAIN");
+        plain.descriptions = QStringLiteral("这不是密文");
+        plain.brand = 1;
+        plain.position = QStringLiteral("后缀");
+        fx.rawCode(plain);
+        fx.open();
+        page = std::make_unique<QueryPage>(fx.dm());
+        page->resize(609, 508);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        list = page->findChild<CodeListView*>(QStringLiteral("VSTSuffixList"));
+        output = page->findChild<ListOutput*>();
+        QVERIFY(list && output);
+        menu = list->copyMenu();
+    }
+
+    int rowOf(const QString& code) const
+    {
+        for (int r = 0; r < list->rowCount(); ++r) {
+            if (list->node(r).code == code)
+                return r;
+        }
+        return -1;
+    }
+
+    void run(const QString& key, const char* mode, const QString& brand = QStringLiteral("全部品牌"))
+    {
+        page->cbbBrand()->setCurrentIndex(page->cbbBrand()->findText(brand));
+        page->edtSearchKey()->setText(key);
+        page->findChild<QRadioButton*>(QLatin1String(mode))->click();
+    }
+
+    std::unique_ptr<QueryPage> page;
+    CodeListView* list = nullptr;
+    ListOutput* output = nullptr;
+    CodeListCopyMenu* menu = nullptr;
+};
+
+const QStringList Captions { "序号", "代码", "品牌", "位置", "代码归类", "产品分类", "说明" };
+
+} // namespace
+
+class TestListOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Dialogs::resetForTest(); }
+
+    void copyFormats_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("copied");
+        const int code = CodeListCopyMenu::CmdCode;
+        const int explanation = CodeListCopyMenu::CmdExplanation;
+        const int row = CodeListCopyMenu::CmdRow;
+        QTest::newRow("code") << "2Z" << "2Z" << code << "2Z";
+        QTest::newRow("explanation") << "2Z" << "2Z" << explanation << "两侧带金属防尘盖。";
+        QTest::newRow("whole row, suffix")
+            << "2Z" << "2Z" << row << "2Z\tSKF\t后缀\t密封与防尘\t深沟球轴承\t两侧带金属防尘盖。";
+        QTest::newRow("whole row, prefix")
+            << "F-" << "F-" << row << "F-\tFAG\t前缀\t内部设计\t圆柱滚子轴承\t按图纸制造的专用轴承。";
+        // A line break or TAB inside the explanation would split the row in a spreadsheet.
+        QTest::newRow("explanation as it is") << "NL" << "NL" << explanation << MultiLine;
+        QTest::newRow("whole row, one line") << "NL" << "NL" << row << "NL\tNSK\t后缀\t密封与防尘\t深沟球轴承\t第一行 第二行 末尾";
+        // Words stored without protection open to nothing, as the details panel shows them.
+        QTest::newRow("explanation not protected") << "PLAIN" << "PLAIN" << explanation << "";
+        QTest::newRow("whole row without names") << "PLAIN" << "PLAIN" << row << "PLAIN\tSKF\t后缀\t\t\t";
+
+    }
+
+    void copyFormats()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, code);
+        QFETCH(int, command);
+        QFETCH(QString, copied);
+        Fixture fx;
+        Page p(fx);
+        p.run(key, "rbExact");
+        const int row = p.rowOf(code);
+        QVERIFY(row >= 0);
+        p.list->selectRow(row);
+        p.list->focusRow(row);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        p.menu->commandAction(CodeListCopyMenu::Command(command))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+    }
+
+    // Ctrl+C on the list copies the whole row, not the one cell a view copies of its own accord.
+    void ctrlCCopiesTheRow()
+    {
+        Fixture fx;
+        Page p(fx);
+        p.run(QStringLiteral("C3"), "rbExact", QStringLiteral("FAG"));
+        QCOMPARE(p.list->rowCount(), 1);
+        p.list->setFocus();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(p.list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("C3\tFAG\t后缀\t游隙\t深沟球轴承\t径向游隙大于普通组。"));
+    }
+
+    // The record commands keep to the keyboard before the first press; a right-click opens the
+    // copy commands, and the decoded designation's command only where the list shows one.
+    void rightClickOpensTheCopyCommands_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("decodingShown");
+        QTest::newRow("fuzzy") << "rbFuzzy" << false;
+        QTest::newRow("exact") << "rbExact" << false;
+        QTest::newRow("decode") << "rbReverse" << true;
+    }
+
+    void rightClickOpensTheCopyCommands()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, decodingShown);
+        Fixture fx;
+        Page p(fx);
+        p.run(QStringLiteral("W 6205-2Z/C3"), qPrintable(mode), QStringLiteral("SKF"));
+        const QPoint at = p.list->visualRect(p.list->model()->index(0, 1)).center();
+        QTest::mouseClick(p.list->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent mouse(QContextMenuEvent::Mouse, at, p.list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(p.list->viewport(), &mouse);
+        QVERIFY(!p.list->popupMenu()->isVisible());
+        QVERIFY(p.menu->isVisible());
+        QStringList shown;
+        for (QAction* action : p.menu->actions()) {
+            if (action->isVisible() && !action->isSeparator())
+                shown << action->text();
+        }
+        QStringList expected { "复制代码", "复制说明", "复制整行" };
+        if (decodingShown)
+            expected << "复制型号解析";
+        QCOMPARE(shown, expected);
+        p.menu->close();
+    }
+
+    // The whole decoded designation: the designation, the captions, one row per part in order,
+    // the explanations of the parts without a record from the decoding.
+    void decodedDesignationCopied()
+    {
+        Fixture fx;
+        Page p(fx);
+        p.run(QStringLiteral("W 6205-2Z/C3"), "rbReverse", QStringLiteral("SKF"));
+        const QStringList lines = p.menu->text(CodeListCopyMenu::CmdDecoding).split(u'\n');
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[0], QStringLiteral("W 6205-2Z/C3"));
+        QCOMPARE(lines[1], RowCopy::headerLine());
+        QCOMPARE(lines[2], QStringLiteral("W\tSKF\t前缀\t内部设计\t深沟球轴承\t不锈钢轴承。"));
+        QVERIFY2(lines[3].startsWith(QStringLiteral("6205\t")), qPrintable(lines[3]));
+        QVERIFY2(lines[3].contains(QStringLiteral("\t基本代号\t")), qPrintable(lines[3]));
+        QVERIFY2(lines[3].section(u'\t', 5).contains(QStringLiteral("6205")), qPrintable(lines[3]));
+        QCOMPARE(lines[4], QStringLiteral("2Z\tSKF\t后缀\t密封与防尘\t深沟球轴承\t两侧带金属防尘盖。"));
+        QCOMPARE(lines[5], QStringLiteral("C3\tSKF\t后缀\t游隙\t深沟球轴承\t径向内部游隙大于普通组。"));
+        QCOMPARE(lines[6], QString());
+
+        // A search after it shows no decoded designation any more.
+        p.run(QStringLiteral("2Z"), "rbExact");
+        QCOMPARE(p.menu->text(CodeListCopyMenu::CmdDecoding), QString());
+    }
+
+    // Every row of the list with its explanation, in list order, in either file type.
+    void listExported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("workbook") << "codes.xlsx";
+        QTest::newRow("CSV") << "codes.csv";
+    }
+
+    void listExported()
+    {
+        QFETCH(QString, name);
+        Fixture fx;
+        Page p(fx);
+        p.run(QStringLiteral("C3"), "rbExact");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(name);
+        QSignalSpy status(p.page.get(), &QueryPage::statusMessage);
+        p.output->exportTo(file);
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QList<QStringList> rows;
+        if (name.endsWith(QStringLiteral(".xlsx"))) {
+            rows = XlsxWorkbook::read(bytes);
+        } else {
+            QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+            rows = Decoder::parseCsv(QString::fromUtf8(bytes.mid(3)));
+        }
+        const QList<QStringList> expected = { Captions,
+            { "1", "C3", "SKF", "后缀", "游隙", "深沟球轴承", "径向内部游隙大于普通组。" },
+            { "2", "C3", "FAG", "后缀", "游隙", "深沟球轴承", "径向游隙大于普通组。" } };
+        // The list's own order decides; the database returns the two C3 in id order.
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0], expected[0]);
+        QCOMPARE(QSet<QString>({ rows[1].join(u'|').mid(2), rows[2].join(u'|').mid(2) }),
+            QSet<QString>({ expected[1].join(u'|').mid(2), expected[2].join(u'|').mid(2) }));
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(status[0][0].toString(), QStringLiteral("已导出 2 个代码到 %1").arg(QDir::toNativeSeparators(file)));
+    }
+
+    // A decoded designation exports its parts, the basic designation's explanation included.
+    void decodedListExported()
+    {
+        Fixture fx;
+        Page p(fx);
+        p.run(QStringLiteral("W 6205-2Z"), "rbReverse", QStringLiteral("SKF"));
+        const QList<QStringList> rows = p.output->tableRows();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[1].mid(1, 3), QStringList({ "W", "SKF", "前缀" }));
+        QCOMPARE(rows[2][1], QStringLiteral("6205"));
+        QVERIFY2(rows[2][6].contains(QStringLiteral("6205")), qPrintable(rows[2][6]));
+        QCOMPARE(rows[3][6], QStringLiteral("两侧带金属防尘盖。"));
+    }
+
+    // What goes on paper: the heading with key, brand, mode and date, each code with its explanation.
+    void printedDocument()
+    {
+        Fixture fx;
+        Page p(fx);
+        p.run(QStringLiteral("Z"), "rbFuzzy", QStringLiteral("SKF"));
+        const QString html = p.output->html();
+        for (const QString& part : { QStringLiteral("轴承代码查询结果"), QStringLiteral("查询关键字：<b>Z</b>"),
+                 QStringLiteral("品牌：<b>SKF</b>"), QStringLiteral("方式：模糊"),
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("两侧带金属防尘盖。"),
+                 QStringLiteral("共 1 个代码") })
+            QVERIFY2(html.contains(part), qPrintable(part));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("list.pdf"));
+        p.output->savePdfTo(file);
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+    }
+
+    // "打印…" previews first; the preview holds pages of the document.
+    void printPreviewShown()
+    {
+        Fixture fx;
+        Page p(fx);
+        p.run(QStringLiteral("2"), "rbFuzzy");
+        int pages = -1;
+        QString title;
+        Dialogs::setModalHandler([&](QDialog* dialog) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(dialog);
+            if (!preview)
+                return int(QDialog::Rejected);
+            title = preview->windowTitle();
+            auto* widget = preview->findChild<QPrintPreviewWidget*>();
+            widget->updatePreview();
+            pages = widget->pageCount();
+            return int(QDialog::Rejected);
+        });
+        auto* print = p.page->findChild<QToolButton*>(QStringLiteral("btnPrint"));
+        QVERIFY(print);
+        print->click();
+        QCOMPARE(title, QStringLiteral("打印预览"));
+        QVERIFY(pages >= 1);
+    }
+
+    // The help: F1 or its button, one window, the designation drawn inside it.
+    void helpShown()
+    {
+        QWidget owner;
+        HelpWindow* help = HelpWindow::showFor(&owner);
+        QCOMPARE(HelpWindow::showFor(&owner), help);
+        QVERIFY(help->isVisible());
+        const QString text = help->browser()->toPlainText();
+        for (const QString& heading : { QStringLiteral("轴承型号是怎样构成的"), QStringLiteral("各个页面"),
+                 QStringLiteral("解析整个型号"), QStringLiteral("等效型号"), QStringLiteral("数据来源") })
+            QVERIFY2(text.contains(heading), qPrintable(heading));
+        const QVariant picture = help->browser()->document()->resource(
+            QTextDocument::ImageResource, QUrl(QStringLiteral("kelvarion:designation-example")));
+        QVERIFY(!picture.value<QImage>().isNull());
+        // The example is drawn: more than the white it starts as.
+        const QImage example = HelpWindow::designationExample();
+        QSet<QRgb> colours;
+        for (int y = 0; y < example.height(); y += 4) {
+            for (int x = 0; x < example.width(); x += 4)
+                colours.insert(example.pixel(x, y));
+        }
+        QVERIFY(colours.size() > 10);
+    }
+};
+
+KELVARION_TEST_MAIN(TestListOutput)
+#include "test_listoutput.moc"
