@@ -118,6 +118,8 @@ void populate(Fixture& fx)
     fx.code(QStringLiteral("P4"), QStringLiteral("P4 精度。"), nsk, suf, precision, any, source);
     fx.code(QStringLiteral("50000"), QStringLiteral("旧代号 50000。"), old, pre, design, ball, source);
     fx.code(QStringLiteral("7000100"), QStringLiteral("旧代号 7000100。"), old, pre, design, ball, source);
+    const int ntn = fx.brand(QStringLiteral("NTN"));
+    fx.code(QStringLiteral("U"), QStringLiteral("国际互换型圆锥滚子轴承。"), ntn, suf, design, taper, source);
     // Stored bytes that fail UTF-8 decoding, and a hostile file's terminal controls.
     DatabaseBuilder::CodeRow undecodable;
     undecodable.code = QStringLiteral("XH4");
@@ -269,6 +271,11 @@ private slots:
                                                     << QStringLiteral("基本代号 HM518445/HM518410 圆锥滚子轴承（英制）");
         QTest::newRow("metric slash bore stays") << "SKF" << "618/500"
                                                  << QStringLiteral("基本代号 618/500 深沟球轴承");
+        // Five digits of the wider 622 and 623 series are one basic designation, not 6220 + 5.
+        QTest::newRow("622 series") << "SKF" << "62205-2RS"
+                                    << QStringLiteral("基本代号 62205 深沟球轴承 | 后缀 2RS 深沟球轴承");
+        QTest::newRow("623 series") << "SKF" << "62310 2RSH/C3"
+                                    << QStringLiteral("基本代号 62310 深沟球轴承 | 后缀 2RSH 深沟球轴承 | 后缀 C3 通用");
         // Old national seven-digit designation and an accessory joined with "+".
         QTest::newRow("old seven digits") << "国标旧代号" << "7000106"
                                           << QStringLiteral("前缀 7000100=70001 深沟球轴承 | 基本代号 06 深沟球轴承");
@@ -352,6 +359,9 @@ private slots:
                                               << "NSK" << QStringList { "SKF" };
         QTest::newRow("no code, no brand") << "6205"
                                            << "" << QStringList();
+        // The only brand with a U made it for tapered roller bearings: it does not win 7205 U.
+        QTest::newRow("code of another type does not win") << "7205 U"
+                                                           << "" << QStringList();
     }
     void allBrands()
     {
@@ -387,6 +397,14 @@ private slots:
             << "NSK" << "6205X" << 1 << QStringLiteral("注意") << QString() << QStringLiteral("代码 X 是圆锥滚子轴承的代码");
         QTest::newRow("code of the type: no warning") << "SKF" << "7205 B" << 1 << QStringLiteral("接触角 40°。")
                                                        << QStringLiteral("注意") << QString();
+        QTest::newRow("tapered roller code on an angular contact bearing")
+            << "NTN" << "7205 U" << 1 << QStringLiteral("注意：此代码用于圆锥滚子轴承，与基本代号的角接触球轴承不符")
+            << QString() << QStringLiteral("代码 U 是圆锥滚子轴承的代码，与基本代号的轴承类型（角接触球轴承）不符");
+        QTest::newRow("the same code on a tapered roller bearing")
+            << "NTN" << "32210U" << 1 << QStringLiteral("国际互换型圆锥滚子轴承。") << QStringLiteral("注意") << QString();
+        QTest::newRow("bore code of the 622 series") << "SKF" << "62205" << 0
+                                                     << QStringLiteral("内径代号 05，内径 25 mm") << QStringLiteral("6220：")
+                                                     << QString();
         QTest::newRow("full complement with a cage")
             << "SKF" << "NU 2210 VM" << 1 << QStringLiteral("满装") << QString()
             << QStringLiteral("代码 V 与 M 互相矛盾：满装滚动体的轴承没有保持架");

@@ -139,6 +139,8 @@ private slots:
         QTest::newRow("slash bore 500") << "618/500" << "d 500 D 620 B 56";
         QTest::newRow("four-digit 619") << "6906" << "d 30 D 47 B 9";
         QTest::newRow("160 series") << "16004" << "d 20 D 42 B 8";
+        QTest::newRow("622 series") << "62205" << "d 25 D 52 B 18";
+        QTest::newRow("623 series with suffixes") << "62305-2RSH/C3" << "d 25 D 62 B 24";
         QTest::newRow("angular contact") << "7310 B" << "d 50 D 110 B 27";
         QTest::newRow("four-point contact") << "QJ 308" << "d 40 D 90 B 23";
         QTest::newRow("double row angular contact") << "3205" << "d 25 D 52 B 20.6";
@@ -153,11 +155,16 @@ private slots:
         QTest::newRow("tapered roller 322") << "32210" << "d 50 D 90 T 24.75";
         QTest::newRow("tapered roller 302") << "30205" << "d 25 D 52 T 16.25";
         QTest::newRow("tapered roller 313") << "31310" << "d 50 D 110 T 29.25";
+        QTest::newRow("tapered roller 329") << "32920" << "d 100 D 140 T 25";
+        QTest::newRow("tapered roller 332") << "33210" << "d 50 D 90 T 32";
         QTest::newRow("thrust ball") << "51105" << "d 25 D 42 H 11";
         QTest::newRow("thrust ball 513") << "51310" << "d 50 D 95 H 31";
+        QTest::newRow("thrust ball 514") << "51410" << "d 50 D 110 H 43";
+        QTest::newRow("spherical roller thrust 292") << "29240" << "d 200 D 280 H 48";
         QTest::newRow("spherical roller thrust") << "29412 E" << "d 60 D 130 H 42";
         QTest::newRow("needle roller") << "NA4910" << "d 50 D 72 B 22";
         QTest::newRow("needle roller NA69") << "NA6906" << "d 30 D 47 B 30";
+        QTest::newRow("needle roller NA48") << "NA4822" << "d 110 D 140 B 30";
         QTest::newRow("drawn cup: size from the code") << "HK2016" << "Fw 20 D 26 C 16";
         QTest::newRow("drawn cup, closed end") << "BK 1512" << "Fw 15 D 21 C 12";
         QTest::newRow("insert bearing") << "UC205" << "d 25 D 52 B 34.1";

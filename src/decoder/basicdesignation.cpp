@@ -302,7 +302,8 @@ QString typeOfDigits(const QString& digits)
             return DeepGroove;
         return {};
     case 5:
-        if (two == u"16" || two == u"61")
+        // 16xxx, 61xxx; 622xx and 623xx are the wider 62 and 63 series (62205: bore code 05).
+        if (two == u"16" || two == u"61" || QStringView(digits).left(3) == u"622" || QStringView(digits).left(3) == u"623")
             return DeepGroove;
         if (two == u"71")
             return AngularContact;

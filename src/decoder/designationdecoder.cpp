@@ -5,8 +5,11 @@
 #include "data/protectedtext.h"
 #include "data/sqlitedatabase.h"
 
+#include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <tuple>
 
 namespace Decoder {
@@ -66,6 +69,20 @@ namespace {
         {
             QChar pending;
             for (int i = 0; i < typed.size();) {
+                if (const char16_t c = typed[i].unicode(); c < 0x80) {
+                    // ASCII folds to one character of its own: no text to make for it.
+                    if (isSeparator(QChar(c))) {
+                        pending = QChar(c);
+                    } else {
+                        compact += QChar(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
+                        separatorBefore << pending;
+                        origin << i;
+                        originEnd << i + 1;
+                        pending = QChar();
+                    }
+                    ++i;
+                    continue;
+                }
                 const int width = typed[i].isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate() ? 2 : 1;
                 const QString upper = typed.mid(i, width).toUpper();
                 for (const QChar c : upper) {
@@ -110,10 +127,12 @@ namespace {
         int start;
         int end;
         int record = -1; // index into the codes
-        QString bearingType;
-        QString explanation;
-        QString note;
+        QString bearingType; // the basic designation's
+        bool misfit = false; // a code made for another bearing type than the basic designation's
     };
+
+    // What the basic designation's bearing type was judged by.
+    enum class TypeSource { OldCode, Letters, Prefix, Digits };
 
 } // namespace
 
@@ -128,6 +147,8 @@ struct CodeRecord
     bool suffix = true;
     int suffixTypeId = 0;
     int productTypeId = 0;
+    QString type; // the bearing type's name
+    QString category; // the category's name
     QString imageGuid;
     QString stored;
     // Old numeric type codes such as 180000: the zeros stand for the digits of the rest of the
@@ -143,13 +164,33 @@ namespace {
     }
 } // namespace
 
+namespace {
+    // A code in a brand's index: its length and second character tell most codes that do not
+    // stand at a place apart without comparing their text.
+    struct Entry
+    {
+        int record; // index into the codes
+        int length;
+        char16_t second; // 0 for one character
+    };
+} // namespace
+
 struct DesignationDecoder::BrandCodes
 {
     int id = 0;
     QString name;
     // By first character, longest key first.
-    QHash<QChar, std::vector<int>> prefixes, suffixes;
+    QHash<QChar, std::vector<Entry>> prefixes, suffixes;
     std::vector<int> templates;
+    QSet<QChar> firsts; // first characters of the prefix and suffix codes
+
+    // False when no code of the brand can match anywhere in the text.
+    bool touches(const QString& compact) const
+    {
+        if (!templates.empty())
+            return true;
+        return std::any_of(compact.cbegin(), compact.cend(), [this](QChar c) { return firsts.contains(c); });
+    }
 };
 
 QString positionText(PartKind kind)
@@ -228,7 +269,9 @@ DesignationDecoder::DesignationDecoder(SqliteDatabase& db, int brandId)
             stmt.bindInt(1, brandId);
         while (stmt.step() == SqliteRowAvailable) {
             CodeRecord r = readRecord(stmt);
-            r.set = m_categories.value(r.suffixTypeId) == SetCategory;
+            r.category = m_categories.value(r.suffixTypeId);
+            r.type = m_bearingTypes.value(r.productTypeId);
+            r.set = r.category == SetCategory;
             if (!r.key.isEmpty())
                 m_codes.push_back(std::move(r));
         }
@@ -242,8 +285,12 @@ DesignationDecoder::DesignationDecoder(SqliteDatabase& db, int brandId)
     QHash<int, size_t> slot;
     for (const int id : ids) {
         slot.insert(id, m_brands.size());
-        m_brands.push_back({ id, m_brandNames.value(id), {}, {}, {} });
+        m_brands.push_back({ id, m_brandNames.value(id), {}, {}, {}, {} });
     }
+    auto entry = [this](int i) {
+        const QString& key = m_codes[size_t(i)].key;
+        return Entry { i, int(key.size()), key.size() > 1 ? key[1].unicode() : u'\0' };
+    };
     for (int i = 0; i < int(m_codes.size()); ++i) {
         const CodeRecord& r = m_codes[size_t(i)];
         const auto it = slot.constFind(r.brandId);
@@ -253,11 +300,13 @@ DesignationDecoder::DesignationDecoder(SqliteDatabase& db, int brandId)
         if (r.templateDigits > 0)
             brand.templates.push_back(i);
         else if (r.prefix)
-            brand.prefixes[r.key[0]].push_back(i);
+            brand.prefixes[r.key[0]].push_back(entry(i));
         if (r.templateDigits == 0 && r.suffix)
-            brand.suffixes[r.key[0]].push_back(i);
+            brand.suffixes[r.key[0]].push_back(entry(i));
+        if (r.templateDigits == 0 && (r.prefix || r.suffix))
+            brand.firsts.insert(r.key[0]);
     }
-    auto longestFirst = [this](int a, int b) { return m_codes[size_t(a)].key.size() > m_codes[size_t(b)].key.size(); };
+    auto longestFirst = [](const Entry& a, const Entry& b) { return a.length > b.length; };
     for (BrandCodes& brand : m_brands) {
         for (auto& list : brand.prefixes)
             std::stable_sort(list.begin(), list.end(), longestFirst);
@@ -285,10 +334,13 @@ namespace {
     class Reader
     {
     public:
-        Reader(const CompactText& text, const std::vector<CodeRecord>& codes, const QHash<int, QString>& bearingTypes)
+        using Indices = QVarLengthArray<int, 8>;
+
+        // `wordy`: notes are written out; otherwise each note is an empty text, counted alike.
+        Reader(const CompactText& text, const std::vector<CodeRecord>& codes, bool wordy = true)
             : text(text)
             , codes(codes)
-            , bearingTypes(bearingTypes)
+            , wordy(wordy)
         {
         }
 
@@ -296,26 +348,32 @@ namespace {
         // the bearing type, else the general one. -1 when none matches.
         // `afterSet`: the code before was a set code, so a preload record of the same letters is
         // meant; elsewhere such a letter is read as its other meaning first.
-        int match(const QHash<QChar, std::vector<int>>& index, int pos, const QString& bearingType, QStringList* notes,
-            bool afterSet = false, QString* misfitNote = nullptr)
+        int match(const QHash<QChar, std::vector<Entry>>& index, int pos, const QString& bearingType,
+            QStringList* notes, bool afterSet = false, bool* misfit = nullptr)
         {
             const auto it = index.constFind(text.compact[pos]);
             if (it == index.constEnd())
                 return -1;
-            std::vector<int> same;
-            for (const int i : it.value()) {
-                const CodeRecord& r = codes[size_t(i)];
-                if (!same.empty() && r.key.size() < codes[size_t(same.front())].key.size())
+            Indices same;
+            int sameLength = 0;
+            for (const Entry& e : it.value()) {
+                if (!same.empty() && e.length < sameLength)
                     break;
-                const int end = pos + int(r.key.size());
-                if (end > text.size() || QStringView(text.compact).mid(pos, r.key.size()) != r.key)
+                const int end = pos + e.length;
+                if (end > text.size() || (e.length > 1 && text.compact[pos + 1].unicode() != e.second))
+                    continue;
+                const int i = e.record;
+                const CodeRecord& r = codes[size_t(i)];
+                if (QStringView(text.compact).mid(pos, r.key.size()) != r.key)
                     continue;
                 if (text.crossesSeparator(pos, end) && !r.innerSeparator)
                     continue;
-                if (same.empty() || r.key == codes[size_t(same.front())].key)
+                if (same.empty() || r.key == codes[size_t(same.front())].key) {
                     same.push_back(i);
+                    sameLength = e.length;
+                }
             }
-            std::vector<int> meant;
+            Indices meant;
             for (const int i : same) {
                 if (codes[size_t(i)].set == afterSet)
                     meant.push_back(i);
@@ -325,31 +383,41 @@ namespace {
                 return -1;
             if (same.empty())
                 return -1;
-            return choose(meant.empty() ? same : meant, bearingType, notes, misfitNote);
+            return choose(meant.empty() ? same : meant, bearingType, notes, misfit);
         }
 
-        int choose(const std::vector<int>& same, const QString& bearingType, QStringList* notes, QString* misfitNote)
+        int choose(const Indices& same, const QString& bearingType, QStringList* notes, bool* misfit)
         {
-            QStringList types;
+            int general = -1;
             for (const int i : same) {
-                const QString type = bearingTypes.value(codes[size_t(i)].productTypeId);
+                const QString& type = codes[size_t(i)].type;
                 if (!bearingType.isEmpty() && sameType(type, bearingType))
                     return i;
-                types << type;
+                if (general < 0 && type == AnyType)
+                    general = i;
             }
-            const qsizetype general = types.indexOf(AnyType);
             if (general >= 0)
-                return same[size_t(general)];
-            types.removeDuplicates();
-            const QString& code = codes[size_t(same.front())].code;
-            if (types.size() > 1 && notes) {
-                *notes << QStringLiteral("代码 %1 对不同轴承类型含义不同（%2），这里按%3解释")
-                              .arg(code, types.join(QStringLiteral("、")), types.front());
-            } else if (misfits(types.front(), bearingType) && notes) {
-                *notes << QStringLiteral("代码 %1 是%2的代码，与基本代号的轴承类型（%3）不符").arg(code, types.front(), bearingType);
+                return general;
+            const QString& first = codes[size_t(same.front())].type;
+            const bool several = std::any_of(
+                same.cbegin(), same.cend(), [&](int i) { return codes[size_t(i)].type != first; });
+            if (notes && (several || misfits(first, bearingType))) {
+                const QString& code = codes[size_t(same.front())].code;
+                if (!wordy) {
+                    *notes << QString();
+                } else if (several) {
+                    QStringList types;
+                    for (const int i : same)
+                        types << codes[size_t(i)].type;
+                    types.removeDuplicates();
+                    *notes << QStringLiteral("代码 %1 对不同轴承类型含义不同（%2），这里按%3解释")
+                                  .arg(code, types.join(QStringLiteral("、")), first);
+                } else {
+                    *notes << QStringLiteral("代码 %1 是%2的代码，与基本代号的轴承类型（%3）不符").arg(code, first, bearingType);
+                }
             }
-            if (misfitNote && misfits(types.front(), bearingType))
-                *misfitNote = QStringLiteral("（注意：此代码用于%1，与基本代号的%2不符）").arg(types.front(), bearingType);
+            if (misfit)
+                *misfit = misfits(first, bearingType);
             return same.front();
         }
 
@@ -375,12 +443,12 @@ namespace {
                 ++pieces.last().end;
                 return;
             }
-            pieces << Piece { PartKind::Unknown, pos, pos + 1 };
+            pieces << Piece { PartKind::Unknown, pos, pos + 1, -1, QString(), false };
         }
 
         const CompactText& text;
         const std::vector<CodeRecord>& codes;
-        const QHash<int, QString>& bearingTypes;
+        const bool wordy;
     };
 
     int unknownChars(const QList<Piece>& pieces)
@@ -428,7 +496,7 @@ namespace {
                 const bool after
                     = i + 1 < pieces.size() && pieces[i + 1].kind == PartKind::Unknown && touches(p, pieces[i + 1]);
                 if (before || after) {
-                    p = Piece { PartKind::Unknown, p.start, p.end, -1, QString(), QString(), QString() };
+                    p = Piece { PartKind::Unknown, p.start, p.end, -1, QString(), false };
                     changed = true;
                 }
             }
@@ -451,17 +519,113 @@ namespace {
 
 } // namespace
 
-Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& designation, bool allBrands) const
+namespace {
+
+    bool fullComplement(const CodeRecord& record, const DesignationDecoder& decoder)
+    {
+        DecodedPart part;
+        part.id = record.id;
+        return decoder.explanation(part).contains(QStringLiteral("满装"));
+    }
+
+} // namespace
+
+// Codes that cannot stand together: a full complement design with a cage, two clearances, two
+// precision classes.
+static QStringList contradictions(const QList<Piece>& pieces, const std::vector<CodeRecord>& records,
+    const DesignationDecoder& decoder)
+{
+    QList<const CodeRecord*> codes;
+    for (const Piece& piece : pieces) {
+        if (piece.record >= 0 && piece.kind == PartKind::Suffix)
+            codes << &records[size_t(piece.record)];
+    }
+    QStringList notes;
+    if (codes.size() < 2)
+        return notes;
+    const QStringList exclusive = { QStringLiteral("游隙"), QStringLiteral("精度等级"), CageCategory };
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        for (qsizetype j = i + 1; j < codes.size(); ++j) {
+            const CodeRecord& a = *codes[i];
+            const CodeRecord& b = *codes[j];
+            QString why;
+            if (a.category == b.category && exclusive.contains(a.category)) {
+                why = QStringLiteral("同一轴承只有一种%1").arg(a.category);
+            } else if ((a.category == DesignCategory && b.category == CageCategory && fullComplement(a, decoder))
+                || (b.category == DesignCategory && a.category == CageCategory && fullComplement(b, decoder))) {
+                why = QStringLiteral("满装滚动体的轴承没有保持架");
+            }
+            if (!why.isEmpty())
+                notes << QStringLiteral("代码 %1 与 %2 互相矛盾：%3").arg(a.code, b.code, why);
+        }
+    }
+    return notes;
+}
+
+
+// What a designation gives every brand alike: its compact text and the basic designations that
+// may start at each place, worked out once however many brands read it.
+struct DesignationDecoder::Shared
 {
     // "+" joins an accessory that is a part of its own (22222 EK/C3 + H 322).
-    const QString whole = designation.normalized(QString::NormalizationForm_KC).trimmed();
-    const qsizetype plus = whole.indexOf(u'+');
-    const CompactText text(plus > 0 ? whole.left(plus) : whole);
-    Reader reader(text, m_codes, m_bearingTypes);
-    Decoding out;
-    out.designation = whole;
-    out.brandId = brand.id;
-    out.brand = brand.name;
+    QString whole;
+    qsizetype plus;
+    CompactText text;
+
+    explicit Shared(const QString& designation)
+        : whole(designation.normalized(QString::NormalizationForm_KC).trimmed())
+        , plus(whole.indexOf(u'+'))
+        , text(plus > 0 ? whole.left(plus) : whole)
+        , m_candidates(size_t(text.size()) + 1)
+        , m_typeLetters(size_t(text.size()) + 1, -1)
+    {
+    }
+
+    const QList<BasicDesignation::Candidate>& candidatesAt(int pos) const
+    {
+        std::optional<QList<BasicDesignation::Candidate>>& slot = m_candidates[size_t(pos)];
+        if (!slot)
+            slot = BasicDesignation::candidatesAt(text.compact, text.separatorBefore, pos);
+        return *slot;
+    }
+
+    bool typeLettersAt(int pos) const
+    {
+        signed char& slot = m_typeLetters[size_t(pos)];
+        if (slot < 0)
+            slot = BasicDesignation::startsWithTypeLetters(text.compact, text.separatorBefore, pos) ? 1 : 0;
+        return slot == 1;
+    }
+
+private:
+    mutable std::vector<std::optional<QList<BasicDesignation::Candidate>>> m_candidates;
+    mutable std::vector<signed char> m_typeLetters;
+};
+
+// One brand's reading before it is written out: enough to rank it against the other brands'.
+struct DesignationDecoder::Draft
+{
+    const BrandCodes* brand = nullptr;
+    QList<Piece> pieces;
+    QStringList notes;
+    std::optional<DecodedPart> accessory;
+    // The basic designation as read, and what its type was judged by (the old type code's record).
+    std::optional<BasicDesignation::Candidate> basic;
+    TypeSource source = TypeSource::OldCode;
+    int oldCode = -1;
+    int unknown = 0; // the accessory's included
+    int misfit = 0;
+    int codes = 0; // code records in the reading
+    int fitting = 0; // of them, made for the basic designation's bearing type
+};
+
+DesignationDecoder::Draft DesignationDecoder::read(
+    const BrandCodes& brand, const Shared& shared, bool allBrands, bool wordy) const
+{
+    const CompactText& text = shared.text;
+    Reader reader(text, m_codes, wordy);
+    Draft out;
+    out.brand = &brand;
 
     QList<Piece> head;
     QStringList headNotes;
@@ -473,19 +637,18 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
             // With all brands an old code reads only digits that are no modern designation (51105
             // is a thrust ball bearing, not 50000 + 1105).
             const int run = text.digitRun(pos);
-            const auto modern = BasicDesignation::candidatesAt(text.compact, text.separatorBefore, pos);
+            const auto& modern = shared.candidatesAt(pos);
             const bool modernWhole = std::any_of(modern.cbegin(), modern.cend(),
                 [run](const BasicDesignation::Candidate& c) { return c.length >= run && !c.bearingType.isEmpty(); });
             if (!allBrands || !modernWhole) {
                 const int end = pos + int(m_codes[size_t(oldType)].key.size());
-                head << Piece { PartKind::Prefix, pos, end, oldType };
+                head << Piece { PartKind::Prefix, pos, end, oldType, QString(), false };
                 pos = end;
                 break;
             }
             oldType = -1;
         }
-        if (BasicDesignation::startsWithTypeLetters(text.compact, text.separatorBefore, pos)
-            || !BasicDesignation::candidatesAt(text.compact, text.separatorBefore, pos).isEmpty())
+        if (shared.typeLettersAt(pos) || !shared.candidatesAt(pos).isEmpty())
             break;
         const int code = reader.match(brand.prefixes, pos, QString(), &headNotes);
         if (code < 0 || repeats(head, code, pos, text)) {
@@ -493,27 +656,23 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
             continue;
         }
         const CodeRecord& r = m_codes[size_t(code)];
-        const QString type = m_bearingTypes.value(r.productTypeId);
-        if (type != AnyType && !type.isEmpty())
-            prefixType = type;
-        head << Piece { PartKind::Prefix, pos, pos + int(r.key.size()), code };
+        if (r.type != AnyType && !r.type.isEmpty())
+            prefixType = r.type;
+        head << Piece { PartKind::Prefix, pos, pos + int(r.key.size()), code, QString(), false };
         pos += int(r.key.size());
     }
 
-    QList<BasicDesignation::Candidate> candidates;
-    QString typeSource;
+    QList<BasicDesignation::Candidate> oldCandidates;
     if (oldType >= 0) {
         BasicDesignation::Candidate c;
         c.length
             = text.digitRun(pos - int(m_codes[size_t(oldType)].key.size())) - int(m_codes[size_t(oldType)].key.size());
         c.digits = text.compact.mid(pos, c.length);
-        c.bearingType = m_bearingTypes.value(m_codes[size_t(oldType)].productTypeId);
+        c.bearingType = m_codes[size_t(oldType)].type;
         if (c.length > 0)
-            candidates << c;
-        typeSource = QStringLiteral("按旧代号 %1 判断").arg(m_codes[size_t(oldType)].code);
-    } else {
-        candidates = BasicDesignation::candidatesAt(text.compact, text.separatorBefore, pos);
+            oldCandidates << c;
     }
+    const QList<BasicDesignation::Candidate>& candidates = oldType >= 0 ? oldCandidates : shared.candidatesAt(pos);
 
     // Every reading of the basic designation; the one that leaves least unexplained wins, and
     // codes made for another bearing type count as unexplained.
@@ -525,47 +684,47 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
         int misfit = 0;
         bool atBoundary = false;
         int length = 0;
+        const BasicDesignation::Candidate* candidate = nullptr;
+        TypeSource source = TypeSource::OldCode;
     };
     std::vector<Reading> readings;
     for (const BasicDesignation::Candidate& c : candidates) {
         Reading reading;
-        reading.pieces = head;
+        reading.pieces.reserve(head.size() + 1 + text.size() - pos - c.length);
+        reading.pieces << head;
         reading.notes = headNotes;
+        reading.candidate = &c;
         QString type = c.bearingType;
-        QString source = typeSource;
-        if (source.isEmpty()) {
+        if (oldType < 0) {
             if (!c.letters.isEmpty()) {
-                source = QStringLiteral("由类型代号 %1 判断").arg(c.letters);
+                reading.source = TypeSource::Letters;
             } else if (!prefixType.isEmpty() && c.described.isEmpty()) {
                 type = prefixType;
-                source = QStringLiteral("按前缀代码判断");
+                reading.source = TypeSource::Prefix;
             } else {
-                source = QStringLiteral("由数字系列判断");
+                reading.source = TypeSource::Digits;
             }
         }
         const int end = pos + c.length;
-        reading.pieces << Piece { PartKind::Basic, pos, end, -1, type, basicExplanation(c, type, source), QString() };
+        reading.pieces << Piece { PartKind::Basic, pos, end, -1, type, false };
         reading.atBoundary = end == text.size() || !text.separatorBefore[end].isNull();
         reading.length = c.length;
         for (int q = end; q < text.size();) {
             const Piece& last = reading.pieces.last();
             const bool afterSet = last.kind == PartKind::Suffix && m_codes[size_t(last.record)].set;
-            QString misfitNote;
-            const int code = reader.match(brand.suffixes, q, type, &reading.notes, afterSet, &misfitNote);
+            bool misfit = false;
+            const int code = reader.match(brand.suffixes, q, type, &reading.notes, afterSet, &misfit);
             if (code < 0 || repeats(reading.pieces, code, q, text)) {
                 reader.addUnknown(reading.pieces, q++);
                 continue;
             }
             const int len = int(m_codes[size_t(code)].key.size());
-            reading.pieces << Piece { PartKind::Suffix, q, q + len, code, QString(), QString(), misfitNote };
-            if (!misfitNote.isEmpty())
-                reading.misfit += len;
+            reading.pieces << Piece { PartKind::Suffix, q, q + len, code, QString(), misfit };
             q += len;
         }
         dropFragments(reading.pieces, m_codes, text);
-        reading.misfit = 0;
         for (const Piece& p : reading.pieces)
-            reading.misfit += p.note.isEmpty() ? 0 : p.end - p.start;
+            reading.misfit += p.misfit ? p.end - p.start : 0;
         reading.unknown = unknownChars(reading.pieces);
         readings.push_back(std::move(reading));
     }
@@ -596,121 +755,162 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
         return a.length > b.length;
     };
     std::stable_sort(readings.begin(), readings.end(), better);
-    const Reading& best = readings.front();
-    out.notes = best.notes;
+    Reading& best = readings.front();
+    out.notes = std::move(best.notes);
     for (size_t k = 1; k < readings.size(); ++k) {
         const Reading& other = readings[k];
         if (other.unknown + other.misfit == best.unknown + best.misfit && other.pieces.size() == best.pieces.size()
             && other.atBoundary == best.atBoundary) {
             const Piece& basic = *std::find_if(
                 other.pieces.cbegin(), other.pieces.cend(), [](const Piece& p) { return p.kind == PartKind::Basic; });
-            out.notes << QStringLiteral("有歧义：基本代号也可读作 %1").arg(text.typedText(basic.start, basic.end));
+            out.notes << (wordy ? QStringLiteral("有歧义：基本代号也可读作 %1").arg(text.typedText(basic.start, basic.end))
+                                : QString());
         }
     }
+    out.pieces = std::move(best.pieces);
+    out.unknown = best.unknown;
+    out.misfit = best.misfit;
+    if (best.candidate) {
+        out.basic = *best.candidate;
+        out.source = best.source;
+        out.oldCode = oldType;
+    }
+    const auto basic = std::find_if(
+        out.pieces.cbegin(), out.pieces.cend(), [](const Piece& p) { return p.kind == PartKind::Basic; });
+    const QString basicType = basic == out.pieces.cend() ? QString() : basic->bearingType;
+    if (shared.plus > 0)
+        out.accessory = readAccessory(brand, shared.whole, int(shared.plus) + 1, &out.unknown);
+    out.notes << contradictions(out.pieces, m_codes, *this);
+    const bool typed = !basicType.isEmpty();
+    for (const Piece& piece : out.pieces) {
+        if (piece.record < 0)
+            continue;
+        ++out.codes;
+        out.fitting += typed && sameType(m_codes[size_t(piece.record)].type, basicType) ? 1 : 0;
+    }
+    if (out.accessory && out.accessory->id != 0) {
+        ++out.codes;
+        out.fitting += typed && sameType(out.accessory->bearingType, basicType) ? 1 : 0;
+    }
+    return out;
+}
 
-    out.unknownChars = best.unknown;
-    out.misfitChars = best.misfit;
-    for (const Piece& piece : best.pieces) {
+// The codes of a draft as codesText() gives them for its decoding.
+QString DesignationDecoder::codesOf(const Draft& draft, const Shared& shared) const
+{
+    QStringList codes;
+    for (const Piece& piece : draft.pieces) {
+        if (piece.kind == PartKind::Unknown)
+            continue;
+        codes << (piece.record >= 0 ? m_codes[size_t(piece.record)].code
+                                    : shared.text.typedText(piece.start, piece.end));
+    }
+    if (draft.accessory && draft.accessory->kind != PartKind::Unknown)
+        codes << draft.accessory->code;
+    return codes.join(u' ');
+}
+
+Decoding DesignationDecoder::finish(const Draft& draft, const Shared& shared) const
+{
+    const CompactText& text = shared.text;
+    const QString brandName = draft.brand->name;
+    Decoding out;
+    out.designation = shared.whole;
+    out.brandId = draft.brand->id;
+    out.brand = brandName;
+    out.unknownChars = draft.unknown;
+    out.misfitChars = draft.misfit;
+    out.notes = draft.notes;
+    QString basicType;
+    for (const Piece& piece : draft.pieces) {
+        if (piece.kind == PartKind::Basic)
+            basicType = piece.bearingType;
+    }
+    for (const Piece& piece : draft.pieces) {
         DecodedPart part;
         part.kind = piece.kind;
         part.text = text.typedText(piece.start, piece.end);
-        part.note = piece.note;
+        part.brand = brandName;
         if (piece.record >= 0) {
             const CodeRecord& r = m_codes[size_t(piece.record)];
             part.id = r.id;
             part.code = r.code;
-            part.brand = brand.name;
-            part.category = m_categories.value(r.suffixTypeId);
-            part.bearingType = m_bearingTypes.value(r.productTypeId);
+            part.category = r.category;
+            part.bearingType = r.type;
             part.imageGuid = r.imageGuid;
+            if (piece.misfit)
+                part.note = QStringLiteral("（注意：此代码用于%1，与基本代号的%2不符）").arg(r.type, basicType);
+        } else if (piece.kind == PartKind::Basic) {
+            part.code = part.text;
+            part.bearingType = piece.bearingType;
+            QString source;
+            switch (draft.source) {
+            case TypeSource::OldCode:
+                source = QStringLiteral("按旧代号 %1 判断").arg(m_codes[size_t(draft.oldCode)].code);
+                break;
+            case TypeSource::Letters:
+                source = QStringLiteral("由类型代号 %1 判断").arg(draft.basic->letters);
+                break;
+            case TypeSource::Prefix:
+                source = QStringLiteral("按前缀代码判断");
+                break;
+            case TypeSource::Digits:
+                source = QStringLiteral("由数字系列判断");
+                break;
+            }
+            part.explanation = basicExplanation(*draft.basic, piece.bearingType, source);
         } else {
             part.code = part.text;
-            part.brand = brand.name;
             part.bearingType = piece.bearingType;
-            part.explanation = piece.kind == PartKind::Basic
-                ? piece.explanation
-                : QStringLiteral("“%1”不是%2的已知代码，也不是能识别的基本代号。").arg(part.text, brand.name);
+            part.explanation = QStringLiteral("“%1”不是%2的已知代码，也不是能识别的基本代号。").arg(part.text, brandName);
         }
         out.parts << part;
     }
-    if (plus > 0)
-        readAccessory(brand, whole, int(plus) + 1, out);
-    noteContradictions(out);
+    if (draft.accessory)
+        out.parts << *draft.accessory;
     BearingDimensions::attach(out);
     return out;
 }
 
 // The accessory after "+": a sleeve or nut of the brand's part codes (H, AH …) and its number.
-void DesignationDecoder::readAccessory(const BrandCodes& brand, const QString& typed, int offset, Decoding& out) const
+std::optional<DecodedPart> DesignationDecoder::readAccessory(
+    const BrandCodes& brand, const QString& typed, int offset, int* unknown) const
 {
     const QString rest = typed.mid(offset);
     const int lead = int(rest.size() - rest.trimmed().size() > 0 ? rest.indexOf(rest.trimmed().front()) : 0);
     const QString accessory = rest.trimmed();
     if (accessory.isEmpty())
-        return;
-    const CompactText text(accessory);
-    Reader reader(text, m_codes, m_bearingTypes);
-    const int code = reader.match(brand.prefixes, 0, QString(), nullptr);
+        return std::nullopt;
     DecodedPart part;
     part.text = typed.mid(offset + lead, accessory.size());
     part.brand = brand.name;
-    if (code >= 0 && m_categories.value(m_codes[size_t(code)].suffixTypeId) == PartsCategory) {
-        const CodeRecord& r = m_codes[size_t(code)];
-        const int at = int(r.key.size());
-        const int run = text.digitRun(at);
-        if (run >= 3 && run <= 5 && at + run == text.size()) {
-            const QString number = text.compact.mid(at);
-            part.kind = PartKind::Accessory;
-            part.id = r.id;
-            part.code = r.code;
-            part.category = m_categories.value(r.suffixTypeId);
-            part.bearingType = m_bearingTypes.value(r.productTypeId);
-            part.imageGuid = r.imageGuid;
-            part.note = QStringLiteral("（附件 %1 %2：与轴承分开订购的零件，末两位 %3 与轴承的内径代号相配）")
-                            .arg(r.code, number, number.right(2));
-            out.parts << part;
-            return;
+    const CompactText text(accessory);
+    if (text.size() > 0) {
+        Reader reader(text, m_codes);
+        const int code = reader.match(brand.prefixes, 0, QString(), nullptr);
+        if (code >= 0 && m_codes[size_t(code)].category == PartsCategory) {
+            const CodeRecord& r = m_codes[size_t(code)];
+            const int at = int(r.key.size());
+            const int run = text.digitRun(at);
+            if (run >= 3 && run <= 5 && at + run == text.size()) {
+                const QString number = text.compact.mid(at);
+                part.kind = PartKind::Accessory;
+                part.id = r.id;
+                part.code = r.code;
+                part.category = r.category;
+                part.bearingType = r.type;
+                part.imageGuid = r.imageGuid;
+                part.note = QStringLiteral("（附件 %1 %2：与轴承分开订购的零件，末两位 %3 与轴承的内径代号相配）")
+                                .arg(r.code, number, number.right(2));
+                return part;
+            }
         }
     }
     part.kind = PartKind::Unknown;
     part.code = part.text;
     part.explanation = QStringLiteral("“%1”不是%2的已知附件。").arg(part.text, brand.name);
-    out.parts << part;
-    out.unknownChars += int(text.size());
-}
-
-// Codes that cannot stand together: a full complement design with a cage, two clearances, two
-// precision classes.
-void DesignationDecoder::noteContradictions(Decoding& out) const
-{
-    QList<const DecodedPart*> codes;
-    for (const DecodedPart& part : out.parts) {
-        if (part.id != 0 && part.kind == PartKind::Suffix)
-            codes << &part;
-    }
-    if (codes.size() < 2)
-        return;
-    const QStringList exclusive = { QStringLiteral("游隙"), QStringLiteral("精度等级"), CageCategory };
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-        for (qsizetype j = i + 1; j < codes.size(); ++j) {
-            const DecodedPart& a = *codes[i];
-            const DecodedPart& b = *codes[j];
-            QString why;
-            if (a.category == b.category && exclusive.contains(a.category)) {
-                why = QStringLiteral("同一轴承只有一种%1").arg(a.category);
-            } else if ((a.category == DesignCategory && b.category == CageCategory && fullComplement(a))
-                || (b.category == DesignCategory && a.category == CageCategory && fullComplement(b))) {
-                why = QStringLiteral("满装滚动体的轴承没有保持架");
-            }
-            if (!why.isEmpty())
-                out.notes << QStringLiteral("代码 %1 与 %2 互相矛盾：%3").arg(a.code, b.code, why);
-        }
-    }
-}
-
-bool DesignationDecoder::fullComplement(const DecodedPart& part) const
-{
-    return explanation(part).contains(QStringLiteral("满装"));
+    *unknown += int(text.size());
+    return part;
 }
 
 QString tooLongText()
@@ -728,44 +928,37 @@ Decoding DesignationDecoder::decode(const QString& designation) const
         refused.notes << tooLongText();
         return refused;
     }
-    if (m_brands.empty())
-        return decodeWith(BrandCodes {}, designation, false);
+    const Shared shared(designation);
+    if (m_brands.empty()) {
+        static const BrandCodes none;
+        return finish(read(none, shared, false), shared);
+    }
     if (m_brands.size() == 1)
-        return decodeWith(m_brands.front(), designation, false);
+        return finish(read(m_brands.front(), shared, false), shared);
     // All brands: the brand whose codes explain most of the text, codes of another bearing type
     // counting as unexplained; then the fewest (so the longest) codes, most codes made for this
     // bearing type, no guess between meanings. Brands that stay equal are named, never ranked
-    // by the order of the list.
-    struct Ranked
-    {
-        Decoding decoding;
-        int unexplained = 0;
-        qsizetype codes = 0;
-        qsizetype fitting = 0;
-        qsizetype notes = 0;
-        auto key() const { return std::make_tuple(unexplained, codes, -fitting, notes); }
-    };
-    std::vector<Ranked> all;
+    // by the order of the list. The brands are ranked on notes counted, not written; the winner
+    // is read once more with its notes and written out in full.
+    auto key = [](const Draft& d) { return std::make_tuple(d.unknown + d.misfit, d.codes, -d.fitting, d.notes.size()); };
+    std::vector<Draft> all;
     all.reserve(m_brands.size());
+    // A brand none of whose codes starts with a character of the text reads it as a brand
+    // without codes does: read that once (an accessory names its brand, so not then).
+    std::optional<Draft> plain;
     for (const BrandCodes& brand : m_brands) {
-        Ranked r { decodeWith(brand, designation, true) };
-        const Decoding& d = r.decoding;
-        r.unexplained = d.unknownChars + d.misfitChars;
-        const auto basic = std::find_if(
-            d.parts.cbegin(), d.parts.cend(), [](const DecodedPart& p) { return p.kind == PartKind::Basic; });
-        for (const DecodedPart& p : d.parts) {
-            r.codes += p.id != 0 ? 1 : 0;
-            r.fitting += p.id != 0 && basic != d.parts.cend() && !basic->bearingType.isEmpty()
-                    && sameType(p.bearingType, basic->bearingType)
-                ? 1
-                : 0;
+        if (shared.plus <= 0 && !brand.touches(shared.text.compact)) {
+            if (!plain)
+                plain = read(brand, shared, true, false);
+            all.push_back(*plain);
+            all.back().brand = &brand;
+            continue;
         }
-        r.notes = d.notes.size();
-        all.push_back(std::move(r));
+        all.push_back(read(brand, shared, true, false));
     }
-    const auto best = std::min_element(
-        all.begin(), all.end(), [](const Ranked& a, const Ranked& b) { return a.key() < b.key(); });
-    Decoding out = best->decoding;
+    const auto best
+        = std::min_element(all.begin(), all.end(), [&](const Draft& a, const Draft& b) { return key(a) < key(b); });
+    Decoding out = finish(read(*best->brand, shared, true), shared);
     if (best->codes == 0) {
         // Nothing but a basic designation: no brand's codes say anything, so none is named.
         out.brandId = 0;
@@ -776,13 +969,13 @@ Decoding DesignationDecoder::decode(const QString& designation) const
             out.notes << QStringLiteral("型号中没有品牌的代码，不能判断品牌");
         return out;
     }
-    const QString codes = codesText(out);
-    for (const Ranked& other : all) {
-        if (&other == &*best || other.key() != best->key())
+    const QString codes = codesOf(*best, shared);
+    for (const Draft& other : all) {
+        if (&other == &*best || key(other) != key(*best))
             continue;
-        out.otherBrands << other.decoding.brand;
-        if (const QString otherCodes = codesText(other.decoding); otherCodes != codes)
-            out.notes << QStringLiteral("有歧义：按 %1 的代码同样可读作 %2").arg(other.decoding.brand, otherCodes);
+        out.otherBrands << other.brand->name;
+        if (const QString otherCodes = codesOf(other, shared); otherCodes != codes)
+            out.notes << QStringLiteral("有歧义：按 %1 的代码同样可读作 %2").arg(other.brand->name, otherCodes);
     }
     return out;
 }

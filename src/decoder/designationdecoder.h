@@ -85,11 +85,16 @@ public:
 
 private:
     struct BrandCodes;
+    struct Shared; // what every brand's reading of one designation shares
+    struct Draft; // one brand's reading, ranked before it is written out
     // With all brands an old national code reads only a number that is no modern designation.
-    Decoding decodeWith(const BrandCodes& brand, const QString& designation, bool allBrands) const;
-    void readAccessory(const BrandCodes& brand, const QString& typed, int offset, Decoding& out) const;
-    void noteContradictions(Decoding& out) const;
-    bool fullComplement(const DecodedPart& part) const;
+    // `wordy`: notes are written out, not only counted.
+    Draft read(const BrandCodes& brand, const Shared& shared, bool allBrands, bool wordy = true) const;
+    Decoding finish(const Draft& draft, const Shared& shared) const;
+    QString codesOf(const Draft& draft, const Shared& shared) const;
+    // Adds the characters of an accessory no code explains to `unknown`.
+    std::optional<DecodedPart> readAccessory(
+        const BrandCodes& brand, const QString& typed, int offset, int* unknown) const;
 
     std::vector<CodeRecord> m_codes;
     std::vector<BrandCodes> m_brands;
