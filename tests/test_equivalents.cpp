@@ -143,6 +143,7 @@ private slots:
         row("low-friction seal at NTN", "6205-2RSL", "SKF", "NTN", "6205LLH");
         row("stainless prefix", "W 6205-2Z", "SKF", "NSK", "6205ZZ", "无对应代码：W");
         row("vibration group abroad", "6205-2RS/Z2", "GB/T 272", "SKF", "6205-2RS1", "无对应代码：/Z2");
+        row("unknown text named apart", "6205-2RS1/C3#", "SKF", "NSK", "6205DDUC3", "未识别：#");
         row("vibration group nationally", "6205-2RS/Z2", "GB/T 272", "ZWZ", "6205-2RS/Z2");
     }
 

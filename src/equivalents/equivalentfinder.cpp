@@ -35,9 +35,12 @@ namespace {
 
 QString Equivalent::notes() const
 {
-    if (missing.isEmpty())
-        return QString();
-    return QStringLiteral("无对应代码：") + missing.join(QStringLiteral("；"));
+    QStringList parts;
+    if (!missing.isEmpty())
+        parts << QStringLiteral("无对应代码：") + missing.join(QStringLiteral("；"));
+    if (!unknown.isEmpty())
+        parts << QStringLiteral("未识别：") + unknown.join(QStringLiteral("；"));
+    return parts.join(QStringLiteral("。"));
 }
 
 EquivalentFinder::EquivalentFinder(SqliteDatabase& db)
@@ -210,7 +213,7 @@ Equivalent EquivalentFinder::equivalent(const Decoder::Decoding& decoding, const
             break;
         }
         case Decoder::PartKind::Unknown:
-            out.missing << QStringLiteral("未识别的“%1”").arg(part.text.trimmed());
+            out.unknown << part.text.trimmed();
             break;
         case Decoder::PartKind::Accessory:
             accessory += QStringLiteral(" + ") + basicText(part.text).remove(QLatin1Char('+'));
@@ -218,11 +221,11 @@ Equivalent EquivalentFinder::equivalent(const Decoder::Decoding& decoding, const
         }
     }
     if (!rule || brand == 0) {
-        out.missing = QStringList { QStringLiteral("没有 %1 的型号写法").arg(out.brand) };
+        out.unknown = QStringList { QStringLiteral("没有 %1 的型号写法").arg(out.brand) };
         return out;
     }
     if (basic.isEmpty()) {
-        out.missing.prepend(QStringLiteral("没有找到基本代号"));
+        out.unknown.prepend(QStringLiteral("没有找到基本代号"));
         return out;
     }
 

@@ -21,10 +21,11 @@ struct Equivalent
     QString brand;
     QString designation; // empty when nothing could be written
     // One entry per code of the typed designation that has no counterpart at this brand:
-    // "2RSL（两面低摩擦轻接触式橡胶密封圈；相近：LLB，…）", or "未识别：XYZ".
+    // "2RSL（两面低摩擦轻接触式橡胶密封圈；相近：LLB，…）".
     QStringList missing;
-    bool complete() const { return !designation.isEmpty() && missing.isEmpty(); }
-    // "无对应代码：…；…", empty when complete.
+    QStringList unknown; // text of the typed designation that no code explains, or why nothing was written
+    bool complete() const { return !designation.isEmpty() && missing.isEmpty() && unknown.isEmpty(); }
+    // "无对应代码：…；…" and "未识别：…", empty when complete.
     QString notes() const;
 };
 
