@@ -1,4 +1,5 @@
 // The query page's list taken elsewhere: copied, exported, printed and saved as PDF; the help window.
+#include "app/mainwindow.h"
 #include "codelist/codelistview.h"
 #include "codelist/copymenu.h"
 #include "codelist/rowcopy.h"
@@ -304,6 +305,35 @@ private slots:
         print->click();
         QCOMPARE(title, QStringLiteral("打印预览"));
         QVERIFY(pages >= 1);
+    }
+
+    void helpOpensFromTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("F1") << true;
+        QTest::newRow("toolbar button") << false;
+    }
+
+    void helpOpensFromTheMainWindow()
+    {
+        QFETCH(bool, byKey);
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        fx.open();
+        MainWindow window(fx.dm());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!window.findChild<HelpWindow*>());
+        if (byKey)
+            QTest::keyClick(&window, Qt::Key_F1);
+        else
+            window.findChild<QToolButton*>(QStringLiteral("btnHelp"))->click();
+        auto* help = window.findChild<HelpWindow*>();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QVERIFY(!help->isModal());
     }
 
     // The help: F1 or its button, one window, the designation drawn inside it.
