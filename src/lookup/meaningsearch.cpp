@@ -63,15 +63,23 @@ struct Pending
     QString text;
 };
 
-// An explanation that does not open is no match; it must not end the build.
-void openRows(const DescriptionReader& reader, std::vector<Pending>& rows, size_t from, size_t to)
+// Rows read together; the threads opening their explanations take the next unopened one in turn.
+struct Chunk
 {
-    for (size_t k = from; k < to; ++k) {
+    std::vector<Pending> rows;
+    std::atomic<size_t> next { 0 };
+};
+
+// An explanation that does not open is no match; it must not end the build.
+void openShare(const DescriptionReader& reader, Chunk& chunk)
+{
+    for (size_t k = chunk.next++; k < chunk.rows.size(); k = chunk.next++) {
+        Pending& row = chunk.rows[k];
         try {
-            rows[k].text = reader.open(rows[k].stored).toLower();
+            row.text = reader.open(row.stored).toLower();
         } catch (const AppError&) {
         }
-        rows[k].stored = QString();
+        row.stored = QString();
     }
 }
 
@@ -132,7 +140,7 @@ void MeaningIndex::join()
 
 bool MeaningIndex::isReady() const
 {
-    std::lock_guard lock(const_cast<std::mutex&>(m_mutex));
+    std::lock_guard lock(m_mutex);
     return !m_building && m_contents;
 }
 
@@ -192,20 +200,24 @@ void MeaningIndex::build(std::unique_ptr<SqliteDatabase> connection)
         }
 
         const DescriptionReader reader;
-        // A second core opens half of every chunk.
+        // A second core opens the explanations of one chunk while this thread reads the next,
+        // then both share what is left of it.
         const bool twoThreads = std::thread::hardware_concurrency() > 1;
         std::unique_ptr<DescriptionReader> helperReader;
         if (twoThreads)
             helperReader = std::make_unique<DescriptionReader>();
         auto stmt = db.prepare(QStringLiteral("SELECT id_suffix, descriptions, id_brand, id_suffix_type, "
                                               "id_product_type, id_suffix_origin FROM t_suffixs"));
-        std::vector<Pending> rows;
-        rows.reserve(ChunkRows);
-        qint64 done = 0;
-        bool more = true;
-        while (more && !m_cancel) {
-            rows.clear();
-            while (rows.size() < size_t(ChunkRows) && (more = stmt.step() == SqliteRowAvailable)) {
+        // Once the statement is done it must not be stepped again: that would start it anew.
+        bool exhausted = false;
+        const auto readChunk = [&](Chunk& chunk) {
+            chunk.rows.clear();
+            chunk.next = 0;
+            while (chunk.rows.size() < size_t(ChunkRows) && !exhausted) {
+                if (stmt.step() != SqliteRowAvailable) {
+                    exhausted = true;
+                    break;
+                }
                 Pending row;
                 row.entry.id = stmt.columnInt64(0);
                 row.stored = stmt.columnText(1);
@@ -214,17 +226,23 @@ void MeaningIndex::build(std::unique_ptr<SqliteDatabase> connection)
                 row.entry.bearingType = stmt.columnInt(4);
                 row.entry.source = stmt.columnInt(5);
                 row.entry.order = order.value(row.entry.id, int(order.size()));
-                rows.push_back(std::move(row));
+                chunk.rows.push_back(std::move(row));
             }
-            const size_t half = twoThreads ? rows.size() / 2 : rows.size();
+        };
+        Chunk chunks[2];
+        int current = 0;
+        readChunk(chunks[current]);
+        qint64 done = 0;
+        while (!chunks[current].rows.empty() && !m_cancel) {
+            Chunk& now = chunks[current];
             std::future<void> helper;
-            if (half < rows.size())
-                helper = std::async(std::launch::async,
-                    [&] { openRows(*helperReader, rows, half, rows.size()); });
-            openRows(reader, rows, 0, half);
+            if (twoThreads)
+                helper = std::async(std::launch::async, [&] { openShare(*helperReader, now); });
+            readChunk(chunks[1 - current]);
+            openShare(reader, now);
             if (helper.valid())
                 helper.get();
-            for (Pending& row : rows) {
+            for (Pending& row : now.rows) {
                 if (contents->blocks.empty()
                     || contents->blocks.back().size() + row.text.size() + 1 > BlockChars) {
                     if (!contents->blocks.empty())
@@ -241,8 +259,9 @@ void MeaningIndex::build(std::unique_ptr<SqliteDatabase> connection)
                 block += Boundary;
                 contents->entries.push_back(row.entry);
             }
-            done += qint64(rows.size());
+            done += qint64(now.rows.size());
             m_percent = int(std::min<qint64>(99, done * 100 / total));
+            current = 1 - current;
         }
         if (!contents->blocks.empty())
             contents->blocks.back().squeeze();

@@ -56,7 +56,7 @@ private:
     std::unique_ptr<SqliteDatabase> m_connection; // the build's, kept to notice later changes
     std::unique_ptr<Contents> m_contents;
     std::thread m_builder;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_building = false;
     std::exception_ptr m_failure;
