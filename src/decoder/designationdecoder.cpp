@@ -644,11 +644,12 @@ Decoding DesignationDecoder::decodeWith(const BrandCodes& brand, const QString& 
 void DesignationDecoder::readAccessory(const BrandCodes& brand, const QString& typed, int offset, Decoding& out) const
 {
     const QString rest = typed.mid(offset);
-    const int lead = int(rest.size() - rest.trimmed().size() > 0 ? rest.indexOf(rest.trimmed().front()) : 0);
     const QString accessory = rest.trimmed();
-    if (accessory.isEmpty())
-        return;
     const CompactText text(accessory);
+    // Nothing or separators alone after the "+" ("6205 + -"): no accessory to read.
+    if (text.size() == 0)
+        return;
+    const int lead = int(rest.indexOf(accessory.front()));
     Reader reader(text, m_codes, m_bearingTypes);
     const int code = reader.match(brand.prefixes, 0, QString(), nullptr);
     DecodedPart part;
