@@ -7,12 +7,12 @@
 // Each decoding must keep its parts inside the typed text, open every explanation without an
 // escaping error, and come back unchanged through the CSV export and the list reader.
 
-#include "data/deploymentsettings.h"
 #include "data/errors.h"
 #include "data/protectedtext.h"
 #include "data/sqlitedatabase.h"
 #include "decoder/decodetable.h"
 #include "decoder/designationdecoder.h"
+#include "fuzzkeys.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -24,9 +24,6 @@
 #include <memory>
 
 namespace {
-
-const QString MasterKey = QStringLiteral("KelvarionFuzzMaster1");
-const QString DescriptionKey = QStringLiteral("kelvarion-fuzz-description-key");
 
 struct Codes
 {
@@ -42,8 +39,8 @@ void check(bool condition)
         std::abort();
 }
 
-// A few codes of two brands: longest match, both positions, one type code, an explanation that
-// does not decode and one with terminal controls.
+// A few codes of two brands: longest match, both positions, one type code, an accessory after
+// "+", an explanation that does not decode and one with terminal controls.
 void fill(SqliteDatabase& db)
 {
     db.execute(QStringLiteral(
@@ -53,32 +50,35 @@ void fill(SqliteDatabase& db)
         "CREATE TABLE t_suffixs (id_suffix INTEGER PRIMARY KEY, suffix_code TEXT, id_brand INTEGER, position TEXT, "
         "id_suffix_type INTEGER, id_product_type INTEGER, image_guid TEXT, descriptions TEXT);"
         "INSERT INTO t_brands VALUES (1, 'SKF'), (2, 'NSK');"
-        "INSERT INTO t_suffix_type VALUES (1, '密封与防尘'), (2, '游隙');"
+        "INSERT INTO t_suffix_type VALUES (1, '密封与防尘'), (2, '游隙'), (3, '零件与组件');"
         "INSERT INTO t_product_type VALUES (1, '深沟球轴承'), (2, '通用');"));
     const struct
     {
         const char16_t* code;
         int brand;
         const char16_t* position;
+        int category;
         QByteArray explanation;
     } rows[] = {
-        { u"2RS", 1, u"后缀", QStringLiteral("两侧接触式密封圈。").toUtf8() },
-        { u"2RSH", 1, u"后缀", QStringLiteral("两侧改进型接触式密封圈。").toUtf8() },
-        { u"C3", 1, u"后缀", QStringLiteral("径向游隙大于普通组。").toUtf8() },
-        { u"W", 1, u"前缀", QStringLiteral("不锈钢轴承。").toUtf8() },
-        { u"D/W", 1, u"后缀", QStringLiteral("成对。").toUtf8() },
-        { u"XH4", 1, u"后缀", QByteArray("\xC3\xA9\x80\x41") },
-        { u"ZZ", 2, u"后缀", QStringLiteral("钢板防尘盖。").toUtf8() },
-        { u"HR", 2, u"前缀", QByteArray("\x1b[2J\x07") },
-        { u"180000", 2, u"前缀", QStringLiteral("旧代号。").toUtf8() },
+        { u"2RS", 1, u"后缀", 1, QStringLiteral("两侧接触式密封圈。").toUtf8() },
+        { u"2RSH", 1, u"后缀", 1, QStringLiteral("两侧改进型接触式密封圈。").toUtf8() },
+        { u"C3", 1, u"后缀", 2, QStringLiteral("径向游隙大于普通组。").toUtf8() },
+        { u"W", 1, u"前缀", 1, QStringLiteral("不锈钢轴承。").toUtf8() },
+        { u"D/W", 1, u"后缀", 1, QStringLiteral("成对。").toUtf8() },
+        { u"XH4", 1, u"后缀", 1, QByteArray("\xC3\xA9\x80\x41") },
+        { u"ZZ", 2, u"后缀", 1, QStringLiteral("钢板防尘盖。").toUtf8() },
+        { u"HR", 2, u"前缀", 1, QByteArray("\x1b[2J\x07") },
+        { u"H", 1, u"前缀", 3, QStringLiteral("紧定套。").toUtf8() },
+        { u"180000", 2, u"前缀", 1, QStringLiteral("旧代号。").toUtf8() },
     };
     auto stmt = db.prepare(QStringLiteral("INSERT INTO t_suffixs (suffix_code, id_brand, position, id_suffix_type, "
-                                          "id_product_type, image_guid, descriptions) VALUES (?, ?, ?, 1, 1, '', ?)"));
+                                          "id_product_type, image_guid, descriptions) VALUES (?, ?, ?, ?, 1, '', ?)"));
     for (const auto& row : rows) {
         stmt.bindText(1, QString::fromUtf16(row.code));
         stmt.bindInt(2, row.brand);
         stmt.bindText(3, QString::fromUtf16(row.position));
-        stmt.bindText(4, encryptProtectedBytes(row.explanation, DescriptionKey, AesKeyType::Bits256));
+        stmt.bindInt(4, row.category);
+        stmt.bindText(5, encryptProtectedBytes(row.explanation, FuzzKeys::DescriptionKey, AesKeyType::Bits256));
         stmt.step();
         stmt.reset();
     }
@@ -102,12 +102,7 @@ void checkDecoding(const Decoder::DesignationDecoder& decoder, const QString& de
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    DeploymentSettings settings;
-    settings.masterKeyText = MasterKey;
-    settings.wrappedDescriptionKey = encryptProtectedText(DescriptionKey, MasterKey, AesKeyType::Bits192);
-    settings.wrappedDatabasePassword = settings.wrappedDescriptionKey;
-    Deployment::setSettings(settings);
-
+    FuzzKeys::install();
     codes = new Codes;
     codes->db.setDatabaseName(QDir(codes->dir.path()).filePath(QStringLiteral("codes.db")));
     codes->db.setPassword("fuzz");

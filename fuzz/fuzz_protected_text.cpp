@@ -8,10 +8,10 @@
 //   else the rest is the ciphertext bytes, of any length.
 // The raw rest also goes straight into the text decoder.
 
-#include "data/deploymentsettings.h"
 #include "data/errors.h"
 #include "data/aescipher.h"
 #include "data/protectedtext.h"
+#include "fuzzkeys.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,9 +21,8 @@
 
 namespace {
 
-// The same texts make the seed corpus (make_seeds.sh).
-const QString MasterKey = QStringLiteral("KelvarionFuzzMaster1");
-const QString DescriptionKey = QStringLiteral("kelvarion-fuzz-description-key");
+using FuzzKeys::DescriptionKey;
+using FuzzKeys::MasterKey;
 
 QByteArray encryptWithoutPadding(QByteArray plain)
 {
@@ -54,11 +53,7 @@ template <class Body> void expectingOnlyAppErrors(Body body)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    DeploymentSettings settings;
-    settings.masterKeyText = MasterKey;
-    settings.wrappedDescriptionKey = encryptProtectedText(DescriptionKey, MasterKey, AesKeyType::Bits192);
-    settings.wrappedDatabasePassword = settings.wrappedDescriptionKey;
-    Deployment::setSettings(settings);
+    FuzzKeys::install();
     return 0;
 }
 

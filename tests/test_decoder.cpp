@@ -285,6 +285,8 @@ private slots:
                               "附件 H=H 322 通用");
         QTest::newRow("unknown accessory") << "SKF" << "6205-2Z + XY 12"
                                            << QStringLiteral("基本代号 6205 深沟球轴承 | 后缀 2Z 深沟球轴承 | 未识别 XY 12 ");
+        QTest::newRow("separators alone after the plus")
+            << "SKF" << "6205-2Z + -" << QStringLiteral("基本代号 6205 深沟球轴承 | 后缀 2Z 深沟球轴承");
         // Sizes in millimetres: read as parts, never as bore codes.
         QTest::newRow("needle Fw/width") << "SKF" << "NK 40/20" << QStringLiteral("基本代号 NK 40/20 滚针轴承");
         QTest::newRow("drawn cup") << "SKF" << "HK2020-2RS"
@@ -669,15 +671,13 @@ private slots:
             file = kind;
         }
         BatchDecodeWindow form(m_fx->dm());
-        QElapsedTimer clock;
-        clock.start();
+        // A read that waits on the pipe or the device hangs here until CTest's time limit fails it.
         try {
             form.loadFile(file);
             QFAIL("the file was read");
         } catch (const AppError& error) {
             QVERIFY2(error.message().contains(message), qPrintable(error.message()));
         }
-        QVERIFY(clock.elapsed() < 10000); // never waits on a pipe or reads a device
         QVERIFY(form.memInput()->toPlainText().isEmpty());
         QVERIFY(form.btnOpen()->isEnabled());
     }

@@ -877,33 +877,32 @@ std::optional<DecodedPart> DesignationDecoder::readAccessory(
     const BrandCodes& brand, const QString& typed, int offset, int* unknown) const
 {
     const QString rest = typed.mid(offset);
-    const int lead = int(rest.size() - rest.trimmed().size() > 0 ? rest.indexOf(rest.trimmed().front()) : 0);
     const QString accessory = rest.trimmed();
-    if (accessory.isEmpty())
+    const CompactText text(accessory);
+    // Nothing or separators alone after the "+" ("6205 + -"): no accessory to read.
+    if (text.size() == 0)
         return std::nullopt;
+    const int lead = int(rest.indexOf(accessory.front()));
     DecodedPart part;
     part.text = typed.mid(offset + lead, accessory.size());
     part.brand = brand.name;
-    const CompactText text(accessory);
-    if (text.size() > 0) {
-        Reader reader(text, m_codes);
-        const int code = reader.match(brand.prefixes, 0, QString(), nullptr);
-        if (code >= 0 && m_codes[size_t(code)].category == PartsCategory) {
-            const CodeRecord& r = m_codes[size_t(code)];
-            const int at = int(r.key.size());
-            const int run = text.digitRun(at);
-            if (run >= 3 && run <= 5 && at + run == text.size()) {
-                const QString number = text.compact.mid(at);
-                part.kind = PartKind::Accessory;
-                part.id = r.id;
-                part.code = r.code;
-                part.category = r.category;
-                part.bearingType = r.type;
-                part.imageGuid = r.imageGuid;
-                part.note = QStringLiteral("（附件 %1 %2：与轴承分开订购的零件，末两位 %3 与轴承的内径代号相配）")
-                                .arg(r.code, number, number.right(2));
-                return part;
-            }
+    Reader reader(text, m_codes);
+    const int code = reader.match(brand.prefixes, 0, QString(), nullptr);
+    if (code >= 0 && m_codes[size_t(code)].category == PartsCategory) {
+        const CodeRecord& r = m_codes[size_t(code)];
+        const int at = int(r.key.size());
+        const int run = text.digitRun(at);
+        if (run >= 3 && run <= 5 && at + run == text.size()) {
+            const QString number = text.compact.mid(at);
+            part.kind = PartKind::Accessory;
+            part.id = r.id;
+            part.code = r.code;
+            part.category = r.category;
+            part.bearingType = r.type;
+            part.imageGuid = r.imageGuid;
+            part.note = QStringLiteral("（附件 %1 %2：与轴承分开订购的零件，末两位 %3 与轴承的内径代号相配）")
+                            .arg(r.code, number, number.right(2));
+            return part;
         }
     }
     part.kind = PartKind::Unknown;
