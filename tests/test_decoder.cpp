@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <algorithm>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
 #include <QFileInfo>
