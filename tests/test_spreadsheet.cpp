@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/textfile.h"
 #include "data/xlsxworkbook.h"
+#include "underwine.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -99,6 +100,8 @@ private slots:
             << hex("d0cdbac50d0a363230352d32525320d6e1b3d00d0a") << E::Gb18030 << "型号\r\n6205-2RS 轴承\r\n";
         QTest::newRow("GBK starting like UTF-8") << hex("c6b7c5c62c534b460a") << E::Gb18030 << "品牌,SKF\n";
         QTest::newRow("GB18030 four-byte character") << hex("95328236363230350a") << E::Gb18030 << "\U00020000" "6205\n";
+        QTest::newRow("GB18030 four-byte character in the basic plane")
+            << hex("81308436363230350a") << E::Gb18030 << "\u00A5" "6205\n";
         QTest::newRow("ASCII with a stray NUL") << QByteArray("6205\x00" "2Z\n", 8) << E::Utf8
                                                 << QString(QStringLiteral("6205") + QChar(0) + QStringLiteral("2Z\n"));
         QTest::newRow("empty") << QByteArray() << E::Utf8 << "";
@@ -110,6 +113,8 @@ private slots:
         QFETCH(TextFile::Encoding, encoding);
         QFETCH(QString, text);
         QCOMPARE(TextFile::detect(bytes), encoding);
+        if (underWine() && QByteArray(QTest::currentDataTag()).contains("basic plane"))
+            QSKIP(WineNoGb18030);
         QCOMPARE(TextFile::decode(bytes), text);
     }
 

@@ -28,4 +28,7 @@ inline bool underWine()
 //   sorts numbers first and Chinese by pinyin in a Chinese locale, as Linux does.
 // - Long names. Windows refuses a file name of more than 255 characters; Wine passes it to the
 //   Linux file system and answers "file not found" or nothing at all, not "name too long".
+// - GB18030. Wine 8 has no code page 54936, which Windows has read since XP; the four-byte
+//   characters of the basic plane are read through it.
+inline const char* const WineNoGb18030 = "Wine has no GB18030 code page (54936) as Windows has";
 inline const char* const WineLongNames = "Wine does not refuse a file name over 255 characters as Windows does";

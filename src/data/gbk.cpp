@@ -27,6 +27,27 @@ bool isTrail(unsigned char c)
     return c >= 0x40 && c <= 0xFE && c != 0x7F;
 }
 
+bool isDigit(unsigned char c)
+{
+    return c >= 0x30 && c <= 0x39;
+}
+
+// GB18030's four-byte form (lead, digit, lead, digit), which GBK lacks; -1 when it is none.
+// Above the basic plane the mapping is arithmetic; within it the system's GB18030 page knows it.
+char32_t fourByteCharacter(const unsigned char* p)
+{
+    if (!isLead(p[0]) || !isDigit(p[1]) || !isLead(p[2]) || !isDigit(p[3]))
+        return char32_t(-1);
+    if (p[0] >= 0x90) {
+        const char32_t linear = (((p[0] - 0x90u) * 10 + (p[1] - 0x30u)) * 126 + (p[2] - 0x81u)) * 10 + (p[3] - 0x30u);
+        return linear <= 0xFFFFFu ? 0x10000u + linear : char32_t(-1);
+    }
+    wchar_t unit = 0;
+    if (MultiByteToWideChar(54936, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(p), 4, &unit, 1) == 1)
+        return char32_t(char16_t(unit));
+    return char32_t(-1);
+}
+
 } // namespace
 
 QByteArray encode(const QString& text)
@@ -59,6 +80,14 @@ QString decode(const QByteArray& bytes)
             text += QChar(0x20AC);
             ++i;
             continue;
+        }
+        if (i + 3 < n) {
+            const char32_t c = fourByteCharacter(p + i);
+            if (c != char32_t(-1)) {
+                text += QString::fromUcs4(&c, 1);
+                i += 4;
+                continue;
+            }
         }
         wchar_t unit = 0;
         if (isLead(p[i]) && i + 1 < n && isTrail(p[i + 1])

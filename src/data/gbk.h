@@ -11,7 +11,8 @@ namespace Gbk {
 
 // Characters that GBK cannot hold become '?'.
 QByteArray encode(const QString& text);
-// A byte that does not start a valid character becomes U+FFFD, as Qt's decoders mark them.
+// A byte that does not start a valid character becomes U+FFFD, as Qt's decoders mark them. On
+// Windows GB18030's four-byte characters are read too, for files that use them.
 QString decode(const QByteArray& bytes);
 
 } // namespace Gbk
