@@ -289,7 +289,7 @@ void benchMeaningIndex(CodeDatabase& db, int runs, std::vector<Line>& lines)
 
     MeaningIndex index(db);
     index.find(MeaningKey, 0);
-    std::vector<qint64> ids;
+    std::vector<MeaningIndex::Found> ids;
     const Timing rank = measure(runs, [&] { ids = index.find(MeaningKey, 0); });
     lines.push_back({ QStringLiteral("meaning index: rank \"%1\"").arg(MeaningKey), int(ids.size()), rank.ms, floor,
         rank.stall });

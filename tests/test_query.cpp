@@ -20,6 +20,24 @@
 namespace {
 
 // The page on a fixture database, shown and active so that focus behaves as for a user.
+// Brands, bearing types, code categories and sources for fixtures of hand-made codes.
+struct Kinds
+{
+    explicit Kinds(Fixture& fx)
+        : skf(fx.brand(QStringLiteral("SKF")))
+        , fag(fx.brand(QStringLiteral("FAG")))
+        , ball(fx.productType(QStringLiteral("深沟球轴承")))
+        , roller(fx.productType(QStringLiteral("圆柱滚子轴承")))
+        , seal(fx.suffixType(QStringLiteral("密封")))
+        , clearance(fx.suffixType(QStringLiteral("游隙")))
+        , other(fx.suffixType(QStringLiteral("其他")))
+        , book(fx.origin(QStringLiteral("综合型录")))
+        , sheet(fx.origin(QStringLiteral("技术资料")))
+    {
+    }
+    int skf, fag, ball, roller, seal, clearance, other, book, sheet;
+};
+
 struct Page
 {
     explicit Page(Fixture& fx)
@@ -293,22 +311,16 @@ private slots:
         QFETCH(QStringList, codes);
         Fixture fx;
         fx.create();
-        const int skf = fx.brand(QStringLiteral("SKF"));
-        const int fag = fx.brand(QStringLiteral("FAG"));
-        const int ball = fx.productType(QStringLiteral("深沟球轴承"));
-        const int roller = fx.productType(QStringLiteral("圆柱滚子轴承"));
-        const int seal = fx.suffixType(QStringLiteral("密封"));
-        const int clearance = fx.suffixType(QStringLiteral("游隙"));
-        const int other = fx.suffixType(QStringLiteral("其他"));
-        const int book = fx.origin(QStringLiteral("综合型录"));
-        const int sheet = fx.origin(QStringLiteral("技术资料"));
+        const Kinds k(fx);
         const QString suffix = QStringLiteral("后缀");
-        fx.code(QStringLiteral("A-RS"), QStringLiteral("一侧RS密封圈，摩擦大于防尘盖型。"), fag, suffix, seal, ball, book);
-        fx.code(QStringLiteral("AC"), QStringLiteral("角接触设计，不同于圆柱滚子；游隙按型录选取。"), skf, suffix, other, ball, sheet);
-        fx.code(QStringLiteral("C3"), QStringLiteral("大于普通组。"), skf, suffix, clearance, ball, book);
-        fx.code(QStringLiteral("NU"), QStringLiteral("内圈无挡边，外圈两挡边。"), skf, QStringLiteral("前缀"), other, roller, book);
-        fx.code(QStringLiteral("Z"), QStringLiteral("一侧钢板防尘盖。"), fag, suffix, seal, ball, book);
-        fx.code(QStringLiteral("2Z"), QStringLiteral("两侧钢板防尘盖，防尘盖不碰内圈。"), skf, suffix, seal, ball, book);
+        fx.code(QStringLiteral("A-RS"), QStringLiteral("一侧RS密封圈，摩擦大于防尘盖型。"), k.fag, suffix, k.seal, k.ball, k.book);
+        fx.code(QStringLiteral("AC"), QStringLiteral("角接触设计，不同于圆柱滚子；游隙按型录选取。"), k.skf, suffix, k.other,
+            k.ball, k.sheet);
+        fx.code(QStringLiteral("C3"), QStringLiteral("大于普通组。"), k.skf, suffix, k.clearance, k.ball, k.book);
+        fx.code(QStringLiteral("NU"), QStringLiteral("内圈无挡边，外圈两挡边。"), k.skf, QStringLiteral("前缀"), k.other,
+            k.roller, k.book);
+        fx.code(QStringLiteral("Z"), QStringLiteral("一侧钢板防尘盖。"), k.fag, suffix, k.seal, k.ball, k.book);
+        fx.code(QStringLiteral("2Z"), QStringLiteral("两侧钢板防尘盖，防尘盖不碰内圈。"), k.skf, suffix, k.seal, k.ball, k.book);
         Page p(fx);
         p.brand->setCurrentIndex(p.brand->findText(brandName));
         p.run(key);
@@ -334,6 +346,46 @@ private slots:
         p.run(QStringLiteral("防尘盖"));
         QCOMPARE(p.column(1), (QStringList { "2Z", "C3", "C3" }));
         QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    // Codes at both ends of a wide range of ids are all found, in code order, and each row found by
+    // meaning shows what the same row found by its code shows.
+    void meaningSearchRowsAsByCode()
+    {
+        Fixture fx;
+        fx.create();
+        const Kinds k(fx);
+        const QString hot = QStringLiteral("耐高温，");
+        fx.code(QStringLiteral("HT"), hot + QStringLiteral("润滑脂。"), k.skf, QStringLiteral("后缀"), k.other, k.ball, k.book);
+        fx.code(QStringLiteral("E"), hot + QStringLiteral("加强型。"), k.fag, QStringLiteral("前缀"), k.other, k.roller, k.book);
+        const int far = fx.code(QStringLiteral("2RS"), hot + QStringLiteral("密封圈。"), k.fag, QStringLiteral("后缀"),
+            k.seal, k.ball, k.book);
+        Page p(fx);
+        auto move = fx.dm().connection().prepare(
+            QStringLiteral("UPDATE t_suffixs SET id_suffix = ?, image_guid = ? WHERE id_suffix = ?"));
+        move.bindInt64(1, qint64(1) << 40);
+        move.bindText(2, QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
+        move.bindInt(3, far);
+        move.step();
+        p.run(QStringLiteral("耐高温"));
+        QCOMPARE(p.column(1), (QStringList { "2RS", "E", "HT" }));
+        std::vector<CodeListRow> byMeaning;
+        for (int r = 0; r < p.list->rowCount(); ++r)
+            byMeaning.push_back(p.list->node(r));
+        p.exact->setChecked(true);
+        for (const CodeListRow& found : byMeaning) {
+            p.run(found.code);
+            QCOMPARE(p.list->rowCount(), 1);
+            const CodeListRow& byCode = p.list->node(0);
+            QCOMPARE(found.idSuffix, byCode.idSuffix);
+            QCOMPARE(found.brand, byCode.brand);
+            QCOMPARE(found.position, byCode.position);
+            QCOMPARE(found.category, byCode.category);
+            QCOMPARE(found.bearingType, byCode.bearingType);
+            QCOMPARE(found.imageGuid, byCode.imageGuid);
+        }
+        QCOMPARE(byMeaning.front().idSuffix, qint64(1) << 40);
+        QVERIFY(!byMeaning.front().imageGuid.isEmpty());
     }
 
     // A key that finds nothing and looks like a whole designation is offered to the decoder.

@@ -305,17 +305,37 @@ void setFillRowsServeInterval(int ms)
     fillServeIntervalMs = ms;
 }
 
+RowNames::RowNames(CodeDatabase& db)
+    : m_db(db)
+{
+}
+
+QString RowNames::lookup(QHash<int, QString>& cache, int id, QString (CodeDatabase::*read)(int))
+{
+    auto it = cache.constFind(id);
+    if (it == cache.constEnd())
+        it = cache.insert(id, (m_db.*read)(id));
+    return it.value();
+}
+
+QString RowNames::brand(int id)
+{
+    return lookup(m_brands, id, &CodeDatabase::brandName);
+}
+
+QString RowNames::category(int id)
+{
+    return lookup(m_categories, id, &CodeDatabase::categoryName);
+}
+
+QString RowNames::bearingType(int id)
+{
+    return lookup(m_bearingTypes, id, &CodeDatabase::bearingTypeName);
+}
+
 void fillRows(CodeListView* list, SqliteStatement& statement)
 {
-    // Within one fill each name is looked up once; a large result shares few brands and categories.
-    QHash<int, QString> brands, suffixTypes, productTypes;
-    CodeDatabase& db = list->database();
-    auto lookup = [&db](QHash<int, QString>& cache, int id, QString (CodeDatabase::*read)(int)) {
-        auto it = cache.constFind(id);
-        if (it == cache.constEnd())
-            it = cache.insert(id, (db.*read)(id));
-        return it.value();
-    };
+    RowNames names(list->database());
     std::vector<CodeListRow> rows;
     FillServe serve;
     try {
@@ -325,10 +345,10 @@ void fillRows(CodeListView* list, SqliteStatement& statement)
             CodeListRow node;
             node.idSuffix = statement.columnInt64(0);
             node.code = statement.columnText(1);
-            node.brand = lookup(brands, statement.columnInt(2), &CodeDatabase::brandName);
+            node.brand = names.brand(statement.columnInt(2));
             node.position = statement.columnText(3);
-            node.category = lookup(suffixTypes, statement.columnInt(4), &CodeDatabase::categoryName);
-            node.bearingType = lookup(productTypes, statement.columnInt(5), &CodeDatabase::bearingTypeName);
+            node.category = names.category(statement.columnInt(4));
+            node.bearingType = names.bearingType(statement.columnInt(5));
             node.imageGuid = statement.columnText(6);
             rows.push_back(std::move(node));
         }
@@ -337,6 +357,11 @@ void fillRows(CodeListView* list, SqliteStatement& statement)
         list->suffixModel()->appendRows(std::move(rows));
         throw;
     }
+    fillRows(list, std::move(rows));
+}
+
+void fillRows(CodeListView* list, std::vector<CodeListRow> rows)
+{
     list->suffixModel()->appendRows(std::move(rows));
     if (list->rowCount() > 0) {
         list->selectRow(0);

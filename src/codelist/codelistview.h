@@ -5,6 +5,9 @@
 
 #include "ui/gridview.h"
 
+#include <QHash>
+#include <vector>
+
 class CodeDatabase;
 class QAction;
 class QMenu;
@@ -82,6 +85,24 @@ private:
 // brackets the fill in an update scope. A long fill lets the window repaint meanwhile, while
 // user input waits until it is over.
 void fillRows(CodeListView* list, SqliteStatement& statement);
+// The same for rows gathered elsewhere.
+void fillRows(CodeListView* list, std::vector<CodeListRow> rows);
+
+// Names of brands, code categories and bearing types by id, each read once: a large result
+// shares few of them.
+class RowNames
+{
+public:
+    explicit RowNames(CodeDatabase& db);
+    QString brand(int id);
+    QString category(int id);
+    QString bearingType(int id);
+
+private:
+    QString lookup(QHash<int, QString>& cache, int id, QString (CodeDatabase::*read)(int));
+    CodeDatabase& m_db;
+    QHash<int, QString> m_brands, m_categories, m_bearingTypes;
+};
 // How often a fill serves the event loop, in milliseconds (50 unless set).
 void setFillRowsServeInterval(int ms);
 // Numbers the rows 1, 2, 3 ... in display order and repaints.

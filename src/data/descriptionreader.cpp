@@ -17,3 +17,8 @@ QString DescriptionReader::open(const QString& stored) const
 {
     return m_decryptor->decrypt(hexTextToBytes(stored));
 }
+
+QString DescriptionReader::openBytes(QByteArrayView stored) const
+{
+    return m_decryptor->decrypt(hexTextToBytes(stored));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 
@@ -15,6 +16,8 @@ public:
     DescriptionReader(const DescriptionReader&) = delete;
     DescriptionReader& operator=(const DescriptionReader&) = delete;
     QString open(const QString& stored) const;
+    // The stored hex as the database keeps it, without a detour through UTF-16.
+    QString openBytes(QByteArrayView stored) const;
 
 private:
     std::unique_ptr<AesDecryptor> m_decryptor;

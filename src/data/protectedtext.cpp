@@ -35,6 +35,30 @@ int hexValue(QChar c)
     return u < HexValues.size() ? HexValues[u] : -1;
 }
 
+int hexValue(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u < HexValues.size() ? HexValues[u] : -1;
+}
+
+// Straight through the buffers: a search by meaning converts every explanation in the file.
+template<typename Char>
+QByteArray hexToBytes(const Char* from, qsizetype length)
+{
+    if (length % 2 != 0)
+        return QByteArray();
+    QByteArray bytes(length / 2, Qt::Uninitialized);
+    char* to = bytes.data();
+    for (qsizetype k = 0, n = bytes.size(); k < n; ++k) {
+        const int high = hexValue(from[2 * k]);
+        const int low = hexValue(from[2 * k + 1]);
+        if (high < 0 || low < 0)
+            return QByteArray();
+        to[k] = char(high * 16 + low);
+    }
+    return bytes;
+}
+
 // Length of the UTF-8 sequence a lead byte announces; 0 for bytes that cannot lead one.
 int sequenceLength(unsigned char lead)
 {
@@ -136,20 +160,12 @@ QString decodeUtf8Lenient(const QByteArray& bytes)
 
 QByteArray hexTextToBytes(const QString& text)
 {
-    if (text.size() % 2 != 0)
-        return QByteArray();
-    // Straight through the buffers: a search by meaning converts every explanation in the file.
-    QByteArray bytes(text.size() / 2, Qt::Uninitialized);
-    const QChar* from = text.constData();
-    char* to = bytes.data();
-    for (qsizetype k = 0, n = bytes.size(); k < n; ++k) {
-        const int high = hexValue(from[2 * k]);
-        const int low = hexValue(from[2 * k + 1]);
-        if (high < 0 || low < 0)
-            return QByteArray();
-        to[k] = char(high * 16 + low);
-    }
-    return bytes;
+    return hexToBytes(text.constData(), text.size());
+}
+
+QByteArray hexTextToBytes(QByteArrayView text)
+{
+    return hexToBytes(text.data(), text.size());
 }
 
 DetectedEncoding detectTextEncoding(const QByteArray& bytes)

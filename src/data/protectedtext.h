@@ -13,6 +13,7 @@ QString trimControls(const QString& text);
 
 // Two hexadecimal digits per byte; any bad pair or an odd length gives no bytes at all.
 QByteArray hexTextToBytes(const QString& text);
+QByteArray hexTextToBytes(QByteArrayView text);
 
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 struct DetectedEncoding

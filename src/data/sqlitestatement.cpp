@@ -104,6 +104,16 @@ QString SqliteStatement::columnText(int index) const
     return QString(text, sqlite3_column_bytes16(m_stmt, index) / 2);
 }
 
+QByteArrayView SqliteStatement::columnUtf8(int index) const
+{
+    if (!hasRow())
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+    if (!text)
+        return {};
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, index));
+}
+
 bool SqliteStatement::columnIsNull(int index) const
 {
     return !hasRow() || sqlite3_column_type(m_stmt, index) == SQLITE_NULL;

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 struct sqlite3;
@@ -34,6 +35,9 @@ public:
     int columnInt(int index) const;
     qint64 columnInt64(int index) const;
     QString columnText(int index) const;
+    // The stored text as SQLite keeps it (UTF-8), for columns read in bulk without a conversion
+    // or a copy; valid until the statement steps again.
+    QByteArrayView columnUtf8(int index) const;
     bool columnIsNull(int index) const;
     int columnCount() const;
 

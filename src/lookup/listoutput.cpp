@@ -10,8 +10,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
+#include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -66,7 +69,7 @@ QString ListOutput::html() const
                .arg(rows.size() - 1);
     out += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\" "
                           "style=\"border-collapse:collapse;border-color:#999\">");
-    const int widths[] = { 6, 14, 14, 8, 22, 36 }; // percent of the page
+    const int widths[] = { 7, 14, 14, 7, 21, 37 }; // percent of the page
     out += QStringLiteral("<thead><tr style=\"background:#dde\">");
     for (int c = 0; c < 6; ++c)
         out += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(widths[c]).arg(rows[0][c].toHtmlEscaped());
@@ -107,7 +110,28 @@ void ListOutput::printTo(QPagedPaintDevice* device) const
     font.setPointSize(10);
     document.setDefaultFont(font);
     document.setHtml(html());
-    document.print(device);
+    // Laid out on the paper itself rather than through QTextDocument::print, which puts a margin
+    // of its own inside the page margins and leaves a narrow table.
+    QPainter painter(device);
+    document.documentLayout()->setPaintDevice(device);
+    document.setDocumentMargin(0);
+    const QRectF paper = device->pageLayout().paintRectPixels(device->logicalDpiX());
+    const QFontMetricsF metrics(font, device);
+    const qreal footer = metrics.height() * 2;
+    const QSizeF body(paper.width(), paper.height() - footer);
+    document.setPageSize(body);
+    const int pages = document.pageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            device->newPage();
+        painter.save();
+        painter.translate(0, -page * body.height());
+        document.drawContents(&painter, QRectF(QPointF(0, page * body.height()), body));
+        painter.restore();
+        painter.setFont(font);
+        painter.drawText(QRectF(0, paper.height() - metrics.height(), paper.width(), metrics.height()),
+            Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页，共 %2 页").arg(page + 1).arg(pages));
+    }
 }
 
 void ListOutput::printPreview(QWidget* parent)

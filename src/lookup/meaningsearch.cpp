@@ -8,6 +8,7 @@
 #include <QSet>
 #include <algorithm>
 #include <future>
+#include <numeric>
 
 namespace MeaningSearch {
 
@@ -34,6 +35,11 @@ struct MeaningIndex::Entry
     int block = 0;
     int begin = 0; // where the explanation starts in its block
     int length = 0;
+    // The code, position and picture as stored (UTF-8), one after the other in `texts`.
+    int textBegin = 0;
+    int codeBytes = 0;
+    int positionBytes = 0;
+    int guidBytes = 0;
 };
 
 // The explanations lie end to end in blocks of about a million characters, lower-cased, each
@@ -45,42 +51,66 @@ struct MeaningIndex::Contents
     std::vector<Entry> entries; // in block order
     std::vector<QString> blocks;
     std::vector<int> blockFirstEntry;
+    QByteArray texts;
     QHash<int, QString> categories, bearingTypes, sources; // names, lower-cased
     qint64 dataVersion = 0;
+};
+
+// What one thread reads: the codes of one range of ids laid out as the index keeps them.
+struct MeaningIndex::Part
+{
+    std::vector<MeaningIndex::Entry> entries;
+    std::vector<QString> blocks;
+    std::vector<int> blockFirstEntry;
+    QByteArray texts;
+    std::vector<int> byCode; // the entries in code order
+};
+
+struct MeaningIndex::IdRange
+{
+    qint64 first = 1;
+    qint64 last = 0;
+    qint64 total = 1; // codes in the whole table, for the percentage done
+};
+
+// Code order as the database sorts the spellings: byte by byte, equal ones by id.
+struct MeaningIndex::CodeOrder
+{
+    const std::vector<Entry>& entries;
+    const QByteArray& texts;
+    QByteArrayView code(int e) const
+    {
+        const Entry& entry = entries[size_t(e)];
+        return QByteArrayView(texts).sliced(entry.textBegin, entry.codeBytes);
+    }
+    bool operator()(int a, int b) const
+    {
+        const int byBytes = code(a).compare(code(b));
+        return byBytes != 0 ? byBytes < 0 : entries[size_t(a)].id < entries[size_t(b)].id;
+    }
 };
 
 namespace {
 
 constexpr QChar Boundary = QChar(0x0001);
 constexpr qsizetype BlockChars = qsizetype(1) << 20;
-constexpr int ChunkRows = 1024;
+constexpr int ReportRows = 1024;
 
-// One stored row on its way into the index.
-struct Pending
+// Lower case one character at a time, in place. Chinese text is most of every explanation and
+// has no case; checking that first keeps the pass over 40 million characters short.
+QString lowered(QString text)
 {
-    MeaningIndex::Entry entry;
-    QString stored;
-    QString text;
-};
-
-// Rows read together; the threads opening their explanations take the next unopened one in turn.
-struct Chunk
-{
-    std::vector<Pending> rows;
-    std::atomic<size_t> next { 0 };
-};
-
-// An explanation that does not open is no match; it must not end the build.
-void openShare(const DescriptionReader& reader, Chunk& chunk)
-{
-    for (size_t k = chunk.next++; k < chunk.rows.size(); k = chunk.next++) {
-        Pending& row = chunk.rows[k];
-        try {
-            row.text = reader.open(row.stored).toLower();
-        } catch (const AppError&) {
+    QChar* c = text.data();
+    for (const QChar* end = c + text.size(); c != end; ++c) {
+        const char16_t u = c->unicode();
+        if (u < 0x80) {
+            if (u >= u'A' && u <= u'Z')
+                *c = QChar(char16_t(u + 32));
+        } else if (u < 0x3000 || (u >= 0xA640 && u < 0xA800) || u >= 0xFF00) {
+            *c = QChar(QChar::toLower(u));
         }
-        row.stored = QString();
     }
+    return text;
 }
 
 qint64 singleNumber(SqliteDatabase& db, const QString& sql)
@@ -95,7 +125,7 @@ QHash<int, QString> namesOf(SqliteDatabase& db, const QString& sql)
     QHash<int, QString> names;
     auto stmt = db.prepare(sql);
     while (stmt.step() == SqliteRowAvailable)
-        names.insert(stmt.columnInt(0), stmt.columnText(1).toLower());
+        names.insert(stmt.columnInt(0), lowered(stmt.columnText(1)));
     return names;
 }
 
@@ -170,105 +200,129 @@ void MeaningIndex::start()
     m_connection.reset();
     m_failure = nullptr;
     m_percent = 0;
+    m_rowsDone = 0;
     m_cancel = false;
     auto connection = m_db.connection().sibling();
     m_building = true;
     m_builder = std::thread(&MeaningIndex::build, this, std::move(connection));
 }
 
+// Reads the codes whose ids lie from `first` to `last`. The explanations are taken as the stored
+// bytes and opened straight away; one that does not open is no match, and must not end the build.
+void MeaningIndex::readPart(SqliteDatabase& db, const IdRange& range, Part& part)
+{
+    const DescriptionReader reader;
+    auto stmt = db.prepare(QStringLiteral("SELECT id_suffix, suffix_code, descriptions, id_brand, id_suffix_type, "
+                                          "id_product_type, id_suffix_origin, position, image_guid FROM t_suffixs "
+                                          "WHERE id_suffix BETWEEN ?1 AND ?2"));
+    stmt.bindInt64(1, range.first);
+    stmt.bindInt64(2, range.last);
+    int sinceReport = 0;
+    while (!m_cancel && stmt.step() == SqliteRowAvailable) {
+        Entry entry;
+        entry.id = stmt.columnInt64(0);
+        entry.textBegin = int(part.texts.size());
+        const auto addText = [&](int column) {
+            const QByteArrayView text = stmt.columnUtf8(column);
+            part.texts += text;
+            return int(text.size());
+        };
+        entry.codeBytes = addText(1);
+        entry.positionBytes = addText(7);
+        entry.guidBytes = addText(8);
+        QString text;
+        try {
+            text = lowered(reader.openBytes(stmt.columnUtf8(2)));
+        } catch (const AppError&) {
+        }
+        entry.brand = stmt.columnInt(3);
+        entry.category = stmt.columnInt(4);
+        entry.bearingType = stmt.columnInt(5);
+        entry.source = stmt.columnInt(6);
+        if (part.blocks.empty() || part.blocks.back().size() + text.size() + 1 > BlockChars) {
+            if (!part.blocks.empty())
+                part.blocks.back().squeeze();
+            part.blocks.emplace_back();
+            part.blocks.back().reserve(std::max(BlockChars, text.size() + 1));
+            part.blockFirstEntry.push_back(int(part.entries.size()));
+        }
+        QString& block = part.blocks.back();
+        entry.block = int(part.blocks.size()) - 1;
+        entry.begin = int(block.size());
+        entry.length = int(text.size());
+        block += text;
+        block += Boundary;
+        part.entries.push_back(entry);
+        if (++sinceReport == ReportRows) {
+            m_rowsDone += sinceReport;
+            sinceReport = 0;
+            m_percent = int(std::min<qint64>(99, m_rowsDone * 100 / range.total));
+        }
+    }
+    if (!part.blocks.empty())
+        part.blocks.back().squeeze();
+    part.byCode.resize(part.entries.size());
+    std::iota(part.byCode.begin(), part.byCode.end(), 0);
+    std::sort(part.byCode.begin(), part.byCode.end(), CodeOrder { part.entries, part.texts });
+}
+
 void MeaningIndex::build(std::unique_ptr<SqliteDatabase> connection)
 {
     auto contents = std::make_unique<Contents>();
     std::exception_ptr failure;
+    Part parts[2];
+    // Reading the file costs more than opening the explanations: with a second core, a second
+    // connection reads the upper half of the ids. It derives its key meanwhile, which takes a while.
+    // A change committed in between makes the halves disagree only until the next search, which
+    // sees the new data version and builds anew.
+    std::promise<IdRange> upperRange;
+    bool upperRangeGiven = false;
+    std::future<void> upper;
+    if (std::thread::hardware_concurrency() > 1) {
+        upper = std::async(std::launch::async,
+            [this, &parts, other = connection->sibling(), range = upperRange.get_future()]() mutable {
+                other->open();
+                SqliteTransaction transaction(*other);
+                readPart(*other, range.get(), parts[1]);
+            });
+    }
     try {
         SqliteDatabase& db = *connection;
         db.open();
-        // One read transaction: the codes, their order and the names as of one moment.
         SqliteTransaction transaction(db);
         contents->dataVersion = singleNumber(db, QStringLiteral("PRAGMA data_version"));
-        const qint64 total = std::max<qint64>(1, singleNumber(db, QStringLiteral("SELECT count(*) FROM t_suffixs")));
         contents->categories = namesOf(db, QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"));
         contents->bearingTypes
             = namesOf(db, QStringLiteral("SELECT id_product_type, product_type FROM t_product_type"));
         contents->sources = namesOf(db, QStringLiteral("SELECT id_suffix_origin, suffix_origin FROM t_suffix_origin"));
-        QHash<qint64, int> order;
-        order.reserve(int(total));
-        {
-            auto stmt = db.prepare(QStringLiteral("SELECT id_suffix FROM t_suffixs ORDER BY suffix_code"));
-            while (stmt.step() == SqliteRowAvailable)
-                order.insert(stmt.columnInt64(0), int(order.size()));
+        IdRange lower;
+        lower.first = singleNumber(db, QStringLiteral("SELECT min(id_suffix) FROM t_suffixs"));
+        lower.last = singleNumber(db, QStringLiteral("SELECT max(id_suffix) FROM t_suffixs"));
+        lower.total = std::max<qint64>(1, singleNumber(db, QStringLiteral("SELECT count(*) FROM t_suffixs")));
+        if (upper.valid()) {
+            IdRange range = lower;
+            lower.last = lower.first + (lower.last / 2 - lower.first / 2);
+            range.first = lower.last + 1;
+            upperRange.set_value(range);
+            upperRangeGiven = true;
         }
-
-        const DescriptionReader reader;
-        // A second core opens the explanations of one chunk while this thread reads the next,
-        // then both share what is left of it.
-        const bool twoThreads = std::thread::hardware_concurrency() > 1;
-        std::unique_ptr<DescriptionReader> helperReader;
-        if (twoThreads)
-            helperReader = std::make_unique<DescriptionReader>();
-        auto stmt = db.prepare(QStringLiteral("SELECT id_suffix, descriptions, id_brand, id_suffix_type, "
-                                              "id_product_type, id_suffix_origin FROM t_suffixs"));
-        // Once the statement is done it must not be stepped again: that would start it anew.
-        bool exhausted = false;
-        const auto readChunk = [&](Chunk& chunk) {
-            chunk.rows.clear();
-            chunk.next = 0;
-            while (chunk.rows.size() < size_t(ChunkRows) && !exhausted) {
-                if (stmt.step() != SqliteRowAvailable) {
-                    exhausted = true;
-                    break;
-                }
-                Pending row;
-                row.entry.id = stmt.columnInt64(0);
-                row.stored = stmt.columnText(1);
-                row.entry.brand = stmt.columnInt(2);
-                row.entry.category = stmt.columnInt(3);
-                row.entry.bearingType = stmt.columnInt(4);
-                row.entry.source = stmt.columnInt(5);
-                row.entry.order = order.value(row.entry.id, int(order.size()));
-                chunk.rows.push_back(std::move(row));
-            }
-        };
-        Chunk chunks[2];
-        int current = 0;
-        readChunk(chunks[current]);
-        qint64 done = 0;
-        while (!chunks[current].rows.empty() && !m_cancel) {
-            Chunk& now = chunks[current];
-            std::future<void> helper;
-            if (twoThreads)
-                helper = std::async(std::launch::async, [&] { openShare(*helperReader, now); });
-            readChunk(chunks[1 - current]);
-            openShare(reader, now);
-            if (helper.valid())
-                helper.get();
-            for (Pending& row : now.rows) {
-                if (contents->blocks.empty()
-                    || contents->blocks.back().size() + row.text.size() + 1 > BlockChars) {
-                    if (!contents->blocks.empty())
-                        contents->blocks.back().squeeze();
-                    contents->blocks.emplace_back();
-                    contents->blocks.back().reserve(std::max(BlockChars, row.text.size() + 1));
-                    contents->blockFirstEntry.push_back(int(contents->entries.size()));
-                }
-                QString& block = contents->blocks.back();
-                row.entry.block = int(contents->blocks.size()) - 1;
-                row.entry.begin = int(block.size());
-                row.entry.length = int(row.text.size());
-                block += row.text;
-                block += Boundary;
-                contents->entries.push_back(row.entry);
-            }
-            done += qint64(now.rows.size());
-            m_percent = int(std::min<qint64>(99, done * 100 / total));
-            current = 1 - current;
-        }
-        if (!contents->blocks.empty())
-            contents->blocks.back().squeeze();
-        contents->entries.shrink_to_fit();
+        readPart(db, lower, parts[0]);
+        if (upper.valid())
+            upper.get();
         transaction.commit();
+        joinParts(parts, *contents);
     } catch (...) {
         failure = std::current_exception();
+        // The other thread reads into `parts` and must end before they go.
+        m_cancel = true;
+        if (!upperRangeGiven && upper.valid())
+            upperRange.set_value(IdRange());
+        if (upper.valid()) {
+            try {
+                upper.get();
+            } catch (...) {
+            }
+        }
     }
     std::lock_guard lock(m_mutex);
     m_building = false;
@@ -282,7 +336,39 @@ void MeaningIndex::build(std::unique_ptr<SqliteDatabase> connection)
     m_done.notify_all();
 }
 
-std::vector<qint64> MeaningIndex::find(const QString& key, int brand, const std::function<void(int)>& waiting)
+// The parts one after the other, and each code's place in code order, merged from theirs.
+void MeaningIndex::joinParts(Part (&parts)[2], Contents& contents)
+{
+    contents.entries.reserve(parts[0].entries.size() + parts[1].entries.size());
+    std::vector<int> byCode[2];
+    for (int p = 0; p < 2; ++p) {
+        Part& part = parts[p];
+        const int firstEntry = int(contents.entries.size());
+        const int firstBlock = int(contents.blocks.size());
+        const int textOffset = int(contents.texts.size());
+        for (Entry entry : part.entries) {
+            entry.block += firstBlock;
+            entry.textBegin += textOffset;
+            contents.entries.push_back(entry);
+        }
+        contents.texts += part.texts;
+        for (QString& block : part.blocks)
+            contents.blocks.push_back(std::move(block));
+        for (const int first : part.blockFirstEntry)
+            contents.blockFirstEntry.push_back(firstEntry + first);
+        byCode[p] = std::move(part.byCode);
+        for (int& e : byCode[p])
+            e += firstEntry;
+        part = Part();
+    }
+    std::vector<int> merged(contents.entries.size());
+    std::merge(byCode[0].begin(), byCode[0].end(), byCode[1].begin(), byCode[1].end(), merged.begin(),
+        CodeOrder { contents.entries, contents.texts });
+    for (size_t k = 0; k < merged.size(); ++k)
+        contents.entries[size_t(merged[k])].order = int(k);
+}
+
+std::vector<MeaningIndex::Found> MeaningIndex::find(const QString& key, int brand, const std::function<void(int)>& waiting)
 {
     start();
     for (;;) {
@@ -307,7 +393,7 @@ std::vector<qint64> MeaningIndex::find(const QString& key, int brand, const std:
         return {};
 
     const Contents& c = *m_contents;
-    const QString needle = key.toLower();
+    const QString needle = lowered(key);
     if (needle.isEmpty() || needle.contains(Boundary))
         return {};
     std::vector<Hit> hits;
@@ -360,9 +446,20 @@ std::vector<qint64> MeaningIndex::find(const QString& key, int brand, const std:
             return a.first < b.first;
         return c.entries[size_t(a.entry)].order < c.entries[size_t(b.entry)].order;
     });
-    std::vector<qint64> ids;
-    ids.reserve(hits.size());
-    for (const Hit& hit : hits)
-        ids.push_back(c.entries[size_t(hit.entry)].id);
-    return ids;
+    std::vector<Found> found;
+    found.reserve(hits.size());
+    for (const Hit& hit : hits) {
+        const Entry& entry = c.entries[size_t(hit.entry)];
+        const char* text = c.texts.constData() + entry.textBegin;
+        Found row;
+        row.id = entry.id;
+        row.code = QString::fromUtf8(text, entry.codeBytes);
+        row.brand = entry.brand;
+        row.position = QString::fromUtf8(text + entry.codeBytes, entry.positionBytes);
+        row.category = entry.category;
+        row.bearingType = entry.bearingType;
+        row.imageGuid = QString::fromUtf8(text + entry.codeBytes + entry.positionBytes, entry.guidBytes);
+        found.push_back(std::move(row));
+    }
+    return found;
 }

@@ -22,7 +22,8 @@ bool isMeaningKey(const QString& key);
 
 } // namespace MeaningSearch
 
-// Every explanation decrypted once, held in memory only, and searched there. It is built on a
+// Every explanation decrypted once, held in memory only, and searched there; with each, what a
+// list shows of its code, so that a large result is listed without reading the file again. It is built on a
 // thread of its own over a second connection, so the window stays responsive meanwhile. A change
 // committed to the file since the build is noticed at the next search, which builds anew.
 class MeaningIndex
@@ -40,15 +41,30 @@ public:
     // bearing type name, then the more often and the earlier the explanation uses the key, then
     // code order; a match in the source name alone comes last. Waits for the build first, calling
     // `waiting` with the percentage done every few dozen milliseconds.
-    std::vector<qint64> find(const QString& key, int brand, const std::function<void(int)>& waiting = {});
+    struct Found
+    {
+        qint64 id = 0;
+        QString code;
+        int brand = 0;
+        QString position;
+        int category = 0;
+        int bearingType = 0;
+        QString imageGuid;
+    };
+    std::vector<Found> find(const QString& key, int brand, const std::function<void(int)>& waiting = {});
     // Codes indexed, for the benchmark.
     int size() const;
 
     struct Entry;
     struct Contents;
+    struct Part;
+    struct IdRange;
+    struct CodeOrder;
 
 private:
     void build(std::unique_ptr<SqliteDatabase> connection);
+    void readPart(SqliteDatabase& db, const IdRange& range, Part& part);
+    static void joinParts(Part (&parts)[2], Contents& contents);
     void join();
     bool isCurrent();
 
@@ -61,5 +77,6 @@ private:
     bool m_building = false;
     std::exception_ptr m_failure;
     std::atomic<int> m_percent { 0 };
+    std::atomic<qint64> m_rowsDone { 0 };
     std::atomic<bool> m_cancel { false };
 };

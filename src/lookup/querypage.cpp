@@ -315,7 +315,7 @@ void QueryPage::search()
 
     const bool allBrands = m_cbbBrand->currentIndex() < 1;
     const bool byMeaning = MeaningSearch::isMeaningKey(key);
-    std::vector<qint64> ranked;
+    std::vector<MeaningIndex::Found> ranked;
     if (byMeaning)
         ranked = rankByMeaning(key, allBrands ? 0 : m_cbbBrand->currentData().toInt());
     CodeListView::UpdateScope update(m_codeList);
@@ -398,7 +398,7 @@ void QueryPage::copyNewGuid()
     RecordCommands::copyNewGuid();
 }
 
-std::vector<qint64> QueryPage::rankByMeaning(const QString& key, int brand)
+std::vector<MeaningIndex::Found> QueryPage::rankByMeaning(const QString& key, int brand)
 {
     if (!m_meaningIndex) {
         if (!m_ownIndex)
@@ -414,20 +414,24 @@ std::vector<qint64> QueryPage::rankByMeaning(const QString& key, int brand)
     });
 }
 
-void QueryPage::fillRanked(const std::vector<qint64>& ids)
+void QueryPage::fillRanked(const std::vector<MeaningIndex::Found>& found)
 {
-    m_db.connection().execute(HitsTableSql);
-    {
-        SqliteTransaction transaction(m_db.connection());
-        auto insert = m_db.connection().prepare(QStringLiteral("INSERT INTO temp.search_hits (id) VALUES (?)"));
-        for (const qint64 id : ids) {
-            insert.bindInt64(1, id);
-            insert.step();
-            insert.reset();
-        }
-        transaction.commit();
+    // The index holds what the rows show, as of this search: no second pass over the file.
+    RowNames names(m_db);
+    std::vector<CodeListRow> rows;
+    rows.reserve(found.size());
+    for (const MeaningIndex::Found& f : found) {
+        CodeListRow row;
+        row.idSuffix = f.id;
+        row.code = f.code;
+        row.brand = names.brand(f.brand);
+        row.position = f.position;
+        row.category = names.category(f.category);
+        row.bearingType = names.bearingType(f.bearingType);
+        row.imageGuid = f.imageGuid;
+        rows.push_back(std::move(row));
     }
-    fillHits();
+    fillRows(m_codeList, std::move(rows));
 }
 
 void QueryPage::fillHits()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meaningsearch.h"
+
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -15,7 +17,7 @@ class QTabWidget;
 class QToolButton;
 class CodeDetailsPanel;
 class CodeListView;
-class MeaningIndex;
+
 
 // The keyword query page: a key, a brand and a mode find codes; the list shows them with the
 // selected code's details below.
@@ -110,8 +112,8 @@ private:
     void loadFirstList();
     void buildDecodeMode();
     void refreshOnShow();
-    std::vector<qint64> rankByMeaning(const QString& key, int brand);
-    void fillRanked(const std::vector<qint64>& ids);
+    std::vector<MeaningIndex::Found> rankByMeaning(const QString& key, int brand);
+    void fillRanked(const std::vector<MeaningIndex::Found>& found);
     void fillHits();
     void askForKey();
     void brandPicked();
