@@ -360,6 +360,18 @@ private slots:
         // The decoded columns are still all there before the two new ones.
         QCOMPARE(rows.at(1).first(), QStringLiteral("6205-2RS1/C3"));
         QCOMPARE(rows.at(0).size(), rows.at(1).size());
+
+        if (qEnvironmentVariableIsSet("KV_EQUIVALENTS_BATCH_SCREENSHOT")) {
+            form.memInput()->setPlainText(QStringLiteral("6205-2RS1/C3\n6206-2Z\n6205-2RSL\n6308/C3\n32210 J2/Q\n"
+                                                       "22220 EK/C3\n1205 ETN9\nW 6004-2Z"));
+            form.resize(1240, 620);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.decodeAll();
+            table->selectRow(0);
+            QTest::qWait(50);
+            QVERIFY(form.grab().save(qEnvironmentVariable("KV_EQUIVALENTS_BATCH_SCREENSHOT")));
+        }
     }
 
     void commandLineWithoutDatabase()
