@@ -169,6 +169,7 @@ private slots:
         // the Japanese makers and TIMKEN write the lubrication groove before the clearance.
         row("clearance before a set at SKF", "7205BDBC3", "NSK", "SKF", "7205 B/C3DB");
         row("precision before a set at SKF", "7205BDBP6", "NSK", "SKF", "7205 B/P6DB");
+        row("precision and clearance joined at SKF", "6205C3P6", "NSK", "SKF", "6205/P63");
         row("groove after clearance at SKF", "22210KW33C3", "TIMKEN", "SKF", "22210 K/C3W33");
         row("groove before clearance at NACHI", "22220 K/C3W33", "SKF", "NACHI", "22220KW33C3");
         row("groove before clearance at KOYO", "22220 K/C3W33", "SKF", "KOYO", "22220KW33C3");
