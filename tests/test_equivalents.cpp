@@ -145,6 +145,35 @@ private slots:
         row("vibration group abroad", "6205-2RS/Z2", "GB/T 272", "SKF", "6205-2RS1", "无对应代码：/Z2");
         row("unknown text named apart", "6205-2RS1/C3#", "SKF", "NSK", "6205DDUC3", "未识别：#");
         row("vibration group nationally", "6205-2RS/Z2", "GB/T 272", "ZWZ", "6205-2RS/Z2");
+        // Polyamide cages: the same material and guidance carry one key, a window cage or a cage
+        // named only by its resin another.
+        row("glass-fibre polyamide cage at SKF", "1205-K-TVH-C3", "FAG", "SKF", "1205 KTN9/C3");
+        row("window cage at SKF", "7205-B-TVP", "FAG", "SKF", "7205 BP");
+        row("resin cage and design apart at NTN", "NU206ET", "NSK", "NTN", "NU206ET2");
+        row("resin cage and design as one code at NSK", "NU206ET2", "NTN", "NSK", "NU206ET");
+        row("resin cage only close to a window cage", "NU206ET", "NSK", "FAG", "NU206-E",
+            "无对应代码：ET（聚酰胺树脂保持架（型录未注明玻璃纤维增强和引导方式，结构随轴承类型而定）；相近：TVP2，");
+        row("polyamide cage without counterpart", "1205-K-TVH-C3", "FAG", "NSK", "1205KC3",
+            "无对应代码：TVH（玻璃纤维增强聚酰胺 66 实体保持架，滚动体引导）");
+        // Needle roller bearings: machined-ring and drawn-cup seals are written differently.
+        row("machined-ring seals at IKO", "NA4905-2RSR", "INA", "IKO", "NA4905UU");
+        row("one machined-ring seal at INA", "NA4905U", "IKO", "INA", "NA4905-RSR");
+        row("drawn-cup seals at NTN", "HK2016-2RS", "INA", "NTN", "HK2016LL");
+        row("drawn-cup seals at INA", "HK2020LL", "NTN", "INA", "HK2020-2RS");
+        row("drawn-cup seals only close to machined-ring seals", "HK2020LL", "NTN", "IKO", "HK2020",
+            "无对应代码：LL（冲压外圈滚针轴承两面接触式密封圈；相近：UU，");
+        row("double row of needles", "HK2030ZW", "NTN", "INA", "HK2030-ZW");
+        row("needle seals without counterpart", "NA4905-2RSR", "INA", "KOYO", "NA4905",
+            "无对应代码：2RSR（两面接触式橡胶密封圈）");
+        // The order of the groups: SKF puts clearance before sets, stabilisation and lubrication;
+        // the Japanese makers and TIMKEN write the lubrication groove before the clearance.
+        row("clearance before a set at SKF", "7205BDBC3", "NSK", "SKF", "7205 B/C3DB");
+        row("precision before a set at SKF", "7205BDBP6", "NSK", "SKF", "7205 B/P6DB");
+        row("precision and clearance joined at SKF", "6205C3P6", "NSK", "SKF", "6205/P63");
+        row("groove after clearance at SKF", "22210KW33C3", "TIMKEN", "SKF", "22210 K/C3W33");
+        row("groove before clearance at NACHI", "22220 K/C3W33", "SKF", "NACHI", "22220KW33C3");
+        row("groove before clearance at KOYO", "22220 K/C3W33", "SKF", "KOYO", "22220KW33C3");
+        row("stabilised last at TIMKEN", "22220 K/C3S1W33", "SKF", "TIMKEN", "22220KW33C3S1");
     }
 
     void writesAtOtherMakers()
@@ -332,6 +361,18 @@ private slots:
         // The decoded columns are still all there before the two new ones.
         QCOMPARE(rows.at(1).first(), QStringLiteral("6205-2RS1/C3"));
         QCOMPARE(rows.at(0).size(), rows.at(1).size());
+
+        if (qEnvironmentVariableIsSet("KV_EQUIVALENTS_BATCH_SCREENSHOT")) {
+            form.memInput()->setPlainText(QStringLiteral("6205-2RS1/C3\n6206-2Z\n6205-2RSL\n6308/C3\n32210 J2/Q\n"
+                                                       "22220 EK/C3\n1205 ETN9\nW 6004-2Z"));
+            form.resize(1240, 620);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.decodeAll();
+            table->selectRow(0);
+            QTest::qWait(50);
+            QVERIFY(form.grab().save(qEnvironmentVariable("KV_EQUIVALENTS_BATCH_SCREENSHOT")));
+        }
     }
 
     void commandLineWithoutDatabase()

@@ -25,7 +25,7 @@ namespace {
         static const QList<WritingRule> table {
             { QStringLiteral("SKF"), QStringLiteral(" "), FirstSuffixJoin::DashBeforeSeal, QString(),
                 words("precision clearance vibration stabilised lubrication set"), words("Q W33"),
-                words("design angle bore seal shield snapring cage precision set clearance vibration stabilised "
+                words("design angle bore seal shield snapring cage precision clearance vibration set stabilised "
                       "lubrication") },
             { QStringLiteral("FAG"), QString(), FirstSuffixJoin::Dash, QStringLiteral("-"), {}, {},
                 words("design angle bore seal shield snapring cage precision clearance stabilised lubrication set") },
@@ -36,9 +36,9 @@ namespace {
             { QStringLiteral("NTN"), QString(), FirstSuffixJoin::None, QString(), words("lubrication"), {},
                 words("design angle cage seal shield snapring bore set clearance precision stabilised lubrication") },
             { QStringLiteral("KOYO"), QString(), FirstSuffixJoin::DashBeforeDigit, QString(), {}, {},
-                words("design angle cage seal shield snapring bore set clearance precision stabilised lubrication") },
+                words("design angle cage seal shield snapring bore lubrication set clearance precision stabilised") },
             { QStringLiteral("NACHI"), QString(), FirstSuffixJoin::DashBeforeDigit, QString(), {}, {},
-                words("design angle cage seal shield snapring bore set clearance precision stabilised lubrication") },
+                words("design angle cage seal shield snapring bore lubrication set clearance precision stabilised") },
             { QStringLiteral("TIMKEN"), QString(), FirstSuffixJoin::None, QString(), {}, {},
                 words("bore design cage lubrication clearance precision stabilised") },
             { QStringLiteral("IKO"), QString(), FirstSuffixJoin::None, QString(), {}, {},
