@@ -36,6 +36,8 @@ namespace {
 QString Equivalent::notes() const
 {
     QStringList parts;
+    if (!caution.isEmpty())
+        parts << caution;
     if (!missing.isEmpty())
         parts << QStringLiteral("无对应代码：") + missing.join(QStringLiteral("；"));
     if (!unknown.isEmpty())
@@ -227,6 +229,11 @@ Equivalent EquivalentFinder::equivalent(const Decoder::Decoding& decoding, const
     if (basic.isEmpty()) {
         out.unknown.prepend(QStringLiteral("没有找到基本代号"));
         return out;
+    }
+    for (const QString& series : rule->otherSeries) {
+        if (basic.startsWith(series, Qt::CaseInsensitive) && basic.size() > series.size()
+            && basic.at(series.size()).isDigit())
+            out.caution = rule->otherSeriesNote;
     }
 
     // Every key the designation asks for, in its order, and which typed code asked for it.

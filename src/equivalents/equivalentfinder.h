@@ -24,8 +24,12 @@ struct Equivalent
     // "2RSL（两面低摩擦轻接触式橡胶密封圈；相近：LLB，…）".
     QStringList missing;
     QStringList unknown; // text of the typed designation that no code explains, or why nothing was written
-    bool complete() const { return !designation.isEmpty() && missing.isEmpty() && unknown.isEmpty(); }
-    // "无对应代码：…；…" and "未识别：…", empty when complete.
+    QString caution; // why the designation written is not the maker's own, when it is not
+    bool complete() const
+    {
+        return !designation.isEmpty() && missing.isEmpty() && unknown.isEmpty() && caution.isEmpty();
+    }
+    // The caution, "无对应代码：…；…" and "未识别：…", empty when complete.
     QString notes() const;
 };
 

@@ -25,6 +25,10 @@ struct WritingRule
     QStringList slashFamilies;
     QStringList slashCodes;
     QStringList order; // families in the order the maker writes them; others go last
+    // Series of basic designations the maker sells under designations of its own: a basic
+    // designation that starts with one of them and then a digit is not copied as if it were theirs.
+    QStringList otherSeries;
+    QString otherSeriesNote;
 };
 
 // The rule for a brand (letter case ignored), or nullptr.
