@@ -16,6 +16,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QUuid>
+#include <limits>
 
 namespace {
 
@@ -348,32 +350,57 @@ private slots:
         QVERIFY(Dialogs::takeMessages().isEmpty());
     }
 
-    // Codes at both ends of a wide range of ids are all found, in code order, and each row found by
-    // meaning shows what the same row found by its code shows.
+    // However the ids lie (the index reads them in two ranges), every code is found, in code order,
+    // and each row found by meaning shows what the same row found by its code shows.
+    void meaningSearchRowsAsByCode_data()
+    {
+        QTest::addColumn<QList<qint64>>("ids"); // of 2RS, E and HT, in that order; 0 leaves the code out
+        const qint64 top = std::numeric_limits<qint64>::max();
+        QTest::newRow("both ends of a wide range") << QList<qint64> { qint64(1) << 40, 2, 1 };
+        QTest::newRow("neighbours") << QList<qint64> { 5, 4, 6 };
+        QTest::newRow("a single code") << QList<qint64> { 0, 3, 0 };
+        QTest::newRow("top of the range") << QList<qint64> { top, top - 1, top - 2 };
+        QTest::newRow("below zero") << QList<qint64> { -7, 0, 9 };
+    }
+
     void meaningSearchRowsAsByCode()
     {
+        QFETCH(QList<qint64>, ids);
         Fixture fx;
         fx.create();
         const Kinds k(fx);
         const QString hot = QStringLiteral("耐高温，");
-        fx.code(QStringLiteral("HT"), hot + QStringLiteral("润滑脂。"), k.skf, QStringLiteral("后缀"), k.other, k.ball, k.book);
-        fx.code(QStringLiteral("E"), hot + QStringLiteral("加强型。"), k.fag, QStringLiteral("前缀"), k.other, k.roller, k.book);
-        const int far = fx.code(QStringLiteral("2RS"), hot + QStringLiteral("密封圈。"), k.fag, QStringLiteral("后缀"),
-            k.seal, k.ball, k.book);
+        const int made[] = {
+            fx.code(QStringLiteral("2RS"), hot + QStringLiteral("密封圈。"), k.fag, QStringLiteral("后缀"), k.seal, k.ball, k.book),
+            fx.code(QStringLiteral("E"), hot + QStringLiteral("加强型。"), k.fag, QStringLiteral("前缀"), k.other, k.roller, k.book),
+            fx.code(QStringLiteral("HT"), hot + QStringLiteral("润滑脂。"), k.skf, QStringLiteral("后缀"), k.other, k.ball, k.book),
+        };
         Page p(fx);
-        auto move = fx.dm().connection().prepare(
-            QStringLiteral("UPDATE t_suffixs SET id_suffix = ?, image_guid = ? WHERE id_suffix = ?"));
-        move.bindInt64(1, qint64(1) << 40);
-        move.bindText(2, QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
-        move.bindInt(3, far);
-        move.step();
+        SqliteDatabase& db = fx.dm().connection();
+        // Out of the way first, so that no new id meets an old one.
+        db.execute(QStringLiteral("UPDATE t_suffixs SET id_suffix = id_suffix + 1000000"));
+        QStringList expected;
+        for (int c = 0; c < 3; ++c) {
+            auto move = db.prepare(ids[c] == 0
+                    ? QStringLiteral("DELETE FROM t_suffixs WHERE id_suffix = ?3")
+                    : QStringLiteral("UPDATE t_suffixs SET id_suffix = ?1, image_guid = ?2 WHERE id_suffix = ?3"));
+            if (ids[c] != 0) {
+                move.bindInt64(1, ids[c]);
+                move.bindText(2, QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+                expected << (QStringList { "2RS", "E", "HT" }).at(c);
+            }
+            move.bindInt64(3, made[c] + 1000000);
+            move.step();
+        }
         p.run(QStringLiteral("耐高温"));
-        QCOMPARE(p.column(1), (QStringList { "2RS", "E", "HT" }));
+        QCOMPARE(p.column(1), expected);
         std::vector<CodeListRow> byMeaning;
         for (int r = 0; r < p.list->rowCount(); ++r)
             byMeaning.push_back(p.list->node(r));
         p.exact->setChecked(true);
         for (const CodeListRow& found : byMeaning) {
+            QVERIFY(ids.contains(found.idSuffix));
+            QVERIFY(!found.imageGuid.isEmpty());
             p.run(found.code);
             QCOMPARE(p.list->rowCount(), 1);
             const CodeListRow& byCode = p.list->node(0);
@@ -384,8 +411,6 @@ private slots:
             QCOMPARE(found.bearingType, byCode.bearingType);
             QCOMPARE(found.imageGuid, byCode.imageGuid);
         }
-        QCOMPARE(byMeaning.front().idSuffix, qint64(1) << 40);
-        QVERIFY(!byMeaning.front().imageGuid.isEmpty());
     }
 
     // A key that finds nothing and looks like a whole designation is offered to the decoder.

@@ -278,15 +278,15 @@ void MeaningIndex::build(std::unique_ptr<SqliteDatabase> connection)
     std::promise<IdRange> upperRange;
     bool upperRangeGiven = false;
     std::future<void> upper;
-    if (std::thread::hardware_concurrency() > 1) {
-        upper = std::async(std::launch::async,
-            [this, &parts, other = connection->sibling(), range = upperRange.get_future()]() mutable {
-                other->open();
-                SqliteTransaction transaction(*other);
-                readPart(*other, range.get(), parts[1]);
-            });
-    }
     try {
+        if (std::thread::hardware_concurrency() > 1) {
+            upper = std::async(std::launch::async,
+                [this, &parts, other = connection->sibling(), range = upperRange.get_future()]() mutable {
+                    other->open();
+                    SqliteTransaction transaction(*other);
+                    readPart(*other, range.get(), parts[1]);
+                });
+        }
         SqliteDatabase& db = *connection;
         db.open();
         SqliteTransaction transaction(db);
@@ -300,9 +300,13 @@ void MeaningIndex::build(std::unique_ptr<SqliteDatabase> connection)
         lower.last = singleNumber(db, QStringLiteral("SELECT max(id_suffix) FROM t_suffixs"));
         lower.total = std::max<qint64>(1, singleNumber(db, QStringLiteral("SELECT count(*) FROM t_suffixs")));
         if (upper.valid()) {
-            IdRange range = lower;
-            lower.last = lower.first + (lower.last / 2 - lower.first / 2);
-            range.first = lower.last + 1;
+            IdRange range; // nothing, unless there are two ids to split between
+            range.total = lower.total;
+            if (lower.last > lower.first) {
+                range.last = lower.last;
+                lower.last = lower.first + (lower.last / 2 - lower.first / 2);
+                range.first = lower.last + 1;
+            }
             upperRange.set_value(range);
             upperRangeGiven = true;
         }
