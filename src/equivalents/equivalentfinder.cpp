@@ -230,11 +230,7 @@ Equivalent EquivalentFinder::equivalent(const Decoder::Decoding& decoding, const
         out.unknown.prepend(QStringLiteral("没有找到基本代号"));
         return out;
     }
-    for (const QString& series : rule->otherSeries) {
-        if (basic.startsWith(series, Qt::CaseInsensitive) && basic.size() > series.size()
-            && basic.at(series.size()).isDigit())
-            out.caution = rule->otherSeriesNote;
-    }
+    out.caution = otherSeriesNote(out.brand, basic);
 
     // Every key the designation asks for, in its order, and which typed code asked for it.
     QStringList needed;

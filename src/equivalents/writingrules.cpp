@@ -42,8 +42,7 @@ namespace {
             { QStringLiteral("TIMKEN"), QString(), FirstSuffixJoin::None, QString(), {}, {},
                 words("bore design cage lubrication clearance precision stabilised") },
             { QStringLiteral("IKO"), QString(), FirstSuffixJoin::None, QString(), {}, {},
-                words("design seal cage clearance precision"), words("HK BK"),
-                QStringLiteral("IKO 冲压外圈滚针轴承不用 HK/BK 基本代号（另有 TA、TLA 等系列），须按尺寸另查") },
+                words("design seal cage clearance precision") },
             national(QStringLiteral("GB/T 272")),
             national(QStringLiteral("ZWZ")),
             national(QStringLiteral("HRB")),
@@ -52,7 +51,37 @@ namespace {
         return table;
     }
 
+    struct OtherSeries
+    {
+        QString brand;
+        QStringList series;
+        QString note;
+    };
+
+    const QList<OtherSeries>& otherSeries()
+    {
+        static const QList<OtherSeries> table {
+            { QStringLiteral("IKO"), words("HK BK"),
+                QStringLiteral("IKO 冲压外圈滚针轴承不用 HK/BK 基本代号（另有 TA、TLA 等系列），须按尺寸另查") },
+        };
+        return table;
+    }
+
 } // namespace
+
+QString otherSeriesNote(const QString& brand, const QString& basic)
+{
+    for (const OtherSeries& row : otherSeries()) {
+        if (row.brand.compare(brand.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString& series : row.series) {
+            if (basic.startsWith(series, Qt::CaseInsensitive) && basic.size() > series.size()
+                && basic.at(series.size()).isDigit())
+                return row.note;
+        }
+    }
+    return QString();
+}
 
 const WritingRule* writingRule(const QString& brand)
 {

@@ -25,14 +25,14 @@ struct WritingRule
     QStringList slashFamilies;
     QStringList slashCodes;
     QStringList order; // families in the order the maker writes them; others go last
-    // Series of basic designations the maker sells under designations of its own: a basic
-    // designation that starts with one of them and then a digit is not copied as if it were theirs.
-    QStringList otherSeries;
-    QString otherSeriesNote;
 };
 
 // The rule for a brand (letter case ignored), or nullptr.
 const WritingRule* writingRule(const QString& brand);
+
+// Why a basic designation is not the brand's own, when the brand sells that series under basic
+// designations of its own (a series, then a digit); else empty.
+QString otherSeriesNote(const QString& brand, const QString& basic);
 
 // "clearance" for "clearance.C3", "seal" for "seal.contact.both".
 QString keyFamily(const QString& key);
