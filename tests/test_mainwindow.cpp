@@ -889,7 +889,10 @@ private slots:
             }
         }
         QVERIFY2(checked > 20, qPrintable(QString::number(checked))); // the pages' captions were really looked at
-        QVERIFY(Dialogs::takeMessages().isEmpty());
+        const auto messages = Dialogs::takeMessages();
+        QVERIFY2(messages.isEmpty(),
+            qPrintable(messages.isEmpty() ? QString()
+                                          : messages.first().caption + QStringLiteral(": ") + messages.first().text));
     }
 };
 

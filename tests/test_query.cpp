@@ -1,7 +1,9 @@
 #include "codelist/codedetailspanel.h"
 #include "codelist/codelistview.h"
 #include "data/codedatabase.h"
+#include "data/errors.h"
 #include "fixture.h"
+#include "lookup/meaningsearch.h"
 #include "lookup/querypage.h"
 #include "testmain.h"
 
@@ -10,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -17,7 +20,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUuid>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -348,6 +353,44 @@ private slots:
         p.run(QStringLiteral("防尘盖"));
         QCOMPARE(p.column(1), (QStringList { "2Z", "C3", "C3" }));
         QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    // Saving while the index is read in the background neither fails nor waits for the whole
+    // read: the index's readers give way to a writer, and the search that follows finds every code,
+    // none twice, though each reader reads its half in more than one run.
+    void savingWhileTheIndexBuilds()
+    {
+        Fixture fx;
+        fx.create();
+        const Kinds k(fx);
+        fx.db().execute(QStringLiteral("BEGIN;"));
+        const int codes = 9000;
+        for (int c = 0; c < codes; ++c)
+            fx.code(QStringLiteral("T%1").arg(c), QStringLiteral("耐高温，第 %1 号。").arg(c), k.fag,
+                QStringLiteral("后缀"), k.other, k.ball, k.book);
+        fx.db().execute(QStringLiteral("COMMIT;"));
+        CodeDatabase& dm = fx.open();
+        for (int round = 0; round < 8; ++round) {
+            MeaningIndex index(dm);
+            index.start();
+            int writes = 0;
+            try {
+                // A write every few milliseconds, as a user could not; each waits for the readers.
+                for (; writes < 2000 && !index.isReady(); ++writes) {
+                    dm.setSetting(
+                        QStringLiteral("PROMPT_BEFORE_EXIT"), writes % 2 ? QStringLiteral("-1") : QStringLiteral("0"));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            } catch (const AppError& e) {
+                QFAIL(qPrintable(QStringLiteral("write %1 of round %2: %3").arg(writes).arg(round).arg(e.message())));
+            }
+            const auto found = index.find(QStringLiteral("耐高温"), 0);
+            QSet<qint64> ids;
+            for (const MeaningIndex::Found& f : found)
+                ids.insert(f.id);
+            QCOMPARE(int(found.size()), codes);
+            QCOMPARE(int(ids.size()), codes);
+        }
     }
 
     // However the ids lie (the index reads them in two ranges), every code is found, in code order,

@@ -95,6 +95,7 @@ namespace {
 constexpr QChar Boundary = QChar(0x0001);
 constexpr qsizetype BlockChars = qsizetype(1) << 20;
 constexpr int ReportRows = 1024;
+constexpr int RunRows = 4096; // codes read in one read transaction
 
 // Lower case one character at a time, in place. Chinese text is most of every explanation and
 // has no case; checking that first keeps the pass over 40 million characters short.
@@ -207,57 +208,83 @@ void MeaningIndex::start()
     m_builder = std::thread(&MeaningIndex::build, this, std::move(connection));
 }
 
+namespace {
+
+// One code of a run, laid out as the index keeps it.
+void readEntry(const SqliteStatement& stmt, const DescriptionReader& reader, MeaningIndex::Part& part)
+{
+    using Entry = MeaningIndex::Entry;
+    Entry entry;
+    entry.id = stmt.columnInt64(0);
+    entry.textBegin = int(part.texts.size());
+    const auto addText = [&](int column) {
+        const QByteArrayView text = stmt.columnUtf8(column);
+        part.texts += text;
+        return int(text.size());
+    };
+    entry.codeBytes = addText(1);
+    entry.positionBytes = addText(7);
+    entry.guidBytes = addText(8);
+    QString text;
+    try {
+        text = lowered(reader.openBytes(stmt.columnUtf8(2)));
+    } catch (const AppError&) {
+    }
+    entry.brand = stmt.columnInt(3);
+    entry.category = stmt.columnInt(4);
+    entry.bearingType = stmt.columnInt(5);
+    entry.source = stmt.columnInt(6);
+    if (part.blocks.empty() || part.blocks.back().size() + text.size() + 1 > BlockChars) {
+        if (!part.blocks.empty())
+            part.blocks.back().squeeze();
+        part.blocks.emplace_back();
+        part.blocks.back().reserve(std::max(BlockChars, text.size() + 1));
+        part.blockFirstEntry.push_back(int(part.entries.size()));
+    }
+    QString& block = part.blocks.back();
+    entry.block = int(part.blocks.size()) - 1;
+    entry.begin = int(block.size());
+    entry.length = int(text.size());
+    block += text;
+    block += Boundary;
+    part.entries.push_back(entry);
+}
+
+} // namespace
+
 // Reads the codes whose ids lie from `first` to `last`. The explanations are taken as the stored
 // bytes and opened straight away; one that does not open is no match, and must not end the build.
+// The read goes in runs of a few thousand codes, each a read transaction of its own: the file has
+// either readers or one writer, and a code or setting saved meanwhile must wait for one run only,
+// never for the whole read nor for the other reader.
 void MeaningIndex::readPart(SqliteDatabase& db, const IdRange& range, Part& part)
 {
     const DescriptionReader reader;
     auto stmt = db.prepare(QStringLiteral("SELECT id_suffix, suffix_code, descriptions, id_brand, id_suffix_type, "
                                           "id_product_type, id_suffix_origin, position, image_guid FROM t_suffixs "
-                                          "WHERE id_suffix BETWEEN ?1 AND ?2"));
-    stmt.bindInt64(1, range.first);
-    stmt.bindInt64(2, range.last);
+                                          "WHERE id_suffix BETWEEN ?1 AND ?2 ORDER BY id_suffix LIMIT ?3"));
     int sinceReport = 0;
-    while (!m_cancel && stmt.step() == SqliteRowAvailable) {
-        Entry entry;
-        entry.id = stmt.columnInt64(0);
-        entry.textBegin = int(part.texts.size());
-        const auto addText = [&](int column) {
-            const QByteArrayView text = stmt.columnUtf8(column);
-            part.texts += text;
-            return int(text.size());
-        };
-        entry.codeBytes = addText(1);
-        entry.positionBytes = addText(7);
-        entry.guidBytes = addText(8);
-        QString text;
-        try {
-            text = lowered(reader.openBytes(stmt.columnUtf8(2)));
-        } catch (const AppError&) {
+    qint64 from = range.first;
+    for (bool more = from <= range.last; more && !m_cancel;) {
+        stmt.bindInt64(1, from);
+        stmt.bindInt64(2, range.last);
+        stmt.bindInt(3, RunRows);
+        int rows = 0;
+        qint64 lastId = from;
+        while (!m_cancel && stmt.step() == SqliteRowAvailable) {
+            ++rows;
+            lastId = stmt.columnInt64(0);
+            readEntry(stmt, reader, part);
+            if (++sinceReport == ReportRows) {
+                m_rowsDone += sinceReport;
+                sinceReport = 0;
+                m_percent = int(std::min<qint64>(99, m_rowsDone * 100 / range.total));
+            }
         }
-        entry.brand = stmt.columnInt(3);
-        entry.category = stmt.columnInt(4);
-        entry.bearingType = stmt.columnInt(5);
-        entry.source = stmt.columnInt(6);
-        if (part.blocks.empty() || part.blocks.back().size() + text.size() + 1 > BlockChars) {
-            if (!part.blocks.empty())
-                part.blocks.back().squeeze();
-            part.blocks.emplace_back();
-            part.blocks.back().reserve(std::max(BlockChars, text.size() + 1));
-            part.blockFirstEntry.push_back(int(part.entries.size()));
-        }
-        QString& block = part.blocks.back();
-        entry.block = int(part.blocks.size()) - 1;
-        entry.begin = int(block.size());
-        entry.length = int(text.size());
-        block += text;
-        block += Boundary;
-        part.entries.push_back(entry);
-        if (++sinceReport == ReportRows) {
-            m_rowsDone += sinceReport;
-            sinceReport = 0;
-            m_percent = int(std::min<qint64>(99, m_rowsDone * 100 / range.total));
-        }
+        stmt.reset(); // ends the run's read transaction
+        more = rows == RunRows && lastId < range.last;
+        if (more)
+            from = lastId + 1;
     }
     if (!part.blocks.empty())
         part.blocks.back().squeeze();
@@ -273,8 +300,8 @@ void MeaningIndex::build(std::unique_ptr<SqliteDatabase> connection)
     Part parts[2];
     // Reading the file costs more than opening the explanations: with a second core, a second
     // connection reads the upper half of the ids. It derives its key meanwhile, which takes a while.
-    // A change committed in between makes the halves disagree only until the next search, which
-    // sees the new data version and builds anew.
+    // A change committed while the runs are read makes the index disagree with the file only
+    // until the next search, which sees the new data version and builds anew.
     std::promise<IdRange> upperRange;
     bool upperRangeGiven = false;
     std::future<void> upper;
@@ -283,12 +310,12 @@ void MeaningIndex::build(std::unique_ptr<SqliteDatabase> connection)
             upper = std::async(std::launch::async,
                 [this, &parts, other = connection->sibling(), range = upperRange.get_future()]() mutable {
                     other->open();
-                    SqliteTransaction transaction(*other);
                     readPart(*other, range.get(), parts[1]);
                 });
         }
         SqliteDatabase& db = *connection;
         db.open();
+        // The names and the range of ids as one reading; the codes are read in runs after it.
         SqliteTransaction transaction(db);
         contents->dataVersion = singleNumber(db, QStringLiteral("PRAGMA data_version"));
         contents->categories = namesOf(db, QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"));
@@ -299,6 +326,7 @@ void MeaningIndex::build(std::unique_ptr<SqliteDatabase> connection)
         lower.first = singleNumber(db, QStringLiteral("SELECT min(id_suffix) FROM t_suffixs"));
         lower.last = singleNumber(db, QStringLiteral("SELECT max(id_suffix) FROM t_suffixs"));
         lower.total = std::max<qint64>(1, singleNumber(db, QStringLiteral("SELECT count(*) FROM t_suffixs")));
+        transaction.commit();
         if (upper.valid()) {
             IdRange range; // nothing, unless there are two ids to split between
             range.total = lower.total;
@@ -313,7 +341,6 @@ void MeaningIndex::build(std::unique_ptr<SqliteDatabase> connection)
         readPart(db, lower, parts[0]);
         if (upper.valid())
             upper.get();
-        transaction.commit();
         joinParts(parts, *contents);
     } catch (...) {
         failure = std::current_exception();
@@ -372,7 +399,8 @@ void MeaningIndex::joinParts(Part (&parts)[2], Contents& contents)
         contents.entries[size_t(merged[k])].order = int(k);
 }
 
-std::vector<MeaningIndex::Found> MeaningIndex::find(const QString& key, int brand, const std::function<void(int)>& waiting)
+std::vector<MeaningIndex::Found> MeaningIndex::find(
+    const QString& key, int brand, const std::function<void(int)>& waiting)
 {
     start();
     for (;;) {
