@@ -213,8 +213,7 @@ namespace {
 // One code of a run, laid out as the index keeps it.
 void readEntry(const SqliteStatement& stmt, const DescriptionReader& reader, MeaningIndex::Part& part)
 {
-    using Entry = MeaningIndex::Entry;
-    Entry entry;
+    MeaningIndex::Entry entry;
     entry.id = stmt.columnInt64(0);
     entry.textBegin = int(part.texts.size());
     const auto addText = [&](int column) {
