@@ -83,7 +83,7 @@ rm -rf "$deploy"
 mkdir -p "$deploy/platforms" "$deploy/styles" "$deploy/translations" "$deploy/images"
 cp "$build/bin/Kelvarion.exe" "$deploy/"
 [ ! -f "$build/bin/kelvarion-cli.exe" ] || cp "$build/bin/kelvarion-cli.exe" "$deploy/"
-for m in Core Gui Widgets PrintSupport; do
+for m in Core Concurrent Gui Widgets PrintSupport; do
     cp "$KELVARION_QT_PREFIX/bin/Qt6$m.dll" "$deploy/"
 done
 # qminimal: --decode opens no window and asks for the minimal platform
