@@ -182,168 +182,199 @@ QString EquivalentFinder::missingText(
     return details.isEmpty() ? code : QStringLiteral("%1（%2）").arg(code, details.join(QStringLiteral("；")));
 }
 
-Equivalent EquivalentFinder::equivalent(const Decoder::Decoding& decoding, const QString& brandName) const
+int EquivalentFinder::brandId(const QString& name, QString* spelled) const
 {
-    Equivalent out;
-    out.brand = brandName;
-    int brand = 0;
+    int id = 0;
     for (const auto& b : m_brands) {
-        if (b.second.compare(brandName, Qt::CaseInsensitive) == 0) {
-            brand = b.first;
-            out.brand = b.second;
+        if (b.second.compare(name, Qt::CaseInsensitive) == 0) {
+            id = b.first;
+            *spelled = b.second;
         }
     }
-    const WritingRule* rule = writingRule(out.brand);
+    return id;
+}
 
-    QString basic, bearingType, accessory;
-    struct Source
-    {
-        QString text;
-        QStringList keys;
-    };
-    QList<Source> sources;
+EquivalentFinder::Source EquivalentFinder::readSource(const Decoder::Decoding& decoding, QStringList* unknown) const
+{
+    Source source;
     for (const Decoder::DecodedPart& part : decoding.parts) {
         switch (part.kind) {
         case Decoder::PartKind::Basic:
-            basic = basicText(part.text);
-            bearingType = part.bearingType;
+            source.basic = basicText(part.text);
+            source.bearingType = part.bearingType;
             break;
         case Decoder::PartKind::Prefix:
         case Decoder::PartKind::Suffix: {
             const auto at = m_byId.constFind(part.id);
-            sources.append({ part.code, at == m_byId.constEnd() ? QStringList() : m_codes[size_t(*at)].keys });
+            source.codes.append({ part.code, at == m_byId.constEnd() ? QStringList() : m_codes[size_t(*at)].keys });
             break;
         }
         case Decoder::PartKind::Unknown:
-            out.unknown << part.text.trimmed();
+            *unknown << part.text.trimmed();
             break;
         case Decoder::PartKind::Accessory:
-            accessory += QStringLiteral(" + ") + basicText(part.text).remove(QLatin1Char('+'));
+            source.accessory += QStringLiteral(" + ") + basicText(part.text).remove(QLatin1Char('+'));
             break;
         }
     }
-    if (!rule || brand == 0) {
-        out.unknown = QStringList { QStringLiteral("没有 %1 的型号写法").arg(out.brand) };
-        return out;
-    }
-    if (basic.isEmpty()) {
-        out.unknown.prepend(QStringLiteral("没有找到基本代号"));
-        return out;
-    }
-    out.caution = otherSeriesNote(out.brand, basic);
-
-    // Every key the designation asks for, in its order, and which typed code asked for it.
-    QStringList needed;
-    for (const Source& source : std::as_const(sources)) {
-        for (const QString& key : source.keys) {
-            if (!needed.contains(key))
-                needed << key;
+    for (const Source::Typed& typed : std::as_const(source.codes)) {
+        for (const QString& key : typed.keys) {
+            if (!source.keys.contains(key))
+                source.keys << key;
         }
     }
-    QStringList covered;
-    QList<const Code*> chosen;
-    QList<QString> chosenFamily;
-    for (const Group& group : groups(brand, bearingType)) {
+    return source;
+}
+
+// The target's groups that write only keys asked for and not yet written, widest first.
+EquivalentFinder::Choice EquivalentFinder::choose(const Source& source, int brand) const
+{
+    Choice choice;
+    for (const Group& group : groups(brand, source.bearingType)) {
         const bool wanted = std::all_of(group.keys.cbegin(), group.keys.cend(),
-            [&](const QString& k) { return needed.contains(k) && !covered.contains(k); });
+            [&](const QString& k) { return source.keys.contains(k) && !choice.covered.contains(k); });
         if (!wanted)
             continue;
-        covered += group.keys;
+        choice.covered += group.keys;
         // The family of the key the designation asked for first places the group.
         QString first = group.keys.first();
-        for (const QString& k : std::as_const(needed)) {
+        for (const QString& k : source.keys) {
             if (group.keys.contains(k)) {
                 first = k;
                 break;
             }
         }
-        for (const Code* code : group.codes) {
-            chosen << code;
-            chosenFamily << keyFamily(first);
-        }
+        for (const Code* code : group.codes)
+            choice.codes.append({ code, keyFamily(first) });
     }
-    // Typed codes that miss the same keys are named together ("J2、Q（…）").
+    return choice;
+}
+
+// One entry per set of keys left unwritten; typed codes that miss the same keys are named
+// together ("J2、Q（…）").
+QStringList EquivalentFinder::uncovered(const Source& source, const QStringList& covered, int brand) const
+{
+    QStringList out;
     QList<QPair<QStringList, QStringList>> uncoveredBy; // keys -> typed codes
-    for (const Source& source : std::as_const(sources)) {
-        QStringList uncovered;
-        for (const QString& key : source.keys) {
-            if (!covered.contains(key))
-                uncovered << key;
-        }
-        if (source.keys.isEmpty()) {
-            out.missing << source.text;
+    for (const Source::Typed& typed : source.codes) {
+        if (typed.keys.isEmpty()) {
+            out << typed.text;
             continue;
         }
-        if (uncovered.isEmpty())
+        QStringList keys;
+        for (const QString& key : typed.keys) {
+            if (!covered.contains(key))
+                keys << key;
+        }
+        if (keys.isEmpty())
             continue;
         auto same = std::find_if(uncoveredBy.begin(), uncoveredBy.end(),
-            [&](const QPair<QStringList, QStringList>& entry) { return entry.first == uncovered; });
+            [&](const QPair<QStringList, QStringList>& entry) { return entry.first == keys; });
         if (same == uncoveredBy.end())
-            uncoveredBy.append({ uncovered, { source.text } });
+            uncoveredBy.append({ keys, { typed.text } });
         else
-            same->second << source.text;
+            same->second << typed.text;
     }
     for (const auto& entry : std::as_const(uncoveredBy))
-        out.missing << missingText(entry.second.join(QStringLiteral("、")), entry.first, brand, bearingType);
+        out << missingText(entry.second.join(QStringLiteral("、")), entry.first, brand, source.bearingType);
+    return out;
+}
 
-    // Written in the maker's group order; equal families keep the order they were found in.
-    const auto rank = [&](const QString& family) {
-        const qsizetype i = rule->order.indexOf(family);
-        return i < 0 ? rule->order.size() : i;
+namespace {
+
+    struct Written
+    {
+        QString code;
+        bool prefix = false;
+        QString family;
     };
-    QList<qsizetype> order;
-    for (qsizetype i = 0; i < chosen.size(); ++i)
-        order << i;
-    std::stable_sort(order.begin(), order.end(),
-        [&](qsizetype a, qsizetype b) { return rank(chosenFamily.at(a)) < rank(chosenFamily.at(b)); });
 
-    QString prefixes, main, slash;
-    for (const qsizetype i : std::as_const(order)) {
-        const Code& code = *chosen.at(i);
-        if (code.prefix) {
-            const bool joined = code.code.endsWith(QLatin1Char('-')) || code.code.endsWith(QLatin1Char('.'));
-            prefixes += code.code + (joined ? QString() : rule->afterPrefix);
-            continue;
-        }
-        const bool inSlash = code.code.startsWith(QLatin1Char('/')) || rule->slashFamilies.contains(chosenFamily.at(i))
-            || rule->slashCodes.contains(code.code);
-        if (inSlash) {
-            QString text = code.code;
-            if (text.startsWith(QLatin1Char('/')))
-                text.remove(0, 1);
-            slash += text;
-            continue;
-        }
-        if (main.isEmpty()) {
-            switch (rule->firstJoin) {
-            case FirstSuffixJoin::None:
-                break;
-            case FirstSuffixJoin::Dash:
-                main += QLatin1Char('-');
-                break;
-            case FirstSuffixJoin::DashBeforeSeal: {
-                const QString family = chosenFamily.at(i);
-                main += family == QLatin1String("seal") || family == QLatin1String("shield") ? QStringLiteral("-")
-                                                                                              : QStringLiteral(" ");
-                break;
-            }
-            case FirstSuffixJoin::DashBeforeDigit:
-                if (code.code.at(0).isDigit())
-                    main += QLatin1Char('-');
-                break;
-            }
-        } else {
-            main += rule->between;
-        }
-        main += code.code;
+    // In the maker's group order; equal families keep the order they were found in.
+    void sortByRule(QList<Written>& codes, const WritingRule& rule)
+    {
+        const auto rank = [&](const QString& family) {
+            const qsizetype i = rule.order.indexOf(family);
+            return i < 0 ? rule.order.size() : i;
+        };
+        std::stable_sort(codes.begin(), codes.end(),
+            [&](const Written& a, const Written& b) { return rank(a.family) < rank(b.family); });
     }
-    if (!slash.isEmpty()) {
-        // A maker without a slash group (FAG) puts these with its own separator.
-        const bool noSlash = rule->slashFamilies.isEmpty() && rule->slashCodes.isEmpty() && !slash.isEmpty()
-            && rule->firstJoin == FirstSuffixJoin::Dash;
-        slash = (noSlash ? QStringLiteral("-") : QStringLiteral("/")) + slash;
+
+    // What goes between the basic designation and the first suffix written after it.
+    QString firstJoin(const WritingRule& rule, const Written& code)
+    {
+        switch (rule.firstJoin) {
+        case FirstSuffixJoin::None:
+            break;
+        case FirstSuffixJoin::Dash:
+            return QStringLiteral("-");
+        case FirstSuffixJoin::DashBeforeSeal:
+            return code.family == QLatin1String("seal") || code.family == QLatin1String("shield") ? QStringLiteral("-")
+                                                                                                  : QStringLiteral(" ");
+        case FirstSuffixJoin::DashBeforeDigit:
+            if (code.code.at(0).isDigit())
+                return QStringLiteral("-");
+            break;
+        }
+        return QString();
     }
-    out.designation = prefixes + basic + main + slash + accessory;
+
+    // Prefixes, the basic designation, the suffixes and the slash group, with the maker's separators.
+    QString writeDesignation(const WritingRule& rule, const QString& basic, QList<Written> codes)
+    {
+        sortByRule(codes, rule);
+        QString prefixes, main, slash;
+        for (const Written& code : std::as_const(codes)) {
+            if (code.prefix) {
+                const bool joined = code.code.endsWith(QLatin1Char('-')) || code.code.endsWith(QLatin1Char('.'));
+                prefixes += code.code + (joined ? QString() : rule.afterPrefix);
+                continue;
+            }
+            const bool inSlash = code.code.startsWith(QLatin1Char('/')) || rule.slashFamilies.contains(code.family)
+                || rule.slashCodes.contains(code.code);
+            if (inSlash) {
+                QString text = code.code;
+                if (text.startsWith(QLatin1Char('/')))
+                    text.remove(0, 1);
+                slash += text;
+                continue;
+            }
+            main += main.isEmpty() ? firstJoin(rule, code) : rule.between;
+            main += code.code;
+        }
+        if (!slash.isEmpty()) {
+            // A maker without a slash group (FAG) puts these with its own separator.
+            const bool noSlash = rule.slashFamilies.isEmpty() && rule.slashCodes.isEmpty()
+                && rule.firstJoin == FirstSuffixJoin::Dash;
+            slash = (noSlash ? QStringLiteral("-") : QStringLiteral("/")) + slash;
+        }
+        return prefixes + basic + main + slash;
+    }
+
+} // namespace
+
+Equivalent EquivalentFinder::equivalent(const Decoder::Decoding& decoding, const QString& brandName) const
+{
+    Equivalent out;
+    out.brand = brandName;
+    const int brand = brandId(brandName, &out.brand);
+    const WritingRule* rule = writingRule(out.brand);
+    const Source source = readSource(decoding, &out.unknown);
+    if (!rule || brand == 0) {
+        out.unknown = QStringList { QStringLiteral("没有 %1 的型号写法").arg(out.brand) };
+        return out;
+    }
+    if (source.basic.isEmpty()) {
+        out.unknown.prepend(QStringLiteral("没有找到基本代号"));
+        return out;
+    }
+    out.caution = otherSeriesNote(out.brand, source.basic);
+    const Choice choice = choose(source, brand);
+    out.missing = uncovered(source, choice.covered, brand);
+    QList<Written> written;
+    for (const Placed& placed : choice.codes)
+        written.append({ placed.code->code, placed.code->prefix, placed.family });
+    out.designation = writeDesignation(*rule, source.basic, written) + source.accessory;
     return out;
 }
 

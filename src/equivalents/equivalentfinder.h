@@ -71,6 +71,37 @@ private:
         QStringList keys;
         std::vector<const Code*> codes;
     };
+    // What the typed designation asks for: its basic designation, its codes with their keys and
+    // the accessory written after it.
+    struct Source
+    {
+        struct Typed
+        {
+            QString text;
+            QStringList keys;
+        };
+        QString basic;
+        QString bearingType;
+        QString accessory;
+        QList<Typed> codes;
+        QStringList keys; // every key asked for, in the order the codes ask for them
+    };
+    // A code of the target brand picked for the equivalent, with the family that places it.
+    struct Placed
+    {
+        const Code* code = nullptr;
+        QString family;
+    };
+    struct Choice
+    {
+        QList<Placed> codes;
+        QStringList covered; // the keys they write
+    };
+
+    int brandId(const QString& name, QString* spelled) const;
+    Source readSource(const Decoder::Decoding& decoding, QStringList* unknown) const;
+    Choice choose(const Source& source, int brand) const;
+    QStringList uncovered(const Source& source, const QStringList& covered, int brand) const;
     QList<Group> groups(int brand, const QString& bearingType) const;
     bool fits(const Code& code, const QString& bearingType) const;
     QString missingText(const QString& code, const QStringList& keys, int brand, const QString& bearingType) const;
