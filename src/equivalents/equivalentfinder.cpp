@@ -20,6 +20,17 @@ namespace {
         });
     }
 
+    // `table` is one of our own names, never the user's text.
+    bool hasColumn(SqliteDatabase& db, const QString& table, const QString& column)
+    {
+        auto stmt = db.prepare(QStringLiteral("PRAGMA table_info(%1);").arg(table));
+        while (stmt.step() == SqliteRowAvailable) {
+            if (stmt.columnText(1).compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
     // The basic designation as every maker writes it: no spaces, upper case ("NU 206" -> "NU206").
     QString basicText(const QString& typed)
     {
@@ -33,9 +44,20 @@ namespace {
 
 } // namespace
 
+Equivalent::Status Equivalent::status() const
+{
+    if (designation.isEmpty() || !missingFit.isEmpty() || !unknown.isEmpty() || !caution.isEmpty())
+        return Status::Incomplete;
+    return missing.isEmpty() ? Status::Complete : Status::Secondary;
+}
+
 QString Equivalent::notes() const
 {
     QStringList parts;
+    if (incomplete()) {
+        parts << (missingFit.isEmpty() ? QStringLiteral("不完整")
+                                       : QStringLiteral("不完整（缺 %1）").arg(missingFit.join(QStringLiteral("、"))));
+    }
     if (!caution.isEmpty())
         parts << caution;
     if (!missing.isEmpty())
@@ -76,13 +98,22 @@ EquivalentFinder::EquivalentFinder(SqliteDatabase& db)
     if (!hasTable(db, QStringLiteral("t_feature_keys")) || !hasTable(db, QStringLiteral("t_suffix_features")))
         return;
     {
-        auto stmt = db.prepare(
-            QStringLiteral("SELECT feature_key, feature_name, near_key, near_difference FROM t_feature_keys;"));
+        // A key file from before roles were kept: every key then counts as geometry or fit.
+        const bool roles = hasColumn(db, QStringLiteral("t_feature_keys"), QStringLiteral("role"));
+        auto stmt = db.prepare(roles
+                ? QStringLiteral("SELECT feature_key, feature_name, near_key, near_difference, role FROM t_feature_keys;")
+                : QStringLiteral("SELECT feature_key, feature_name, near_key, near_difference FROM t_feature_keys;"));
+        static const QHash<QString, Role> roleNames { { QStringLiteral("fit"), Role::Fit },
+            { QStringLiteral("secondary"), Role::Secondary }, { QStringLiteral("normal"), Role::Normal },
+            { QStringLiteral("implicit"), Role::Implicit } };
         while (stmt.step() == SqliteRowAvailable) {
             const QString key = stmt.columnText(0);
             m_keyNames.insert(key, stmt.columnText(1));
-            const QString nearKey = stmt.columnText(2);
-            if (!nearKey.isEmpty()) {
+            if (roles)
+                m_roles.insert(key, roleNames.value(stmt.columnText(4), Role::Fit));
+            // One or more close keys, comma-separated, each close both ways.
+            for (QString nearKey : stmt.columnText(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                nearKey = nearKey.trimmed();
                 m_near[key].append({ nearKey, stmt.columnText(3) });
                 m_near[nearKey].append({ key, stmt.columnText(3) });
             }
@@ -134,9 +165,27 @@ QList<EquivalentFinder::Group> EquivalentFinder::groups(int brand, const QString
         if (!twice)
             group->codes.push_back(&code);
     }
+    // A code made for the bearing type is written rather than the general one of the same meaning
+    // (SKF J2 for a tapered roller bearing, not J).
+    for (Group& group : out) {
+        const bool own = std::any_of(group.codes.cbegin(), group.codes.cend(),
+            [&](const Code* c) { return c->bearingType == bearingType && bearingType != GeneralType; });
+        if (own) {
+            group.codes.erase(std::remove_if(group.codes.begin(), group.codes.end(),
+                                  [&](const Code* c) { return c->bearingType != bearingType; }),
+                group.codes.end());
+        }
+    }
     // The group that covers most keys first: P63 rather than P6 and C3 where a maker has it.
     std::stable_sort(out.begin(), out.end(), [](const Group& a, const Group& b) { return a.keys.size() > b.keys.size(); });
     return out;
+}
+
+bool EquivalentFinder::writes(int brand, const QString& bearingType, const QString& key) const
+{
+    return std::any_of(m_codes.cbegin(), m_codes.cend(), [&](const Code& code) {
+        return code.brand == brand && code.written && fits(code, bearingType) && code.keys.contains(key);
+    });
 }
 
 QStringList EquivalentFinder::targetBrands(const Decoder::Decoding& decoding) const
@@ -206,7 +255,10 @@ EquivalentFinder::Source EquivalentFinder::readSource(const Decoder::Decoding& d
         case Decoder::PartKind::Prefix:
         case Decoder::PartKind::Suffix: {
             const auto at = m_byId.constFind(part.id);
-            source.codes.append({ part.code, at == m_byId.constEnd() ? QStringList() : m_codes[size_t(*at)].keys });
+            Source::Typed typed { part.code, at == m_byId.constEnd() ? QStringList() : m_codes[size_t(*at)].keys };
+            typed.keyed = !typed.keys.isEmpty();
+            typed.keys.removeIf([&](const QString& key) { return role(key) == Role::Normal; });
+            source.codes.append(typed);
             break;
         }
         case Decoder::PartKind::Unknown:
@@ -221,6 +273,19 @@ EquivalentFinder::Source EquivalentFinder::readSource(const Decoder::Decoding& d
         for (const QString& key : typed.keys) {
             if (!source.keys.contains(key))
                 source.keys << key;
+        }
+    }
+    // A maker that writes no code for an implicit feature makes it without one (an ISO 355 outer
+    // ring), unless the designation asks for another of its family.
+    QString spelled;
+    const int from = brandId(decoding.brand, &spelled);
+    if (from != 0 && !source.bearingType.isEmpty()) {
+        for (auto it = m_roles.cbegin(); it != m_roles.cend(); ++it) {
+            const QString family = keyFamily(it.key());
+            const bool asked = std::any_of(
+                source.keys.cbegin(), source.keys.cend(), [&](const QString& k) { return keyFamily(k) == family; });
+            if (it.value() == Role::Implicit && !asked && !writes(from, source.bearingType, it.key()))
+                source.keys << it.key();
         }
     }
     return source;
@@ -252,22 +317,27 @@ EquivalentFinder::Choice EquivalentFinder::choose(const Source& source, int bran
 
 // One entry per set of keys left unwritten; typed codes that miss the same keys are named
 // together ("J2、Q（…）").
-QStringList EquivalentFinder::uncovered(const Source& source, const QStringList& covered, int brand) const
+QStringList EquivalentFinder::uncovered(
+    const Source& source, const QStringList& covered, int brand, QStringList* fit) const
 {
     QStringList out;
     QList<QPair<QStringList, QStringList>> uncoveredBy; // keys -> typed codes
     for (const Source::Typed& typed : source.codes) {
-        if (typed.keys.isEmpty()) {
+        // What a code without a key changes is not known, so it cannot be passed over as secondary.
+        if (!typed.keyed) {
             out << typed.text;
+            *fit << typed.text;
             continue;
         }
         QStringList keys;
         for (const QString& key : typed.keys) {
-            if (!covered.contains(key))
+            if (!covered.contains(key) && role(key) != Role::Implicit)
                 keys << key;
         }
         if (keys.isEmpty())
             continue;
+        if (std::any_of(keys.cbegin(), keys.cend(), [&](const QString& key) { return role(key) == Role::Fit; }))
+            *fit << typed.text;
         auto same = std::find_if(uncoveredBy.begin(), uncoveredBy.end(),
             [&](const QPair<QStringList, QStringList>& entry) { return entry.first == keys; });
         if (same == uncoveredBy.end())
@@ -353,13 +423,30 @@ namespace {
 
 } // namespace
 
+QString EquivalentFinder::refusal(
+    const Decoder::Decoding& decoding, const Source& source, int brand, const QString& name) const
+{
+    // A system without a modern way of writing (the old national numbers) has basic designations
+    // of its own: copied, they would name another bearing.
+    if (!decoding.brand.isEmpty() && !writingRule(decoding.brand))
+        return QStringLiteral("%1 的基本代号不是现行代号，须先换算为现行型号再对照").arg(decoding.brand);
+    if (!source.bearingType.isEmpty() && !m_typesOfBrand.value(brand).contains(source.bearingType))
+        return QStringLiteral("资料中没有 %1 的%2代码：该厂不列或本资料未收这类轴承，无法对照").arg(name, source.bearingType);
+    return QString();
+}
+
 Equivalent EquivalentFinder::equivalent(const Decoder::Decoding& decoding, const QString& brandName) const
 {
     Equivalent out;
     out.brand = brandName;
     const int brand = brandId(brandName, &out.brand);
-    const WritingRule* rule = writingRule(out.brand);
     const Source source = readSource(decoding, &out.unknown);
+    if (brand != 0 && out.brand.compare(decoding.brand, Qt::CaseInsensitive) == 0 && !source.basic.isEmpty()) {
+        // The maker's own designation is already the one to order.
+        out.designation = decoding.designation.trimmed();
+        return out;
+    }
+    const WritingRule* rule = writingRule(out.brand);
     if (!rule || brand == 0) {
         out.unknown = QStringList { QStringLiteral("没有 %1 的型号写法").arg(out.brand) };
         return out;
@@ -368,13 +455,21 @@ Equivalent EquivalentFinder::equivalent(const Decoder::Decoding& decoding, const
         out.unknown.prepend(QStringLiteral("没有找到基本代号"));
         return out;
     }
-    out.caution = otherSeriesNote(out.brand, source.basic);
+    out.caution = refusal(decoding, source, brand, out.brand);
+    if (!out.caution.isEmpty())
+        return out;
+    QStringList cautions { otherSeriesNote(out.brand, source.basic) };
+    // Without a bearing type nothing says the maker writes the number the same way.
+    if (source.bearingType.isEmpty())
+        cautions << QStringLiteral("不能从基本代号 %1 判断轴承类型，该厂是否这样写须按型录核对").arg(source.basic);
+    cautions.removeAll(QString());
+    out.caution = cautions.join(QStringLiteral("；"));
     const Choice choice = choose(source, brand);
-    out.missing = uncovered(source, choice.covered, brand);
+    out.missing = uncovered(source, choice.covered, brand, &out.missingFit);
     QList<Written> written;
     for (const Placed& placed : choice.codes)
         written.append({ placed.code->code, placed.code->prefix, placed.family });
-    out.designation = writeDesignation(*rule, source.basic, written) + source.accessory;
+    out.designation = writeDesignation(*rule, basicAt(out.brand, source.basic), written) + source.accessory;
     return out;
 }
 
