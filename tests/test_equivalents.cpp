@@ -166,6 +166,11 @@ private slots:
         row("groove before clearance at NACHI", "22220 K/C3W33", "SKF", "NACHI", "22220KW33C3");
         row("groove before clearance at KOYO", "22220 K/C3W33", "SKF", "KOYO", "22220KW33C3");
         row("stabilised last at TIMKEN", "22220 K/C3S1W33", "SKF", "TIMKEN", "22220KW33C3S1");
+        // Holes without a groove, running accuracy and stabilisation of spherical roller bearings.
+        row("holes without groove at NSK", "22220KW20C3", "TIMKEN", "NSK", "22220KE3C3");
+        row("running accuracy and C3 apart at FAG", "22220 K/C083", "SKF", "FAG", "22220-K-T52BW-C3");
+        row("running accuracy and C3 joined at SKF", "22220-K-C3-T52BW", "FAG", "SKF", "22220 K/C083");
+        row("stabilised at NSK", "22220 K/C3S1", "SKF", "NSK", "22220KC3S11");
         // Spherical roller bearing designs are each maker's own: never written as the same, the close
         // ones named with what differs.
         row("steel-cage design at NSK", "22220 CC/W33", "SKF", "NSK", "22220E4", incomplete,
