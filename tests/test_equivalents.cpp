@@ -180,6 +180,9 @@ private slots:
         row("brass-cage design named close at TIMKEN", "22220CAME4C3", "NSK", "TIMKEN", "22220W33C3", incomplete,
             "相近：EM，同为机加工黄铜保持架");
         row("tapered bore and C3", "22220 EK/C3", "SKF", "NSK", "22220KC3", incomplete, "相近：EA");
+        row("national design code between national makers", "22220CC/W33", "ZWZ", "HRB", "22220CC/W33");
+        row("national design close to SKF's", "22220 CC/W33", "SKF", "ZWZ", "22220/W33", incomplete, "相近：CC，");
+        row("running accuracy before clearance at TIMKEN", "22220 K/C083", "SKF", "TIMKEN", "22220KC08C3");
         // SKF's EC design of cylindrical roller bearings is close to the others' E, not the same.
         row("EC design close to E at FAG", "NU 206 ECP", "SKF", "FAG", "NU206-TVP2", incomplete,
             "不完整（缺 ECP）。无对应代码：ECP（SKF 圆柱滚子轴承的 EC 优化设计");

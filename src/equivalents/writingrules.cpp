@@ -43,8 +43,9 @@ namespace {
                 words("design angle cage seal shield snapring bore lubrication set clearance precision stabilised") },
             { QStringLiteral("NACHI"), QString(), FirstSuffixJoin::DashBeforeDigit, QString(), {}, {},
                 words("design angle cage seal shield snapring bore lubrication set clearance precision stabilised") },
+            // Running accuracy before the clearance: TIMKEN writes C08 C3.
             { QStringLiteral("TIMKEN"), QString(), FirstSuffixJoin::None, QString(), {}, {},
-                words("bore design cage lubrication clearance precision stabilised") },
+                words("bore design cage lubrication precision clearance stabilised") },
             { QStringLiteral("IKO"), QString(), FirstSuffixJoin::None, QString(), {}, {},
                 words("design seal cage clearance precision") },
             national(QStringLiteral("GB/T 272")),
