@@ -158,6 +158,12 @@ private slots:
             "不完整（缺 CB）。无对应代码：CB；P（");
         row("angle without counterpart", "7205 BECBP", "SKF", "LYC", "7205", incomplete, "不完整（缺 BE、CB）");
         row("40 degrees back at SKF", "7205BDB", "NSK", "SKF", "7205 B/DB");
+        // 30 degrees: NSK writes A, NTN and KOYO write nothing; SKF has no code for it.
+        row("30 degrees not written at NTN", "7205A", "NSK", "NTN", "7205");
+        row("30 degrees written at NSK", "7205", "NTN", "NSK", "7205A");
+        row("30 degrees between makers that write nothing", "7205", "KOYO", "NTN", "7205");
+        row("30 degrees without counterpart", "7205A", "NSK", "SKF", "7205", incomplete, "不完整（缺 A）");
+        row("another angle asked, no 30 degrees", "7205B", "NTN", "NSK", "7205B");
         // The lubrication groove and holes in the outer ring: SKF W33, NSK E4, NTN D1.
         row("groove at NSK", "22210KW33C3", "TIMKEN", "NSK", "22210KE4C3");
         row("groove at NTN", "22210KW33C3", "TIMKEN", "NTN", "22210KD1C3");

@@ -181,11 +181,19 @@ QList<EquivalentFinder::Group> EquivalentFinder::groups(int brand, const QString
     return out;
 }
 
-bool EquivalentFinder::writes(int brand, const QString& bearingType, const QString& key) const
+bool EquivalentFinder::makesUnwritten(int brand, const QString& bearingType, const QString& key) const
 {
-    return std::any_of(m_codes.cbegin(), m_codes.cend(), [&](const Code& code) {
-        return code.brand == brand && code.written && fits(code, bearingType) && code.keys.contains(key);
-    });
+    const QString family = keyFamily(key);
+    bool ofFamily = false;
+    for (const Code& code : m_codes) {
+        if (code.brand != brand || !fits(code, bearingType))
+            continue;
+        if (code.keys.contains(key) && !code.written)
+            return true;
+        ofFamily = ofFamily
+            || std::any_of(code.keys.cbegin(), code.keys.cend(), [&](const QString& k) { return keyFamily(k) == family; });
+    }
+    return !ofFamily;
 }
 
 QStringList EquivalentFinder::targetBrands(const Decoder::Decoding& decoding) const
@@ -275,8 +283,8 @@ EquivalentFinder::Source EquivalentFinder::readSource(const Decoder::Decoding& d
                 source.keys << key;
         }
     }
-    // A maker that writes no code for an implicit feature makes it without one (an ISO 355 outer
-    // ring), unless the designation asks for another of its family.
+    // A maker that makes an implicit feature without a code (NTN's 30° angle, SKF's ISO 355 outer
+    // ring) means it when the designation asks for nothing else of its family.
     QString spelled;
     const int from = brandId(decoding.brand, &spelled);
     if (from != 0 && !source.bearingType.isEmpty()) {
@@ -284,7 +292,7 @@ EquivalentFinder::Source EquivalentFinder::readSource(const Decoder::Decoding& d
             const QString family = keyFamily(it.key());
             const bool asked = std::any_of(
                 source.keys.cbegin(), source.keys.cend(), [&](const QString& k) { return keyFamily(k) == family; });
-            if (it.value() == Role::Implicit && !asked && !writes(from, source.bearingType, it.key()))
+            if (it.value() == Role::Implicit && !asked && makesUnwritten(from, source.bearingType, it.key()))
                 source.keys << it.key();
         }
     }
@@ -331,12 +339,15 @@ QStringList EquivalentFinder::uncovered(
         }
         QStringList keys;
         for (const QString& key : typed.keys) {
-            if (!covered.contains(key) && role(key) != Role::Implicit)
+            if (!covered.contains(key)
+                && !(role(key) == Role::Implicit && makesUnwritten(brand, source.bearingType, key)))
                 keys << key;
         }
         if (keys.isEmpty())
             continue;
-        if (std::any_of(keys.cbegin(), keys.cend(), [&](const QString& key) { return role(key) == Role::Fit; }))
+        // An implicit feature that the target neither writes nor makes without a code is missing as any other.
+        if (std::any_of(keys.cbegin(), keys.cend(),
+                [&](const QString& key) { return role(key) == Role::Fit || role(key) == Role::Implicit; }))
             *fit << typed.text;
         auto same = std::find_if(uncoveredBy.begin(), uncoveredBy.end(),
             [&](const QPair<QStringList, QStringList>& entry) { return entry.first == keys; });

@@ -81,7 +81,7 @@ private:
         Fit, // geometry or fit: the equivalent is incomplete without it
         Secondary, // named, the equivalent can still be ordered
         Normal, // the normal state that no maker writes out (normal clearance)
-        Implicit, // written by the makers that have a code; the others make it without one
+        Implicit, // written by the makers that write a code; the others make it without one
     };
     // Codes of one brand that carry exactly one set of keys and fit the bearing type: written together.
     struct Group
@@ -125,8 +125,9 @@ private:
     // Sets `fit` to the typed codes among them that define geometry or fit.
     QStringList uncovered(const Source& source, const QStringList& covered, int brand, QStringList* fit) const;
     QList<Group> groups(int brand, const QString& bearingType) const;
-    // The brand writes a code with the key for the bearing type.
-    bool writes(int brand, const QString& bearingType, const QString& key) const;
+    // The brand makes the feature without writing a code: it reads one it does not write, or has
+    // no code of the key's family for the bearing type.
+    bool makesUnwritten(int brand, const QString& bearingType, const QString& key) const;
     Role role(const QString& key) const { return m_roles.value(key, Role::Fit); }
     bool fits(const Code& code, const QString& bearingType) const;
     QString missingText(const QString& code, const QStringList& keys, int brand, const QString& bearingType) const;
