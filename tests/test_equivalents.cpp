@@ -239,10 +239,11 @@ private slots:
         row("one machined-ring seal at INA", "NA4905U", "IKO", "INA", "NA4905-RSR");
         row("drawn-cup seals at NTN", "HK2016-2RS", "INA", "NTN", "HK2016LL");
         row("drawn-cup seals at INA", "HK2020LL", "NTN", "INA", "HK2020-2RS");
-        // IKO sells drawn cups under series of its own: the copied basic designation is flagged first.
+        // IKO and NSK sell drawn cups under series of their own: the copied basic designation is flagged first.
         row("drawn cup at IKO flagged", "HK2020LL", "NTN", "IKO", "HK2020", incomplete,
             "不完整（缺 LL）。IKO 冲压外圈滚针轴承不用 HK/BK 基本代号（另有 TA、TLA 等系列），须按尺寸另查。无对应代码：LL（冲压外圈滚针轴承两面接触式密封圈；相近：UU，");
         row("closed drawn cup at IKO flagged", "BK2016", "INA", "IKO", "BK2016", incomplete, "不完整。IKO 冲压外圈滚针轴承不用 HK/BK");
+        row("drawn cup at NSK flagged", "HK2020", "INA", "NSK", "HK2020", incomplete, "不完整。NSK 公制冲压外圈滚针轴承用 FJ 系列代号");
         row("double row of needles", "HK2030ZW", "NTN", "INA", "HK2030-ZW");
         row("needle seals without counterpart", "NA4905-2RSR", "INA", "KOYO", "NA4905", incomplete,
             "不完整（缺 2RSR）。无对应代码：2RSR（两面接触式橡胶密封圈）");

@@ -68,6 +68,8 @@ namespace {
         static const QList<OtherSeries> table {
             { QStringLiteral("IKO"), words("HK BK"),
                 QStringLiteral("IKO 冲压外圈滚针轴承不用 HK/BK 基本代号（另有 TA、TLA 等系列），须按尺寸另查") },
+            { QStringLiteral("NSK"), words("HK BK"),
+                QStringLiteral("NSK 公制冲压外圈滚针轴承用 FJ 系列代号（如 FJ-2016），不用 HK/BK，须按尺寸另查") },
         };
         return table;
     }
