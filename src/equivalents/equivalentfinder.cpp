@@ -283,20 +283,25 @@ EquivalentFinder::Source EquivalentFinder::readSource(const Decoder::Decoding& d
                 source.keys << key;
         }
     }
-    // A maker that makes an implicit feature without a code (NTN's 30° angle, SKF's ISO 355 outer
-    // ring) means it when the designation asks for nothing else of its family.
-    QString spelled;
-    const int from = brandId(decoding.brand, &spelled);
-    if (from != 0 && !source.bearingType.isEmpty()) {
-        for (auto it = m_roles.cbegin(); it != m_roles.cend(); ++it) {
-            const QString family = keyFamily(it.key());
-            const bool asked = std::any_of(
-                source.keys.cbegin(), source.keys.cend(), [&](const QString& k) { return keyFamily(k) == family; });
-            if (it.value() == Role::Implicit && !asked && makesUnwritten(from, source.bearingType, it.key()))
-                source.keys << it.key();
-        }
-    }
+    addImplied(source, decoding.brand);
     return source;
+}
+
+// A maker that makes an implicit feature without a code (NTN's 30° angle, SKF's ISO 355 outer
+// ring) means it when the designation asks for nothing else of its family.
+void EquivalentFinder::addImplied(Source& source, const QString& brandName) const
+{
+    QString spelled;
+    const int from = brandId(brandName, &spelled);
+    if (from == 0 || source.bearingType.isEmpty())
+        return;
+    for (auto it = m_roles.cbegin(); it != m_roles.cend(); ++it) {
+        const QString family = keyFamily(it.key());
+        const bool asked = std::any_of(
+            source.keys.cbegin(), source.keys.cend(), [&](const QString& k) { return keyFamily(k) == family; });
+        if (it.value() == Role::Implicit && !asked && makesUnwritten(from, source.bearingType, it.key()))
+            source.keys << it.key();
+    }
 }
 
 // The target's groups that write only keys asked for and not yet written, widest first.

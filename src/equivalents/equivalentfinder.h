@@ -119,6 +119,7 @@ private:
 
     int brandId(const QString& name, QString* spelled) const;
     Source readSource(const Decoder::Decoding& decoding, QStringList* unknown) const;
+    void addImplied(Source& source, const QString& brandName) const;
     // Why nothing can be written for the target although the designation was read, or empty.
     QString refusal(const Decoder::Decoding& decoding, const Source& source, int brand, const QString& name) const;
     Choice choose(const Source& source, int brand) const;
