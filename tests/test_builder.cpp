@@ -183,7 +183,7 @@ private slots:
         QTest::addColumn<QByteArray>("equivalents");
         QTest::addColumn<QString>("message");
 
-        const QByteArray keys = "key\tname\tnear\tdifference\nbore.taper12\t圆锥内孔，锥度 1:12\t\t\n";
+        const QByteArray keys = "key\tname\tnear\tdifference\trole\nbore.taper12\t圆锥内孔，锥度 1:12\t\t\tfit\n";
         const QByteArray header = "brand\tcode\tposition\tbearing_type\tkeys\twritten\n";
         const QByteArray good = header + "SKF\tK\t后缀\t通用\tbore.taper12\tyes\nNSK\tK\t后缀\t通用\tbore.taper12\tyes\n";
         QTest::newRow("builds") << keys << good << QString();
@@ -192,8 +192,8 @@ private slots:
         QTest::newRow("one of two keys unknown")
             << keys << header + "SKF\tK\t后缀\t通用\tbore.taper12,cage.brass\tyes\nNSK\tK\t后缀\t通用\tbore.taper12\tyes\n"
             << QStringLiteral("equivalents.tsv:2: unknown key \"cage.brass\"");
-        QTest::newRow("no such code") << keys << good + "NSK\tZZ\t后缀\t深沟球轴承\tbore.taper12\tyes\n"
-                                      << QStringLiteral("equivalents.tsv:4: no code NSK ZZ 后缀 深沟球轴承");
+        QTest::newRow("no such code") << keys << good + "NSK\tZZS\t后缀\t深沟球轴承\tbore.taper12\tyes\n"
+                                      << QStringLiteral("equivalents.tsv:4: no code NSK ZZS 后缀 深沟球轴承");
         QTest::newRow("code twice") << keys << good + "NSK\tK\t后缀\t通用\tbore.taper12\tno\n"
                                     << QStringLiteral("equivalents.tsv:4: code given twice (line 3)");
         QTest::newRow("written neither yes nor no")
@@ -201,14 +201,39 @@ private slots:
             << QStringLiteral("equivalents.tsv:2: written is \"ja\", not yes or no");
         QTest::newRow("key of one maker only") << keys << header + "SKF\tK\t后缀\t通用\tbore.taper12\tyes\n"
                                                << QStringLiteral("equivalents.tsv:2: key bore.taper12 has codes of one brand only");
-        QTest::newRow("unknown near key") << keys + "bore.taper30\t圆锥内孔，锥度 1:30\tbore.taper\t锥度不同\n" << good
+        QTest::newRow("unknown near key") << keys + "bore.taper30\t圆锥内孔，锥度 1:30\tbore.taper\t锥度不同\tfit\n" << good
                                           << QStringLiteral("features.tsv:3: unknown near key \"bore.taper\"");
-        QTest::newRow("near without difference") << keys + "bore.taper30\t圆锥内孔，锥度 1:30\tbore.taper12\t\n" << good
+        QTest::newRow("near without difference") << keys + "bore.taper30\t圆锥内孔，锥度 1:30\tbore.taper12\t\tfit\n" << good
                                                  << QStringLiteral("features.tsv:3: near and difference go together");
-        QTest::newRow("key twice") << keys + "bore.taper12\t另一个名称\t\t\n" << good
+        QTest::newRow("key twice") << keys + "bore.taper12\t另一个名称\t\t\tfit\n" << good
                                    << QStringLiteral("features.tsv:3: key bore.taper12 twice (line 2)");
-        QTest::newRow("key not of words") << keys + "Bore taper\t名称\t\t\n" << good
+        QTest::newRow("key not of words") << keys + "Bore taper\t名称\t\t\tfit\n" << good
                                           << QStringLiteral("features.tsv:3: key \"Bore taper\" is not of the form word.word");
+        QTest::newRow("unknown role") << QByteArray(keys).replace("\tfit\n", "\tmain\n") << good
+                                      << QStringLiteral("features.tsv:2: role \"main\" is not one of fit, secondary, normal, implicit");
+        // A key stands for codes that can replace each other: a shield and a thrust bearing's part cannot.
+        const QByteArray shield = "shield.both\t两面钢板防尘盖\t\t\tfit\n";
+        QTest::newRow("codes of different bearing types")
+            << keys + shield << good + "SKF\tK\t后缀\t推力滚子轴承\tshield.both\tyes\nNSK\tZZ\t后缀\t深沟球轴承\tshield.both\tyes\n"
+            << QStringLiteral("equivalents.tsv:4: key shield.both: no other maker's code for the bearing type of "
+                              "SKF K (推力滚子轴承), NSK ZZ (深沟球轴承)");
+        // A general code fits every bearing type.
+        QTest::newRow("a general code with a typed one")
+            << keys + shield << header + "SKF\tK\t后缀\t推力滚子轴承\tshield.both\tyes\nNSK\tK\t后缀\t通用\tshield.both\tyes\n"
+            << QString();
+        QTest::newRow("a key nobody writes")
+            << keys << header + "SKF\tK\t后缀\t通用\tbore.taper12\tno\nNSK\tK\t后缀\t通用\tbore.taper12\tno\n"
+            << QStringLiteral("equivalents.tsv:2: key bore.taper12 is written by no code, so only a secondary or normal key may name it");
+        QTest::newRow("a secondary key nobody writes")
+            << QByteArray(keys).replace("\tfit\n", "\tsecondary\n")
+            << header + "SKF\tK\t后缀\t通用\tbore.taper12\tno\nNSK\tK\t后缀\t通用\tbore.taper12\tno\n" << QString();
+        // One maker's code alone is a key only when it is close to another key, or the normal state.
+        QTest::newRow("one maker's key close to another")
+            << keys + "bore.taper30\t圆锥内孔，锥度 1:30\tbore.taper12\t锥度不同\tfit\n"
+            << header + "SKF\tK\t后缀\t通用\tbore.taper30\tyes\nNSK\tK\t后缀\t通用\tbore.taper12\tyes\n" << QString();
+        QTest::newRow("one maker's normal state")
+            << QByteArray(keys).replace("\tfit\n", "\tnormal\n") << header + "SKF\tK\t后缀\t通用\tbore.taper12\tno\n"
+            << QString();
     }
 
     void refusesFaultyKeys()
@@ -216,11 +241,12 @@ private slots:
         QFETCH(QByteArray, features);
         QFETCH(QByteArray, equivalents);
         QFETCH(QString, message);
-        writeSource(kHeader + kGoodRows + "NSK\tK\t后缀\t内孔与外形\t通用\t型录\t圆锥内孔，锥度 1:12。\t\n");
+        writeSource(kHeader + kGoodRows + "NSK\tK\t后缀\t内孔与外形\t通用\t型录\t圆锥内孔，锥度 1:12。\t\n"
+            + "NSK\tZZ\t后缀\t密封与防尘\t深沟球轴承\t型录\t两侧防尘盖。\t\n");
         writeFile(m_source.filePath(QStringLiteral("features.tsv")), features);
         writeFile(m_source.filePath(QStringLiteral("equivalents.tsv")), equivalents);
         if (message.isEmpty())
-            QCOMPARE(SampleBuilder::build(m_source.path(), m_out.path()).keyedCodes, 2);
+            QCOMPARE(SampleBuilder::build(m_source.path(), m_out.path()).keyedCodes, equivalents.count('\n') - 1);
         else
             expectRefused(message);
         QFile::remove(m_source.filePath(QStringLiteral("features.tsv")));

@@ -50,9 +50,10 @@ class TestEquivalents : public QObject
     std::unique_ptr<CodeDatabase> m_db;
     std::unique_ptr<Equivalents::EquivalentFinder> m_finder;
 
+    // An empty brand: every brand's codes, as when none is chosen.
     Decoder::Decoding decode(const QString& designation, const QString& brand)
     {
-        const int id = Decoder::DesignationDecoder::brandIdByName(m_db->connection(), brand);
+        const int id = brand.isEmpty() ? 0 : Decoder::DesignationDecoder::brandIdByName(m_db->connection(), brand);
         Decoder::DesignationDecoder decoder(m_db->connection(), id);
         return decoder.decode(designation);
     }
@@ -94,13 +95,16 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("notes"); // start of the notes; empty when every code has its counterpart
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("notes"); // a part of the notes; empty when every code has its counterpart
 
+        using Status = Equivalents::Equivalent::Status;
         const auto row = [](const char* name, const char* designation, const char* from, const char* to,
-                             const char* expected, const char* notes = "") {
+                             const char* expected, Status status = Status::Complete, const char* notes = "") {
             QTest::newRow(name) << QString::fromUtf8(designation) << QString::fromUtf8(from) << QString::fromUtf8(to)
-                                << QString::fromUtf8(expected) << QString::fromUtf8(notes);
+                                << QString::fromUtf8(expected) << int(status) << QString::fromUtf8(notes);
         };
+        const Status secondary = Status::Secondary, incomplete = Status::Incomplete;
         // The examples a buyer meets most.
         row("sealed C3 at NSK", "6205-2RS1/C3", "SKF", "NSK", "6205DDUC3");
         row("sealed C3 at NTN", "6205-2RS1/C3", "SKF", "NTN", "6205LLUC3");
@@ -113,10 +117,6 @@ private slots:
         row("shields at FAG", "6206-2Z", "SKF", "FAG", "6206-2ZR");
         row("shields at NACHI", "6206-2Z", "SKF", "NACHI", "6206ZZE");
         row("non-contact seals", "6203LLB", "NTN", "NSK", "6203VV");
-        row("tapered at NSK", "32210 J2/Q", "SKF", "NSK", "HR32210J");
-        row("tapered at NTN", "32210 J2/Q", "SKF", "NTN", "4T-32210");
-        row("tapered at KOYO", "32210 J2/Q", "SKF", "KOYO", "32210JR");
-        row("tapered back at SKF", "HR32210J", "NSK", "SKF", "32210 J2/Q");
         row("clearance at NSK", "6308/C3", "SKF", "NSK", "6308C3");
         row("clearance at FAG", "6308/C3", "SKF", "FAG", "6308-C3");
         row("snap ring at NSK", "6205 NR", "SKF", "NSK", "6205NR");
@@ -127,55 +127,130 @@ private slots:
         row("FAG to SKF", "6205-2RSR-C3", "FAG", "SKF", "6205-2RS1/C3");
         row("national to NSK", "6205-2RS/C3", "GB/T 272", "NSK", "6205DDUC3");
         row("second NACHI spelling read", "6206ZZ", "NACHI", "SKF", "6206-2Z");
+        // The maker's own designation comes back as typed, codes without a key included.
+        row("same maker unchanged", "22220EAE4C3", "NSK", "NSK", "22220EAE4C3");
+        row("same maker keeps its own codes", "W 6205-2Z/C3GJN", "SKF", "SKF", "W 6205-2Z/C3GJN");
+        // Normal clearance is the standard: nobody writes it out and nobody misses it.
+        row("normal clearance not written at SKF", "6205ZZCN", "NSK", "SKF", "6205-2Z");
+        row("normal clearance not written nationally", "6205ZZCN", "NSK", "GB/T 272", "6205-2Z");
         // One code that means two things, written as two codes elsewhere.
         row("shields and snap ring at NSK", "6205-2ZNR", "SKF", "NSK", "6205ZZNR");
         row("shields and snap ring at FAG", "6205-2ZNR", "SKF", "FAG", "6205-2ZR-NR");
         // Two codes that one maker writes as one.
         row("P6 and C3 combined nationally", "6205/P63", "SKF", "GB/T 272", "6205/P63");
         row("P6 and C3 apart at NSK", "6205/P63", "SKF", "NSK", "6205C3P6");
-        row("angular contact 15 degrees", "7205C/P5", "GB/T 272", "NSK", "7205CP5");
         row("matched pair abroad", "7210C/P5DB", "GB/T 272", "NSK", "7210CDBP5");
         row("matched pair nationally", "7210A5DB", "NSK", "LYC", "7210AC/DB");
         row("reinforced cylindrical", "NU206E", "NSK", "FAG", "NU206-E");
-        row("tapered bore and C3", "22220 EK/C3", "SKF", "NSK", "22220KC3", "无对应代码：E");
-        // No counterpart: left out of the designation and named, with the close code if there is one.
-        row("low-friction seal at NSK", "6205-2RSL", "SKF", "NSK", "6205", "无对应代码：2RSL（两面低摩擦轻接触式橡胶密封圈");
+        // The thin-section series 618 and 619: NSK, NTN and KOYO write 68 and 69.
+        row("618 at NSK", "61805-2RS1", "SKF", "NSK", "6805DDU");
+        row("618 at NTN", "61805-2RS1", "SKF", "NTN", "6805LLU");
+        row("618 at KOYO", "61805-2RS1", "SKF", "KOYO", "6805-2RS");
+        row("618 kept at FAG", "61805-2RS1", "SKF", "FAG", "61805-2RSR");
+        row("69 back at SKF", "6905ZZ", "NSK", "SKF", "61905-2Z");
+        row("69 stays 69 between NSK and NTN", "6905ZZ", "NSK", "NTN", "6905ZZ");
+        // Contact angles of angular contact ball bearings are kept, or the row is incomplete.
+        row("15 degrees", "7205C/P5", "GB/T 272", "NSK", "7205CP5");
+        row("40 degrees of the optimised design", "7205 BEP", "SKF", "FAG", "7205-B-TVP");
+        row("40 degrees with a cage without counterpart", "7205 BEP", "SKF", "NSK", "7205B", secondary,
+            "无对应代码：P（玻璃纤维增强聚酰胺 66 窗式保持架");
+        row("universal matching without counterpart", "7205 BECBP", "SKF", "NSK", "7205B", incomplete,
+            "不完整（缺 CB）。无对应代码：CB；P（");
+        row("angle without counterpart", "7205 BECBP", "SKF", "LYC", "7205", incomplete, "不完整（缺 BE、CB）");
+        row("40 degrees back at SKF", "7205BDB", "NSK", "SKF", "7205 B/DB");
+        // 30 degrees: NSK writes A, NTN and KOYO write nothing; SKF has no code for it.
+        row("30 degrees not written at NTN", "7205A", "NSK", "NTN", "7205");
+        row("30 degrees written at NSK", "7205", "NTN", "NSK", "7205A");
+        row("30 degrees between makers that write nothing", "7205", "KOYO", "NTN", "7205");
+        row("30 degrees without counterpart", "7205A", "NSK", "SKF", "7205", incomplete, "不完整（缺 A）");
+        row("another angle asked, no 30 degrees", "7205B", "NTN", "NSK", "7205B");
+        // The lubrication groove and holes in the outer ring: SKF W33, NSK E4, NTN D1.
+        row("groove at NSK", "22210KW33C3", "TIMKEN", "NSK", "22210KE4C3");
+        row("groove at NTN", "22210KW33C3", "TIMKEN", "NTN", "22210KD1C3");
+        row("groove back at SKF", "22210KD1C3", "NTN", "SKF", "22210 K/C3W33");
+        row("groove after clearance at SKF", "22210KW33C3", "TIMKEN", "SKF", "22210 K/C3W33");
+        row("groove before clearance at NACHI", "22220 K/C3W33", "SKF", "NACHI", "22220KW33C3");
+        row("groove before clearance at KOYO", "22220 K/C3W33", "SKF", "KOYO", "22220KW33C3");
+        row("stabilised last at TIMKEN", "22220 K/C3S1W33", "SKF", "TIMKEN", "22220KW33C3S1");
+        // Holes without a groove, running accuracy and stabilisation of spherical roller bearings.
+        row("holes without groove at NSK", "22220KW20C3", "TIMKEN", "NSK", "22220KE3C3");
+        row("running accuracy and C3 apart at FAG", "22220 K/C083", "SKF", "FAG", "22220-K-T52BW-C3");
+        row("running accuracy and C3 joined at SKF", "22220-K-C3-T52BW", "FAG", "SKF", "22220 K/C083");
+        row("stabilised at NSK", "22220 K/C3S1", "SKF", "NSK", "22220KC3S11");
+        // Spherical roller bearing designs are each maker's own: never written as the same, the close
+        // ones named with what differs.
+        row("steel-cage design at NSK", "22220 CC/W33", "SKF", "NSK", "22220E4", incomplete,
+            "不完整（缺 CC）。无对应代码：CC（SKF 调心滚子轴承 CC 设计");
+        row("steel-cage design named close at NTN", "22220 CC/W33", "SKF", "NTN", "22220D1", incomplete,
+            "相近：EA，同为对称滚子、冲压钢保持架");
+        row("brass-cage design named close at TIMKEN", "22220CAME4C3", "NSK", "TIMKEN", "22220W33C3", incomplete,
+            "相近：EM，同为机加工黄铜保持架");
+        row("tapered bore and C3", "22220 EK/C3", "SKF", "NSK", "22220KC3", incomplete, "相近：EA");
+        row("national design code between national makers", "22220CC/W33", "ZWZ", "HRB", "22220CC/W33");
+        row("national design close to SKF's", "22220 CC/W33", "SKF", "ZWZ", "22220/W33", incomplete, "相近：CC，");
+        row("running accuracy before clearance at TIMKEN", "22220 K/C083", "SKF", "TIMKEN", "22220KC08C3");
+        // SKF's EC design of cylindrical roller bearings is close to the others' E, not the same.
+        row("EC design close to E at FAG", "NU 206 ECP", "SKF", "FAG", "NU206-TVP2", incomplete,
+            "不完整（缺 ECP）。无对应代码：ECP（SKF 圆柱滚子轴承的 EC 优化设计");
+        row("EC design named at NSK", "NU 206 ECJ", "SKF", "NSK", "NU206W", incomplete, "相近：E，同为加强型圆柱滚子轴承");
+        row("E design close to EC at SKF", "NU206EM", "NSK", "SKF", "NU 206 M", incomplete, "相近：EC，");
+        // Motor clearance CM: each maker's own range.
+        row("motor clearance close at NTN", "6205ZZCM", "NSK", "NTN", "6205ZZ", incomplete,
+            "不完整（缺 CM）。无对应代码：CM（NSK 电机用深沟球轴承的专用径向游隙 CM（范围比普通组窄）；相近：CM，");
+        row("motor clearance without counterpart at SKF", "6205-2RSCM", "KOYO", "SKF", "6205-2RS1", incomplete,
+            "不完整（缺 CM）");
+        // Tapered roller bearings: the ISO 355 outer ring is written by the makers that write it;
+        // each maker's own improvement is named and secondary; the standard pressed-steel cage is not written.
+        row("tapered at NSK", "32210 J2/Q", "SKF", "NSK", "32210J", secondary, "无对应代码：Q（制造厂自有");
+        row("tapered at KOYO", "32210 J2/Q", "SKF", "KOYO", "32210JR", secondary, "无对应代码：Q（");
+        row("tapered at NTN", "32210 J2/Q", "SKF", "NTN", "32210", secondary, "无对应代码：Q（");
+        row("tapered back at SKF", "HR32210J", "NSK", "SKF", "32210", secondary, "无对应代码：HR（");
+        row("tapered from NTN at KOYO", "4T-32210", "NTN", "KOYO", "32210JR", secondary, "无对应代码：4T-（");
+        row("ISO 355 dimensions", "32010 X", "SKF", "FAG", "32010-X");
+        row("ISO 355 dimensions without counterpart", "32010 X", "SKF", "NSK", "32010J", incomplete, "不完整（缺 X）");
+        // Secondary codes are named, the rest can be ordered; a code that defines the bearing makes it incomplete.
+        row("cage without counterpart", "6205-2RSR-TVH", "FAG", "NSK", "6205DDU", secondary,
+            "无对应代码：TVH（玻璃纤维增强聚酰胺 66 实体保持架，滚动体引导）");
+        row("low-friction seal at NSK", "6205-2RSL", "SKF", "NSK", "6205", incomplete,
+            "不完整（缺 2RSL）。无对应代码：2RSL（两面低摩擦轻接触式橡胶密封圈；相近：DDU");
         row("low-friction seal at NTN", "6205-2RSL", "SKF", "NTN", "6205LLH");
-        row("stainless prefix", "W 6205-2Z", "SKF", "NSK", "6205ZZ", "无对应代码：W");
-        row("vibration group abroad", "6205-2RS/Z2", "GB/T 272", "SKF", "6205-2RS1", "无对应代码：/Z2");
-        row("unknown text named apart", "6205-2RS1/C3#", "SKF", "NSK", "6205DDUC3", "未识别：#");
+        row("a code without a key", "W 6205-2Z", "SKF", "NSK", "6205ZZ", incomplete, "不完整（缺 W）。无对应代码：W");
+        row("vibration group abroad", "6205-2RS/Z2", "GB/T 272", "SKF", "6205-2RS1", incomplete,
+            "不完整（缺 /Z2）。无对应代码：/Z2（振动加速度级 Z2 组）");
+        row("velocity group abroad", "6205-2RS/V2", "GB/T 272", "NSK", "6205DDU", incomplete, "/V2（振动速度级 V2 组）");
+        row("unknown text named apart", "6205-2RS1/C3#", "SKF", "NSK", "6205DDUC3", incomplete, "不完整。未识别：#");
         row("vibration group nationally", "6205-2RS/Z2", "GB/T 272", "ZWZ", "6205-2RS/Z2");
+        // A maker without codes for the bearing type gets nothing written.
+        row("type not listed", "6218-2RS1", "SKF", "IKO", "", incomplete, "不完整。资料中没有 IKO 的深沟球轴承代码");
+        row("type not in the data", "1205-K-TVH-C3", "FAG", "NSK", "", incomplete, "资料中没有 NSK 的调心球轴承代码");
+        // An old national number is not a modern basic designation.
+        row("old national number", "80205", "旧国标", "NSK", "", incomplete, "须先换算为现行型号再对照");
+        row("number of no known type", "80205", "", "NSK", "80205", incomplete, "不能从基本代号 80205 判断轴承类型");
         // Polyamide cages: the same material and guidance carry one key, a window cage or a cage
         // named only by its resin another.
         row("glass-fibre polyamide cage at SKF", "1205-K-TVH-C3", "FAG", "SKF", "1205 KTN9/C3");
         row("window cage at SKF", "7205-B-TVP", "FAG", "SKF", "7205 BP");
         row("resin cage and design apart at NTN", "NU206ET", "NSK", "NTN", "NU206ET2");
         row("resin cage and design as one code at NSK", "NU206ET2", "NTN", "NSK", "NU206ET");
-        row("resin cage only close to a window cage", "NU206ET", "NSK", "FAG", "NU206-E",
+        row("resin cage only close to a window cage", "NU206ET", "NSK", "FAG", "NU206-E", secondary,
             "无对应代码：ET（聚酰胺树脂保持架（型录未注明玻璃纤维增强和引导方式，结构随轴承类型而定）；相近：TVP2，");
-        row("polyamide cage without counterpart", "1205-K-TVH-C3", "FAG", "NSK", "1205KC3",
-            "无对应代码：TVH（玻璃纤维增强聚酰胺 66 实体保持架，滚动体引导）");
         // Needle roller bearings: machined-ring and drawn-cup seals are written differently.
         row("machined-ring seals at IKO", "NA4905-2RSR", "INA", "IKO", "NA4905UU");
         row("one machined-ring seal at INA", "NA4905U", "IKO", "INA", "NA4905-RSR");
         row("drawn-cup seals at NTN", "HK2016-2RS", "INA", "NTN", "HK2016LL");
         row("drawn-cup seals at INA", "HK2020LL", "NTN", "INA", "HK2020-2RS");
-        // IKO sells drawn cups under series of its own: the copied basic designation is flagged first.
-        row("drawn cup at IKO flagged", "HK2020LL", "NTN", "IKO", "HK2020",
-            "IKO 冲压外圈滚针轴承不用 HK/BK 基本代号（另有 TA、TLA 等系列），须按尺寸另查。无对应代码：LL（冲压外圈滚针轴承两面接触式密封圈；相近：UU，");
-        row("closed drawn cup at IKO flagged", "BK2016", "INA", "IKO", "BK2016", "IKO 冲压外圈滚针轴承不用 HK/BK");
+        // IKO and NSK sell drawn cups under series of their own: the copied basic designation is flagged first.
+        row("drawn cup at IKO flagged", "HK2020LL", "NTN", "IKO", "HK2020", incomplete,
+            "不完整（缺 LL）。IKO 冲压外圈滚针轴承不用 HK/BK 基本代号（另有 TA、TLA 等系列），须按尺寸另查。无对应代码：LL（冲压外圈滚针轴承两面接触式密封圈；相近：UU，");
+        row("closed drawn cup at IKO flagged", "BK2016", "INA", "IKO", "BK2016", incomplete, "不完整。IKO 冲压外圈滚针轴承不用 HK/BK");
+        row("drawn cup at NSK flagged", "HK2020", "INA", "NSK", "HK2020", incomplete, "不完整。NSK 公制冲压外圈滚针轴承用 FJ 系列代号");
         row("double row of needles", "HK2030ZW", "NTN", "INA", "HK2030-ZW");
-        row("needle seals without counterpart", "NA4905-2RSR", "INA", "KOYO", "NA4905",
-            "无对应代码：2RSR（两面接触式橡胶密封圈）");
-        // The order of the groups: SKF puts clearance before sets, stabilisation and lubrication;
-        // the Japanese makers and TIMKEN write the lubrication groove before the clearance.
+        row("needle seals without counterpart", "NA4905-2RSR", "INA", "KOYO", "NA4905", incomplete,
+            "不完整（缺 2RSR）。无对应代码：2RSR（两面接触式橡胶密封圈）");
+        // The order of the groups: SKF puts clearance before sets, stabilisation and lubrication.
         row("clearance before a set at SKF", "7205BDBC3", "NSK", "SKF", "7205 B/C3DB");
         row("precision before a set at SKF", "7205BDBP6", "NSK", "SKF", "7205 B/P6DB");
         row("precision and clearance joined at SKF", "6205C3P6", "NSK", "SKF", "6205/P63");
-        row("groove after clearance at SKF", "22210KW33C3", "TIMKEN", "SKF", "22210 K/C3W33");
-        row("groove before clearance at NACHI", "22220 K/C3W33", "SKF", "NACHI", "22220KW33C3");
-        row("groove before clearance at KOYO", "22220 K/C3W33", "SKF", "KOYO", "22220KW33C3");
-        row("stabilised last at TIMKEN", "22220 K/C3S1W33", "SKF", "TIMKEN", "22220KW33C3S1");
     }
 
     void writesAtOtherMakers()
@@ -184,27 +259,28 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QString, expected);
+        QFETCH(int, status);
         QFETCH(QString, notes);
 
         const Decoder::Decoding decoding = decode(designation, from);
         const Equivalents::Equivalent e = m_finder->equivalent(decoding, to);
         QCOMPARE(normalised(e.designation), normalised(expected));
-        if (notes.isEmpty()) {
+        QCOMPARE(int(e.status()), status);
+        QCOMPARE(e.complete(), status == int(Equivalents::Equivalent::Status::Complete));
+        if (notes.isEmpty())
             QCOMPARE(e.notes(), QString());
-            QVERIFY(e.complete());
-        } else {
-            QVERIFY2(e.notes().startsWith(notes), qPrintable(e.notes()));
-            QVERIFY(!e.complete());
-        }
+        else
+            QVERIFY2(e.notes().contains(notes), qPrintable(e.notes()));
     }
 
-    // The examples are printed exactly as each maker writes them, separators included.
+    // The examples are printed exactly as each maker writes them, separators included; the
+    // maker's own designation keeps the spaces it was typed with.
     void writesSeparatorsExactly()
     {
         const Decoder::Decoding decoding = decode(QStringLiteral("6205-2RS1/C3"), QStringLiteral("SKF"));
         QCOMPARE(m_finder->equivalent(decoding, QStringLiteral("FAG")).designation, QStringLiteral("6205-2RSR-C3"));
         QCOMPARE(m_finder->equivalent(decoding, QStringLiteral("GB/T 272")).designation, QStringLiteral("6205-2RS/C3"));
-        const Decoder::Decoding tapered = decode(QStringLiteral("HR32210J"), QStringLiteral("NSK"));
+        const Decoder::Decoding tapered = decode(QStringLiteral("32210 J2/Q"), QStringLiteral("SKF"));
         QCOMPARE(m_finder->equivalent(tapered, QStringLiteral("SKF")).designation, QStringLiteral("32210 J2/Q"));
         QCOMPARE(m_finder->equivalent(decode(QStringLiteral("6205NR"), QStringLiteral("NSK")), QStringLiteral("SKF"))
                      .designation,
@@ -250,7 +326,15 @@ private slots:
         QTest::newRow("every maker of the type")
             << QStringList { e, "--brand", "SKF", "6205-2RS1/C3" } << 0 << "6205-2RS1/C3\tFAG\t6205-2RSR-C3\t";
         QTest::newRow("a code without counterpart")
-            << QStringList { e, "--brand", "SKF", "--to", "NSK", "W 6205-2Z" } << 1 << "W 6205-2Z\tNSK\t6205ZZ\t无对应代码：W";
+            << QStringList { e, "--brand", "SKF", "--to", "NSK", "W 6205-2Z" } << 1
+            << "W 6205-2Z\tNSK\t6205ZZ\t不完整（缺 W）。无对应代码：W";
+        // A secondary code is named but the designation can be ordered.
+        QTest::newRow("only a secondary code without counterpart")
+            << QStringList { e, "--brand", "FAG", "--to", "NSK", "6205-2RSR-TVH" } << 0
+            << "6205-2RSR-TVH\tNSK\t6205DDU\t无对应代码：TVH（玻璃纤维增强聚酰胺 66 实体保持架，滚动体引导）";
+        QTest::newRow("one incomplete among several")
+            << QStringList { e, "--brand", "SKF", "--to", "NSK", "6205-2RS1", "22220 CC/W33" } << 1
+            << "6205-2RS1\tNSK\t6205DDU\t";
         QTest::newRow("no basic designation") << QStringList { e, "--brand", "SKF", "HELLO" } << 1
                                               << "HELLO\t\t\t没有找到基本代号，无法对照";
         QTest::newRow("over-long designation")
@@ -317,7 +401,7 @@ private slots:
                 table->selectRow(row);
         }
         panel->copySelectedRow();
-        QVERIFY2(QApplication::clipboard()->text().startsWith(QStringLiteral("NSK\t6205\t无对应代码：2RSL")),
+        QVERIFY2(QApplication::clipboard()->text().startsWith(QStringLiteral("NSK\t6205\t不完整（缺 2RSL）。无对应代码：2RSL")),
             qPrintable(QApplication::clipboard()->text()));
         if (qEnvironmentVariableIsSet("KV_EQUIVALENTS_SCREENSHOT")) {
             page.edtSearchKey()->setText(QStringLiteral("6205-2RS1/C3"));
@@ -345,7 +429,8 @@ private slots:
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(table->horizontalHeaderItem(BatchDecodeWindow::ColEquivalent)->text(), QStringLiteral("NSK 对应型号"));
         QCOMPARE(table->item(0, BatchDecodeWindow::ColEquivalent)->text(), QStringLiteral("6205DDUC3"));
-        QVERIFY(table->item(1, BatchDecodeWindow::ColEquivalent)->text().startsWith(QStringLiteral("6205 无对应代码：2RSL")));
+        QVERIFY2(table->item(1, BatchDecodeWindow::ColEquivalent)->text().startsWith(QStringLiteral("6205 不完整（缺 2RSL）")),
+            qPrintable(table->item(1, BatchDecodeWindow::ColEquivalent)->text()));
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("list.csv"));
@@ -359,7 +444,7 @@ private slots:
         QCOMPARE(rows.at(0).mid(rows.at(0).size() - 2), (QStringList { "NSK 对应型号", "对应说明" }));
         QCOMPARE(rows.at(1).mid(rows.at(1).size() - 2), (QStringList { "6205DDUC3", "" }));
         QCOMPARE(rows.at(3).mid(rows.at(3).size() - 2), (QStringList { "6308C3", "" }));
-        QVERIFY(rows.at(2).last().startsWith(QStringLiteral("无对应代码：2RSL")));
+        QVERIFY(rows.at(2).last().startsWith(QStringLiteral("不完整（缺 2RSL）。无对应代码：2RSL")));
         // The decoded columns are still all there before the two new ones.
         QCOMPARE(rows.at(1).first(), QStringLiteral("6205-2RS1/C3"));
         QCOMPARE(rows.at(0).size(), rows.at(1).size());

@@ -3,6 +3,7 @@
 #include "data/apppaths.h"
 #include "data/codedatabase.h"
 #include "data/protectedtext.h"
+#include "decoder/designationdecoder.h"
 #include "lookup/querypage.h"
 #include "samplebuilder.h"
 #include "testmain.h"
@@ -26,6 +27,10 @@
 class TestSampleData : public QObject
 {
     Q_OBJECT
+
+    // The shipped data built once for the tests that only read it.
+    QTemporaryDir m_shippedDir;
+    std::unique_ptr<CodeDatabase> m_shipped;
 
     // The query page on the shipped data, for a look at how long explanations and their symbols show.
     static void saveQueryPage(CodeDatabase& dm, const QString& directory, const QString& file)
@@ -166,6 +171,34 @@ private slots:
         QCOMPARE(QDir(out.filePath(QStringLiteral("images"))).entryList(QDir::Files).size(), summary.pictures);
         QVERIFY(!QFile::exists(out.filePath(QStringLiteral("Kelvarion.db.new"))));
     }
+
+    // Codes a maker uses on several bearing types are read on each without a note that the code
+    // belongs to another type.
+    void codesOfSeveralTypes_data()
+    {
+        QTest::addColumn<QString>("designation");
+        QTest::newRow("running accuracy on a spherical roller bearing") << QStringLiteral("22220 E/C08");
+        QTest::newRow("running accuracy and C3 on a spherical roller bearing") << QStringLiteral("22220 EK/C083");
+        QTest::newRow("1:30 taper on a CARB bearing") << QStringLiteral("C 4030 K30V");
+        QTest::newRow("full complement CARB bearing") << QStringLiteral("C 2210 V");
+        QTest::newRow("full complement cylindrical roller bearing") << QStringLiteral("NCF 3020 CV");
+    }
+
+    void codesOfSeveralTypes()
+    {
+        QFETCH(QString, designation);
+        if (!m_shipped) {
+            SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), m_shippedDir.path());
+            m_shipped = std::make_unique<CodeDatabase>(m_shippedDir.path());
+        }
+        CodeDatabase& dm = *m_shipped;
+        const int skf = Decoder::DesignationDecoder::brandIdByName(dm.connection(), QStringLiteral("SKF"));
+        const Decoder::Decoding decoding = Decoder::DesignationDecoder(dm.connection(), skf).decode(designation);
+        QVERIFY2(decoding.fullyExplained(), qPrintable(decoding.notes.join(u'；')));
+        QCOMPARE(decoding.misfitChars, 0);
+    }
+
+    void cleanupTestCase() { m_shipped.reset(); }
 };
 
 KELVARION_TEST_MAIN(TestSampleData)

@@ -256,7 +256,8 @@ int runEquivalents(
             }
             for (const QString& target : targets) {
                 const Equivalents::Equivalent e = finder->equivalent(d, target);
-                if (!e.complete())
+                // A code of secondary meaning without counterpart is named, but the row can be ordered.
+                if (e.incomplete())
                     status = SomeUnknown;
                 out << field(d.designation) << u'\t' << field(e.brand) << u'\t' << field(e.designation) << u'\t'
                     << field(e.notes()) << u'\n';

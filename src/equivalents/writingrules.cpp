@@ -2,6 +2,9 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <tuple>
+
 namespace Equivalents {
 
 namespace {
@@ -31,16 +34,18 @@ namespace {
                 words("design angle bore seal shield snapring cage precision clearance stabilised lubrication set") },
             { QStringLiteral("INA"), QString(), FirstSuffixJoin::Dash, QStringLiteral("-"), {}, {},
                 words("design angle bore seal shield snapring cage precision clearance stabilised lubrication") },
+            // The lubrication groove before the clearance: NSK 22220CAME4C3, NTN 22220EMKD1C3.
             { QStringLiteral("NSK"), QString(), FirstSuffixJoin::None, QString(), {}, {},
-                words("design angle cage seal shield snapring bore set clearance precision stabilised lubrication") },
-            { QStringLiteral("NTN"), QString(), FirstSuffixJoin::None, QString(), words("lubrication"), {},
-                words("design angle cage seal shield snapring bore set clearance precision stabilised lubrication") },
+                words("design angle cage seal shield snapring bore lubrication set clearance precision stabilised") },
+            { QStringLiteral("NTN"), QString(), FirstSuffixJoin::None, QString(), {}, {},
+                words("design angle cage seal shield snapring bore lubrication set clearance precision stabilised") },
             { QStringLiteral("KOYO"), QString(), FirstSuffixJoin::DashBeforeDigit, QString(), {}, {},
                 words("design angle cage seal shield snapring bore lubrication set clearance precision stabilised") },
             { QStringLiteral("NACHI"), QString(), FirstSuffixJoin::DashBeforeDigit, QString(), {}, {},
                 words("design angle cage seal shield snapring bore lubrication set clearance precision stabilised") },
+            // Running accuracy before the clearance: TIMKEN writes C08 C3.
             { QStringLiteral("TIMKEN"), QString(), FirstSuffixJoin::None, QString(), {}, {},
-                words("bore design cage lubrication clearance precision stabilised") },
+                words("bore design cage lubrication precision clearance stabilised") },
             { QStringLiteral("IKO"), QString(), FirstSuffixJoin::None, QString(), {}, {},
                 words("design seal cage clearance precision") },
             national(QStringLiteral("GB/T 272")),
@@ -63,11 +68,40 @@ namespace {
         static const QList<OtherSeries> table {
             { QStringLiteral("IKO"), words("HK BK"),
                 QStringLiteral("IKO 冲压外圈滚针轴承不用 HK/BK 基本代号（另有 TA、TLA 等系列），须按尺寸另查") },
+            { QStringLiteral("NSK"), words("HK BK"),
+                QStringLiteral("NSK 公制冲压外圈滚针轴承用 FJ 系列代号（如 FJ-2016），不用 HK/BK，须按尺寸另查") },
         };
         return table;
     }
 
+    // The series followed by a two-digit bore code and nothing else: "61805", not "618/8" or "61805A".
+    bool isSeriesSize(const QString& basic, const QString& series)
+    {
+        return basic.size() == series.size() + 2 && basic.startsWith(series) && basic.at(series.size()).isDigit()
+            && basic.at(series.size() + 1).isDigit();
+    }
+
 } // namespace
+
+QString basicAt(const QString& brand, const QString& basic)
+{
+    // Series a maker writes shorter than ISO 15 does: the standard series, the short one, the makers.
+    static const QList<std::tuple<QString, QString, QStringList>> shortSeries {
+        { QStringLiteral("618"), QStringLiteral("68"), words("NSK NTN KOYO") },
+        { QStringLiteral("619"), QStringLiteral("69"), words("NSK NTN KOYO") },
+    };
+    for (const auto& [standardSeries, writtenSeries, brands] : shortSeries) {
+        QString standard = basic;
+        if (isSeriesSize(basic, writtenSeries))
+            standard = standardSeries + basic.mid(writtenSeries.size());
+        if (!isSeriesSize(standard, standardSeries))
+            continue;
+        const bool shortHere = std::any_of(brands.cbegin(), brands.cend(),
+            [&](const QString& b) { return b.compare(brand.trimmed(), Qt::CaseInsensitive) == 0; });
+        return shortHere ? writtenSeries + standard.mid(standardSeries.size()) : standard;
+    }
+    return basic;
+}
 
 QString otherSeriesNote(const QString& brand, const QString& basic)
 {

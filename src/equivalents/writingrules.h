@@ -34,6 +34,10 @@ const WritingRule* writingRule(const QString& brand);
 // designations of its own (a series, then a digit); else empty.
 QString otherSeriesNote(const QString& brand, const QString& basic);
 
+// The basic designation as the brand writes it: NSK, NTN and KOYO write the thin-section deep
+// groove series 618 and 619 as 68 and 69 (61805 -> 6805), the others the other way.
+QString basicAt(const QString& brand, const QString& basic);
+
 // "clearance" for "clearance.C3", "seal" for "seal.contact.both".
 QString keyFamily(const QString& key);
 

@@ -98,7 +98,8 @@ CREATE TABLE t_feature_keys (
     feature_key TEXT PRIMARY KEY,
     feature_name TEXT NOT NULL,
     near_key TEXT,
-    near_difference TEXT
+    near_difference TEXT,
+    role TEXT NOT NULL DEFAULT 'fit'
 );
 CREATE TABLE t_suffix_features (
     id_suffix INTEGER NOT NULL,
@@ -113,15 +114,16 @@ void createFeatureTables(SqliteDatabase& db)
     db.execute(QString::fromUtf8(FeatureSchemaSql));
 }
 
-void insertFeatureKey(
-    SqliteDatabase& db, const QString& key, const QString& name, const QString& nearKey, const QString& difference)
+void insertFeatureKey(SqliteDatabase& db, const QString& key, const QString& name, const QString& nearKey,
+    const QString& difference, const QString& role)
 {
-    auto stmt = db.prepare(QStringLiteral(
-        "INSERT INTO t_feature_keys (feature_key, feature_name, near_key, near_difference) VALUES (?, ?, ?, ?);"));
+    auto stmt = db.prepare(QStringLiteral("INSERT INTO t_feature_keys (feature_key, feature_name, near_key, "
+                                          "near_difference, role) VALUES (?, ?, ?, ?, ?);"));
     stmt.bindText(1, key);
     stmt.bindText(2, name);
     stmt.bindText(3, nearKey);
     stmt.bindText(4, difference);
+    stmt.bindText(5, role);
     stmt.step();
 }
 

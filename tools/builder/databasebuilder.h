@@ -41,8 +41,9 @@ void insertSetting(SqliteDatabase& db, const QString& key, const QString& value)
 // them: two plain tables beside the program's own.
 extern const char* const FeatureSchemaSql;
 void createFeatureTables(SqliteDatabase& db);
-void insertFeatureKey(
-    SqliteDatabase& db, const QString& key, const QString& name, const QString& nearKey, const QString& difference);
+// role: what a missing counterpart does to an equivalent (fit, secondary, normal, implicit).
+void insertFeatureKey(SqliteDatabase& db, const QString& key, const QString& name, const QString& nearKey,
+    const QString& difference, const QString& role);
 // written: the code is used when a designation is written for its brand (not only when read).
 void insertCodeFeature(SqliteDatabase& db, int codeId, const QString& key, bool written);
 

@@ -220,6 +220,42 @@ QString codeIdentity(const QStringList& fields)
     return fields.join(QLatin1Char('\t'));
 }
 
+struct KeyedCode
+{
+    QString brand;
+    QString code;
+    QString bearingType;
+    bool written = true;
+};
+
+// Codes that share a key must be able to stand for each other: every code needs a code of another
+// maker for the same bearing type (a general code fits every type), and a key that no code writes
+// can only name what is secondary or the normal state. Empty when the key is sound.
+QString keyFault(const QString& key, const QString& role, const QList<KeyedCode>& codes)
+{
+    const QString general = QStringLiteral("通用");
+    QStringList alone;
+    for (const KeyedCode& code : codes) {
+        const bool partner = std::any_of(codes.cbegin(), codes.cend(), [&](const KeyedCode& other) {
+            return other.brand != code.brand
+                && (other.bearingType == code.bearingType || other.bearingType == general || code.bearingType == general);
+        });
+        if (!partner)
+            alone << QStringLiteral("%1 %2 (%3)").arg(code.brand, code.code, code.bearingType);
+    }
+    // One maker alone is reported on its own.
+    QSet<QString> brands;
+    for (const KeyedCode& code : codes)
+        brands.insert(code.brand);
+    if (!alone.isEmpty() && brands.size() > 1)
+        return QStringLiteral("key %1: no other maker's code for the bearing type of %2")
+            .arg(key, alone.join(QStringLiteral(", ")));
+    const bool written = std::any_of(codes.cbegin(), codes.cend(), [](const KeyedCode& c) { return c.written; });
+    if (!written && role != QLatin1String("secondary") && role != QLatin1String("normal"))
+        return QStringLiteral("key %1 is written by no code, so only a secondary or normal key may name it").arg(key);
+    return QString();
+}
+
 struct Features
 {
     Table keys; // features.tsv
@@ -250,6 +286,10 @@ Features readFeatures(const QDir& source, const Table& codes, Faults& faults)
     const Table& keys = features.keys;
     const int cKey = keys.column(QStringLiteral("key")), cName = keys.column(QStringLiteral("name"));
     const int cNear = keys.column(QStringLiteral("near")), cDiff = keys.column(QStringLiteral("difference"));
+    const int cRole = keys.column(QStringLiteral("role"));
+    const QStringList roles { QStringLiteral("fit"), QStringLiteral("secondary"), QStringLiteral("normal"),
+        QStringLiteral("implicit") };
+    QHash<QString, QString> roleOf;
     static const QRegularExpression keyPattern(QStringLiteral("^[a-z][a-z0-9]*([.+][A-Za-z0-9-]+)*$"));
     QHash<QString, int> keyLines;
     for (qsizetype r = 0; r < keys.rows.size(); ++r) {
@@ -266,11 +306,19 @@ Features readFeatures(const QDir& source, const Table& codes, Faults& faults)
             faults.add(keys.fileName, line, QStringLiteral("empty name"));
         if (row.at(cNear).isEmpty() != row.at(cDiff).isEmpty())
             faults.add(keys.fileName, line, QStringLiteral("near and difference go together"));
+        if (!roles.contains(row.at(cRole)))
+            faults.add(keys.fileName, line,
+                QStringLiteral("role \"%1\" is not one of %2").arg(row.at(cRole), roles.join(QStringLiteral(", "))));
+        roleOf.insert(key, row.at(cRole));
     }
+    // A key with a close key may belong to one maker alone: its counterpart is then only named as close.
+    QSet<QString> nearLinked;
     for (qsizetype r = 0; r < keys.rows.size(); ++r) {
-        const QString& nearKey = keys.rows.at(r).at(cNear);
-        if (!nearKey.isEmpty() && !keyLines.contains(nearKey))
-            faults.add(keys.fileName, keys.lineNumbers.at(r), QStringLiteral("unknown near key \"%1\"").arg(nearKey));
+        for (const QString& nearKey : keys.rows.at(r).at(cNear).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (!keyLines.contains(nearKey.trimmed()))
+                faults.add(keys.fileName, keys.lineNumbers.at(r), QStringLiteral("unknown near key \"%1\"").arg(nearKey));
+            nearLinked << nearKey.trimmed() << keys.rows.at(r).at(cKey);
+        }
     }
 
     if (features.codes.header.isEmpty())
@@ -292,6 +340,7 @@ Features readFeatures(const QDir& source, const Table& codes, Faults& faults)
     QHash<QString, int> codeLines;
     QHash<QString, QSet<QString>> brandsOfKey;
     QHash<QString, int> firstUse;
+    QHash<QString, QList<KeyedCode>> codesOfKey;
     for (qsizetype r = 0; r < given.rows.size(); ++r) {
         const QStringList& row = given.rows.at(r);
         const int line = given.lineNumbers.at(r);
@@ -319,13 +368,20 @@ Features readFeatures(const QDir& source, const Table& codes, Faults& faults)
             }
             brandsOfKey[key].insert(fields.at(0));
             firstUse.insert(key, std::min(firstUse.value(key, line), line));
+            codesOfKey[key].append({ fields.at(0), fields.at(1), fields.at(3), written == QLatin1String("yes") });
         }
     }
     // A key says that codes of different makers mean the same; one maker alone has no counterpart.
+    // The normal state is never written, so one maker's code for it is enough.
     for (auto it = brandsOfKey.cbegin(); it != brandsOfKey.cend(); ++it) {
-        if (it.value().size() < 2)
+        if (it.value().size() < 2 && !nearLinked.contains(it.key()) && roleOf.value(it.key()) != QLatin1String("normal"))
             faults.add(given.fileName, firstUse.value(it.key()),
                 QStringLiteral("key %1 has codes of one brand only").arg(it.key()));
+    }
+    for (auto it = codesOfKey.cbegin(); it != codesOfKey.cend(); ++it) {
+        const QString fault = keyFault(it.key(), roleOf.value(it.key()), it.value());
+        if (!fault.isEmpty())
+            faults.add(given.fileName, firstUse.value(it.key()), fault);
     }
     return features;
 }
@@ -467,7 +523,7 @@ Summary build(const QString& sourceDir, const QString& outputDir)
             for (const QStringList& row : keys.rows) {
                 DatabaseBuilder::insertFeatureKey(*db, row.at(keys.column(QStringLiteral("key"))),
                     row.at(keys.column(QStringLiteral("name"))), row.at(keys.column(QStringLiteral("near"))),
-                    row.at(keys.column(QStringLiteral("difference"))));
+                    row.at(keys.column(QStringLiteral("difference"))), row.at(keys.column(QStringLiteral("role"))));
             }
             const Table& given = features.codes;
             for (const QStringList& row : given.rows) {
