@@ -101,6 +101,10 @@ private slots:
         QTest::newRow("needle roller") << "NA4910" << "d 50 D 72 B 22";
         QTest::newRow("needle roller NA69") << "NA6906" << "d 30 D 47 B 30";
         QTest::newRow("needle roller NA48") << "NA4822" << "d 110 D 140 B 30";
+        QTest::newRow("needle roller without inner ring") << "RNA 4910" << "Fw 58 D 72 C 22";
+        QTest::newRow("inch set, short cup") << "LM11949/10" << "d 19.05 D 45.237 T 15.494";
+        QTest::newRow("inch set, cup written out") << "25580/25520" << "d 44.45 D 82.931 T 23.812";
+        QTest::newRow("large spherical roller") << "22248 E/C3" << "d 240 D 440 B 120";
         QTest::newRow("drawn cup: size from the code") << "HK2016" << "Fw 20 D 26 C 16";
         QTest::newRow("drawn cup, closed end") << "BK 1512" << "Fw 15 D 21 C 12";
         QTest::newRow("insert bearing") << "UC205" << "d 25 D 52 B 34.1";
@@ -111,6 +115,7 @@ private slots:
         QTest::newRow("digits cut off by unknown digits") << "63105" << "none";
         QTest::newRow("drawn cup of no known Fw") << "HK9916" << "none";
         QTest::newRow("needle bearing given by its sizes") << "NK 40/20" << "none";
+        QTest::newRow("inch cone without its cup") << "LM11949" << "none";
     }
     void dimensionTable()
     {

@@ -242,8 +242,8 @@ void read(Table& table, const QString& fileName, const QString& text, const QStr
                 table.problems << QStringLiteral("%1:%2: %3 %4 × %5 × %6 after %3 %7 × %8 × %9 on line %10")
                                       .arg(fileName)
                                       .arg(series[k]->line)
-                                      .arg(it.key(), shown(b.bore), shown(b.outside), shown(b.width),
-                                          shown(a.bore), shown(a.outside), shown(a.width))
+                                      .arg(it.key(), shown(b.bore), shown(b.outside), shown(b.width), shown(a.bore),
+                                          shown(a.outside), shown(a.width))
                                       .arg(series[k - 1]->line);
                 shrinking << series[k]->line;
             }
