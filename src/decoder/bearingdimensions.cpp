@@ -279,15 +279,6 @@ QStringList builtInFiles()
     return files;
 }
 
-QString bearingTypeOfFile(const QString& fileName)
-{
-    for (const Family& family : Families) {
-        if (fileName == QLatin1String(family.file))
-            return QString::fromUtf16(family.bearingType);
-    }
-    return {};
-}
-
 const Table& builtIn()
 {
     static const Table table = [] {

@@ -71,9 +71,8 @@ struct Table
 };
 void read(Table& table, const QString& fileName, const QString& text, const QString& bearingType = QString());
 
-// The built-in tables, read once, and the bearing type of each file.
+// The built-in tables, read once.
 const Table& builtIn();
 QStringList builtInFiles();
-QString bearingTypeOfFile(const QString& fileName);
 
 } // namespace BearingDimensions
