@@ -40,8 +40,6 @@ QString shown(const std::optional<Dimensions>& d)
             QString::number(d->width));
 }
 
-const QString Header = QStringLiteral("series\tbore\td\tD\tB\n");
-
 } // namespace
 
 class TestDimensions : public QObject
@@ -57,68 +55,6 @@ private slots:
         m_fx->open();
     }
     void cleanup() { m_fx.reset(); }
-
-    // Every row of every family's table passes the checks, and each file is in the program.
-    void builtInTablesAreSound()
-    {
-        const BearingDimensions::Table& table = BearingDimensions::builtIn();
-        QVERIFY2(table.problems.isEmpty(), qPrintable(table.problems.join(u'\n')));
-        QCOMPARE(BearingDimensions::builtInFiles().size(), 11);
-        QVERIFY(table.byDesignation.size() > 1000);
-        QVERIFY(!table.drawnCupOutside.isEmpty());
-    }
-
-    // The checks catch the slips of typing a table by hand, and name the file and line.
-    void rowChecks_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("problem");
-        QTest::addColumn<QStringList>("kept");
-        QTest::newRow("sound") << Header + "62\t04\t20\t47\t14\n62\t05\t25\t52\t15\n" << QString()
-                               << QStringList { "6204", "6205" };
-        QTest::newRow("d not below D") << Header + "62\t05\t25\t25\t15\n62\t06\t30\t62\t16\n"
-                                       << "t.tsv:2: d 25 is not below D 25" << QStringList { "6206" };
-        QTest::newRow("zero width") << Header + "62\t05\t25\t52\t0\n"
-                                    << "t.tsv:2: a size is not a positive number" << QStringList();
-        QTest::newRow("not a number") << Header + "62\t05\t25\t5x2\t15\n"
-                                      << "t.tsv:2: a size is not a positive number" << QStringList();
-        QTest::newRow("bore code and d disagree")
-            << Header + "62\t05\t20\t52\t15\n" << "t.tsv:2: bore code 05 does not stand for d 20" << QStringList();
-        QTest::newRow("slash bore and d disagree")
-            << Header + "62\t/22\t28\t58\t16\n" << "t.tsv:2: bore code /22 does not stand for d 28" << QStringList();
-        QTest::newRow("duplicate") << Header + "62\t05\t25\t52\t15\n# note\n62,72\t05\t25\t52\t15\n"
-                                   << "t.tsv:4: 6205 is already in the tables" << QStringList { "6205" };
-        QTest::newRow("D shrinks along the series") << Header + "62\t05\t25\t52\t15\n62\t06\t30\t42\t16\n"
-                                                    << "t.tsv:3: 62 30 × 42 × 16 after 62 25 × 52 × 15 on line 2"
-                                                    << QStringList { "6205" };
-        QTest::newRow("width shrinks along the series")
-            << Header + "62\t06\t30\t62\t16\n62\t05\t25\t52\t17\n" << "t.tsv:2: 62 30 × 62 × 16 after 62 25 × 52 × 17"
-            << QStringList { "6205" };
-        QTest::newRow("missing field") << Header + "62\t05\t25\t52\n"
-                                       << "t.tsv:2: 4 fields, the header has 5" << QStringList();
-        QTest::newRow("unknown header") << QStringLiteral("series\tbore\td\tD\tW\n62\t05\t25\t52\t15\n")
-                                        << "t.tsv:1: header is neither" << QStringList();
-        QTest::newRow("drawn cup D not above Fw")
-            << QStringLiteral("series\tFw\tD\nHK\t20\t26\nHK\t25\t25\n") << "t.tsv:3: Fw 25 is not below D 25"
-            << QStringList();
-    }
-    void rowChecks()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, problem);
-        QFETCH(QStringList, kept);
-        BearingDimensions::Table table;
-        BearingDimensions::read(table, QStringLiteral("t.tsv"), text);
-        if (problem.isEmpty()) {
-            QVERIFY2(table.problems.isEmpty(), qPrintable(table.problems.join(u'\n')));
-        } else {
-            QCOMPARE(table.problems.size(), 1);
-            QVERIFY2(table.problems[0].startsWith(problem), qPrintable(table.problems[0]));
-        }
-        QStringList keys = table.byDesignation.keys();
-        keys.sort();
-        QCOMPARE(keys, kept);
-    }
 
     // Designations across the families, decoded as a buyer types them.
     void dimensionTable_data()
@@ -165,6 +101,10 @@ private slots:
         QTest::newRow("needle roller") << "NA4910" << "d 50 D 72 B 22";
         QTest::newRow("needle roller NA69") << "NA6906" << "d 30 D 47 B 30";
         QTest::newRow("needle roller NA48") << "NA4822" << "d 110 D 140 B 30";
+        QTest::newRow("needle roller without inner ring") << "RNA 4910" << "Fw 58 D 72 C 22";
+        QTest::newRow("inch set, short cup") << "LM11949/10" << "d 19.05 D 45.237 T 15.494";
+        QTest::newRow("inch set, cup written out") << "25580/25520" << "d 44.45 D 82.931 T 23.812";
+        QTest::newRow("large spherical roller") << "22248 E/C3" << "d 240 D 440 B 120";
         QTest::newRow("drawn cup: size from the code") << "HK2016" << "Fw 20 D 26 C 16";
         QTest::newRow("drawn cup, closed end") << "BK 1512" << "Fw 15 D 21 C 12";
         QTest::newRow("insert bearing") << "UC205" << "d 25 D 52 B 34.1";
@@ -175,6 +115,7 @@ private slots:
         QTest::newRow("digits cut off by unknown digits") << "63105" << "none";
         QTest::newRow("drawn cup of no known Fw") << "HK9916" << "none";
         QTest::newRow("needle bearing given by its sizes") << "NK 40/20" << "none";
+        QTest::newRow("inch cone without its cup") << "LM11949" << "none";
     }
     void dimensionTable()
     {

@@ -19,18 +19,27 @@ namespace BearingDimensions {
 
 namespace {
 
-    const QStringList Files = {
-        QStringLiteral("deep_groove_ball.tsv"),
-        QStringLiteral("angular_contact_ball.tsv"),
-        QStringLiteral("self_aligning_ball.tsv"),
-        QStringLiteral("cylindrical_roller.tsv"),
-        QStringLiteral("spherical_roller.tsv"),
-        QStringLiteral("tapered_roller.tsv"),
-        QStringLiteral("thrust_ball.tsv"),
-        QStringLiteral("spherical_roller_thrust.tsv"),
-        QStringLiteral("needle_roller.tsv"),
-        QStringLiteral("drawn_cup_needle.tsv"),
-        QStringLiteral("insert_ball.tsv"),
+    struct Family
+    {
+        const char* file;
+        const char16_t* bearingType;
+    };
+    // The bearing types are those the decoder gives the basic designations of each family.
+    const Family Families[] = {
+        { "deep_groove_ball.tsv", u"深沟球轴承" },
+        { "angular_contact_ball.tsv", u"角接触球轴承" },
+        { "self_aligning_ball.tsv", u"调心球轴承" },
+        { "cylindrical_roller.tsv", u"圆柱滚子轴承" },
+        { "spherical_roller.tsv", u"调心滚子轴承" },
+        { "toroidal_roller.tsv", u"圆环滚子轴承" },
+        { "tapered_roller.tsv", u"圆锥滚子轴承" },
+        { "tapered_roller_inch.tsv", u"圆锥滚子轴承（英制）" },
+        { "thrust_ball.tsv", u"推力球轴承" },
+        { "spherical_roller_thrust.tsv", u"推力滚子轴承" },
+        { "needle_roller.tsv", u"滚针轴承" },
+        { "needle_roller_without_inner_ring.tsv", u"滚针轴承" },
+        { "drawn_cup_needle.tsv", u"滚针轴承" },
+        { "insert_ball.tsv", u"外球面轴承" },
     };
 
     // Upper case, full-width folded, blanks and dashes gone; the slash of 60/22 stays.
@@ -95,14 +104,39 @@ namespace {
         return pattern;
     }
 
+    enum class Layout { Plain, WithoutInnerRing, DrawnCup, InchSet };
+
+    std::optional<Layout> layoutOf(const QStringList& header)
+    {
+        if (header == QStringList { "series", "Fw", "D" })
+            return Layout::DrawnCup;
+        if (header == QStringList { "series", "bore", "Fw", "D", "C" })
+            return Layout::WithoutInnerRing;
+        if (header == QStringList { "cone", "cup", "d", "D", "T" })
+            return Layout::InchSet;
+        if (header.size() == 5 && header.mid(0, 4) == QStringList { "series", "bore", "d", "D" }
+            && QStringList { "B", "T", "H" }.contains(header[4]))
+            return Layout::Plain;
+        return std::nullopt;
+    }
+
+    // The keys an inch set is found by: cone/cup, and cone/last two digits of the cup where the
+    // cup's number is the cone's but for them (LM11949/LM11910, LM11949/10).
+    QStringList inchKeys(const QString& cone, const QString& cup)
+    {
+        QStringList keys { cone + u'/' + cup };
+        if (cone.size() == cup.size() && cone.size() > 2 && cone.chopped(2) == cup.chopped(2))
+            keys << cone + u'/' + cup.right(2);
+        return keys;
+    }
+
 } // namespace
 
-void read(Table& table, const QString& fileName, const QString& text)
+void read(Table& table, const QString& fileName, const QString& text, const QString& bearingType)
 {
     const QStringList lines = text.split(u'\n');
     QStringList header;
-    QString widthLabel;
-    bool drawnCup = false;
+    std::optional<Layout> layout;
     std::vector<Row> rows;
     QSet<QString> seen; // keys of this file's rows so far
     for (int i = 0; i < lines.size(); ++i) {
@@ -116,14 +150,12 @@ void read(Table& table, const QString& fileName, const QString& text)
         const QStringList fields = line.split(u'\t');
         if (header.isEmpty()) {
             header = fields;
-            drawnCup = header == QStringList { "series", "Fw", "D" };
-            const bool plain = header.size() == 5 && header.mid(0, 4) == QStringList { "series", "bore", "d", "D" }
-                && QStringList { "B", "T", "H" }.contains(header[4]);
-            if (!drawnCup && !plain) {
-                problem(QStringLiteral("header is neither \"series bore d D B|T|H\" nor \"series Fw D\""));
+            layout = layoutOf(header);
+            if (!layout) {
+                problem(QStringLiteral("header is none of \"series bore d D B|T|H\", \"series bore Fw D C\", "
+                                       "\"series Fw D\" and \"cone cup d D T\""));
                 return;
             }
-            widthLabel = drawnCup ? QStringLiteral("C") : header[4];
             continue;
         }
         if (fields.size() != header.size()) {
@@ -135,17 +167,14 @@ void read(Table& table, const QString& fileName, const QString& text)
         row.series = fields[0];
         bool okBore = false, okOutside = false, okWidth = true;
         Dimensions& d = row.dimensions;
-        d.widthLabel = widthLabel;
-        if (drawnCup) {
-            d.boreLabel = QStringLiteral("Fw");
-            d.bore = number(fields[1], &okBore);
-            d.outside = number(fields[2], &okOutside);
-        } else {
-            d.boreLabel = QStringLiteral("d");
-            d.bore = number(fields[2], &okBore);
-            d.outside = number(fields[3], &okOutside);
+        const bool drawnCup = *layout == Layout::DrawnCup;
+        d.boreLabel = drawnCup || *layout == Layout::WithoutInnerRing ? QStringLiteral("Fw") : QStringLiteral("d");
+        d.widthLabel = drawnCup ? QStringLiteral("C") : header.last();
+        const int boreColumn = drawnCup ? 1 : 2;
+        d.bore = number(fields[boreColumn], &okBore);
+        d.outside = number(fields[boreColumn + 1], &okOutside);
+        if (!drawnCup)
             d.width = number(fields[4], &okWidth);
-        }
         if (!okBore || !okOutside || !okWidth) {
             problem(QStringLiteral("a size is not a positive number"));
             continue;
@@ -154,15 +183,30 @@ void read(Table& table, const QString& fileName, const QString& text)
             problem(QStringLiteral("%1 %2 is not below D %3").arg(d.boreLabel, shown(d.bore), shown(d.outside)));
             continue;
         }
-        if (!drawnCup && boreOfCode(fields[1]) != d.bore) {
+        if (*layout == Layout::Plain && boreOfCode(fields[1]) != d.bore) {
             problem(QStringLiteral("bore code %1 does not stand for d %2").arg(fields[1], shown(d.bore)));
             continue;
         }
+        // Fw is the raceway of the inner ring the bearing is sold without: larger than its bore.
+        if (*layout == Layout::WithoutInnerRing && !(boreOfCode(fields[1]) > 0 && boreOfCode(fields[1]) < d.bore)) {
+            problem(QStringLiteral("Fw %1 is not above the bore of code %2").arg(shown(d.bore), fields[1]));
+            continue;
+        }
+        if (fields[0].split(u',').contains(QString()) || fields[1].isEmpty()) {
+            problem(QStringLiteral("an empty name in the first two columns"));
+            continue;
+        }
+        QStringList keys;
+        if (*layout == Layout::InchSet) {
+            row.series.clear(); // part numbers make no series to compare sizes along
+            keys = inchKeys(fields[0], fields[1]);
+        } else {
+            for (const QString& series : fields[0].split(u','))
+                keys << (drawnCup ? drawnCupKey(series, d.bore) : series + fields[1]);
+        }
         bool duplicate = false;
-        for (const QString& series : fields[0].split(u',')) {
-            const QString k = drawnCup ? drawnCupKey(series, d.bore) : series + fields[1];
-            if (series.isEmpty() || table.byDesignation.contains(k) || table.drawnCupOutside.contains(k)
-                || seen.contains(k)) {
+        for (const QString& k : keys) {
+            if (table.byDesignation.contains(k) || table.drawnCupOutside.contains(k) || seen.contains(k)) {
                 problem(QStringLiteral("%1 is already in the tables").arg(k));
                 duplicate = true;
             }
@@ -176,23 +220,30 @@ void read(Table& table, const QString& fileName, const QString& text)
         table.problems << QStringLiteral("%1: no header").arg(fileName);
 
     // Along a series a larger bore never has a smaller D or width: a typed digit too few or too
-    // many shows here.
+    // many shows here. Each series of a row is compared on its own.
     QMap<QString, std::vector<const Row*>> bySeries;
-    for (const Row& row : rows)
-        bySeries[row.series].push_back(&row);
+    for (const Row& row : rows) {
+        if (row.series.isEmpty())
+            continue;
+        for (const QString& series : row.series.split(u','))
+            bySeries[series].push_back(&row);
+    }
     QSet<int> shrinking;
-    for (auto& series : bySeries) {
+    for (auto it = bySeries.begin(); it != bySeries.end(); ++it) {
+        auto& series = it.value();
         std::stable_sort(series.begin(), series.end(),
             [](const Row* a, const Row* b) { return a->dimensions.bore < b->dimensions.bore; });
         for (size_t k = 1; k < series.size(); ++k) {
             const Dimensions& a = series[k - 1]->dimensions;
             const Dimensions& b = series[k]->dimensions;
             if (b.bore == a.bore || b.outside < a.outside || b.width < a.width) {
+                if (shrinking.contains(series[k]->line))
+                    continue; // told for another series of the same row
                 table.problems << QStringLiteral("%1:%2: %3 %4 × %5 × %6 after %3 %7 × %8 × %9 on line %10")
                                       .arg(fileName)
                                       .arg(series[k]->line)
-                                      .arg(series[k]->series, shown(b.bore), shown(b.outside), shown(b.width),
-                                          shown(a.bore), shown(a.outside), shown(a.width))
+                                      .arg(it.key(), shown(b.bore), shown(b.outside), shown(b.width), shown(a.bore),
+                                          shown(a.outside), shown(a.width))
                                       .arg(series[k - 1]->line);
                 shrinking << series[k]->line;
             }
@@ -201,18 +252,31 @@ void read(Table& table, const QString& fileName, const QString& text)
     for (const Row& row : rows) {
         if (shrinking.contains(row.line))
             continue;
+        const bool drawnCup = *layout == Layout::DrawnCup;
         for (const QString& k : row.keys) {
-            if (row.dimensions.boreLabel == u"Fw")
+            if (drawnCup)
                 table.drawnCupOutside.insert(k, row.dimensions.outside);
             else
                 table.byDesignation.insert(k, row.dimensions);
         }
+        Entry entry;
+        entry.bearingType = bearingType;
+        entry.dimensions = row.dimensions;
+        entry.widthInDesignation = drawnCup;
+        if (drawnCup || *layout == Layout::InchSet)
+            entry.designations = drawnCup ? row.series.split(u',') : QStringList { row.keys.first() };
+        else
+            entry.designations = row.keys;
+        table.entries << entry;
     }
 }
 
 QStringList builtInFiles()
 {
-    return Files;
+    QStringList files;
+    for (const Family& family : Families)
+        files << QLatin1String(family.file);
+    return files;
 }
 
 const Table& builtIn()
@@ -220,13 +284,14 @@ const Table& builtIn()
     static const Table table = [] {
         initDimensionResources();
         Table t;
-        for (const QString& name : Files) {
+        for (const Family& family : Families) {
+            const QString name = QLatin1String(family.file);
             QFile file(QStringLiteral(":/dimensions/") + name);
             if (!file.open(QIODevice::ReadOnly)) {
                 t.problems << QStringLiteral("%1: not built into the program").arg(name);
                 continue;
             }
-            read(t, name, QString::fromUtf8(file.readAll()));
+            read(t, name, QString::fromUtf8(file.readAll()), QString::fromUtf16(family.bearingType));
         }
         return t;
     }();

@@ -42,17 +42,34 @@ QString boreCell(const std::optional<Dimensions>& dimensions);
 QString outsideCell(const std::optional<Dimensions>& dimensions);
 QString widthCell(const std::optional<Dimensions>& dimensions);
 
-// One family's table: a header "series bore d D <width>" (or "series Fw D" for drawn cups) and
-// one row per bore; the first column may name several series. Rows that fail a check (shape,
-// d against the bore code, a duplicate, a size that shrinks along a series) are left out and
-// told as "file:line: …".
+// One row of the tables as the size search reads it: every designation the row stands for
+// ("N205", "NU205" …), the family's bearing type and the sizes.
+struct Entry
+{
+    QStringList designations;
+    QString bearingType;
+    Dimensions dimensions;
+    // Drawn cups: the designations are the series letters ("HK", "BK") and the width is not in
+    // the table but in the designation (HK2016 is C 16).
+    bool widthInDesignation = false;
+};
+
+// One family's table. The header names its layout:
+//   "series bore d D B|T|H"  one row per series and bore code; d is the bore code's value
+//   "series bore Fw D C"     the same for bearings without inner ring: Fw is the roller set's bore
+//   "series Fw D"            drawn cups: D for each Fw, the width comes from the designation
+//   "cone cup d D T"         inch tapered roller sets, keyed by their part numbers
+// The first column may name several series. Rows that fail a check (shape, d against the bore
+// code, a duplicate, a size that shrinks along a series) are left out and told as
+// "file:line: …".
 struct Table
 {
     QHash<QString, Dimensions> byDesignation;
-    QHash<QString, double> drawnCupOutside; // "HK20" → D of Fw 20
+    QHash<QString, double> drawnCupOutside; // "HK|20" → D of Fw 20
+    QList<Entry> entries;
     QStringList problems;
 };
-void read(Table& table, const QString& fileName, const QString& text);
+void read(Table& table, const QString& fileName, const QString& text, const QString& bearingType = QString());
 
 // The built-in tables, read once.
 const Table& builtIn();

@@ -263,6 +263,7 @@ DesignationDecoder::DesignationDecoder(SqliteDatabase& db, int brandId)
     m_brandNames = readNames(db, QStringLiteral("SELECT id_brand, brand FROM t_brands"));
     m_categories = readNames(db, QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"));
     m_bearingTypes = readNames(db, QStringLiteral("SELECT id_product_type, product_type FROM t_product_type"));
+    m_clearance = RadialClearance::ClearanceCodes(db);
     {
         auto stmt = db.prepare(brandId > 0 ? BrandCodesSql : CodesSql);
         if (brandId > 0)
@@ -869,6 +870,7 @@ Decoding DesignationDecoder::finish(const Draft& draft, const Shared& shared) co
     if (draft.accessory)
         out.parts << *draft.accessory;
     BearingDimensions::attach(out);
+    m_clearance.attach(out);
     return out;
 }
 

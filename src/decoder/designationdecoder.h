@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bearingdimensions.h"
+#include "radialclearance.h"
 
 #include <QHash>
 #include <QList>
@@ -100,6 +101,7 @@ private:
     std::vector<BrandCodes> m_brands;
     QHash<int, QString> m_brandNames, m_categories, m_bearingTypes;
     mutable QHash<qint64, std::optional<QString>> m_explanations;
+    RadialClearance::ClearanceCodes m_clearance; // adds the range in µm to clearance codes
 };
 
 } // namespace Decoder
