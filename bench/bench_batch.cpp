@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -75,7 +76,11 @@ double decodeMs(BatchDecodeWindow& form)
 {
     QElapsedTimer clock;
     clock.start();
+    QEventLoop loop;
+    QObject::connect(&form, &BatchDecodeWindow::finished, &loop, &QEventLoop::quit);
     form.decodeAll();
+    if (form.isRunning())
+        loop.exec();
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -125,7 +130,13 @@ int main(int argc, char** argv)
     list.close();
     BatchDecodeWindow form(dm, skf);
     form.show();
-    form.loadFile(list.fileName());
+    {
+        QEventLoop loop;
+        QObject::connect(&form, &BatchDecodeWindow::finished, &loop, &QEventLoop::quit);
+        form.loadFile(list.fileName());
+        if (form.isRunning())
+            loop.exec();
+    }
     const qint64 before = statusKiB("VmRSS:");
     resetPeak();
     const double ms = decodeMs(form);

@@ -1,8 +1,12 @@
 #include "decodercodes.h"
 
+#include "batch/batchdecodewindow.h"
 #include "data/protectedtext.h"
 #include "decoder/designationdecoder.h"
 #include "fixture.h"
+
+#include <QAbstractItemView>
+#include <QTest>
 
 namespace DecoderCodes {
 
@@ -103,6 +107,25 @@ void populate(Fixture& fx)
     undecodable.origin = source;
     fx.rawCode(undecodable);
     fx.code(QStringLiteral("Q\x1b[2J"), QStringLiteral("清屏\a\x1b]0;标题\x07"), skf, suf, design, any, source);
+}
+
+std::unique_ptr<Fixture> openFixture()
+{
+    auto fx = std::make_unique<Fixture>();
+    fx->create();
+    populate(*fx);
+    fx->open();
+    return fx;
+}
+
+bool finishes(BatchDecodeWindow& form)
+{
+    return QTest::qWaitFor([&form] { return !form.isRunning(); }, 60000);
+}
+
+QString cellText(const QAbstractItemView* view, int row, int column)
+{
+    return view->model()->index(row, column).data().toString();
 }
 
 int brandId(CodeDatabase& db, const QString& name)

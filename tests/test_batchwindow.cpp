@@ -1,5 +1,6 @@
 // The batch window: list files read and refused, a list decoded, cancelled and exported.
 #include "batch/batchdecodewindow.h"
+#include "batch/decodingmodel.h"
 #include "codelist/codedetailspanel.h"
 #include "codelist/codelistconfig.h"
 #include "data/codedatabase.h"
@@ -13,16 +14,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
 using namespace Decoder;
 using DecoderCodes::brandId;
-using DecoderCodes::populate;
+using DecoderCodes::cellText;
+using DecoderCodes::finishes;
 
 class TestBatchWindow : public QObject
 {
@@ -33,10 +36,7 @@ private slots:
     {
         Dialogs::resetForTest();
         Dialogs::setAutomatic(true);
-        m_fx = std::make_unique<Fixture>();
-        m_fx->create();
-        populate(*m_fx);
-        m_fx->open();
+        m_fx = DecoderCodes::openFixture();
     }
     void cleanup() { m_fx.reset(); }
 
@@ -99,27 +99,29 @@ private slots:
         qint64 lastDone = -1;
         connect(&form, &BatchDecodeWindow::readProgressed, &form, [&](qint64 done) { lastDone = done; });
         form.loadFile(small);
+        QVERIFY(!form.btnOpen()->isEnabled());
+        QVERIFY(finishes(form));
         QCOMPARE(lastDone, QFileInfo(small).size());
         QCOMPARE(form.memInput()->toPlainText().count(u'\n'), 99);
 
         // A list too long to lay out is kept aside and decoded from there; typing replaces it.
         const int many = BatchDecodeWindow::MaxShownLines + 1;
         form.loadFile(writeList(QStringLiteral("long.txt"), many));
+        QVERIFY(finishes(form));
         QVERIFY(form.memInput()->toPlainText().isEmpty());
         QCOMPARE(form.fileDesignations().size(), many);
         QVERIFY(form.memInput()->placeholderText().contains(QString::number(many)));
-        const QMetaObject::Connection stopAfterChunk
-            = connect(&form, &BatchDecodeWindow::progressed, &form, [&form] { form.btnCancel()->click(); });
         form.decodeAll();
-        disconnect(stopAfterChunk);
-        QCOMPARE(form.results().size(), BatchDecodeWindow::Chunk);
-        QCOMPARE(form.results().first().designation, QStringLiteral("6205-2RSH/C3"));
+        QVERIFY(finishes(form));
+        QCOMPARE(form.results()->rowCount(), many);
+        QCOMPARE(form.results()->designation(many - 1), QStringLiteral("6205-2RSH/C3"));
         form.memInput()->setPlainText(QStringLiteral("6206"));
         QVERIFY(form.fileDesignations().isEmpty());
 
         // Cancel as the reading starts: the input stays as it was.
         connect(&form, &BatchDecodeWindow::readProgressed, &form, [&form] { form.btnCancel()->click(); });
         form.loadFile(small);
+        QVERIFY(finishes(form));
         QCOMPARE(form.memInput()->toPlainText(), QStringLiteral("6206"));
         QVERIFY(form.btnOpen()->isEnabled());
         QVERIFY(!form.btnCancel()->isEnabled());
@@ -131,7 +133,8 @@ private slots:
         BatchDecodeWindow form(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
         form.memInput()->setPlainText(QStringLiteral("6205-2Z\n6205-XH4\n6206-2Z"));
         form.decodeAll();
-        QCOMPARE(form.results().size(), 3);
+        QVERIFY(finishes(form));
+        QCOMPARE(form.results()->rowCount(), 3);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("out.csv"));
         form.exportTo(file);
@@ -158,10 +161,16 @@ private slots:
         BatchDecodeWindow form(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
         form.memInput()->setPlainText(longText + QStringLiteral("\n6205-2Z"));
         form.decodeAll();
-        QCOMPARE(form.results().size(), 2);
-        QCOMPARE(form.tblResult()->item(0, BatchDecodeWindow::ColUnknown)->text(), QStringLiteral("型号超过 200 个字符，未解析"));
-        QVERIFY(form.tblResult()->item(0, BatchDecodeWindow::ColDesignation)->text().size() <= 41);
-        QCOMPARE(form.tblResult()->item(1, BatchDecodeWindow::ColCodes)->text(), QStringLiteral("6205 2Z"));
+        QVERIFY(finishes(form));
+        const DecodingModel* results = form.results();
+        QCOMPARE(results->rowCount(), 2);
+        const int unknown = results->columnOf(DecodingModel::Field::Unknown);
+        QCOMPARE(cellText(form.tblResult(), 0, unknown), QStringLiteral("型号超过 200 个字符，未解析"));
+        QVERIFY(cellText(form.tblResult(), 0, 0).size() <= 41);
+        QCOMPARE(cellText(form.tblResult(), 1, results->columnOf(DecodingModel::Field::Codes)), QStringLiteral("6205 2Z"));
+        // Its details say why, and are not a decoding of the start that was kept.
+        QCOMPARE(results->explanations(0), QStringLiteral("型号超过 200 个字符，未解析"));
+        QVERIFY(results->decoding(0).parts.isEmpty());
     }
 
 
@@ -172,11 +181,25 @@ private slots:
             lines << (i % 2 ? QStringLiteral("6205-2RSH/C3") : QStringLiteral("6205-2Z/QQ"));
         BatchDecodeWindow form(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
         form.memInput()->setPlainText(lines.join(u'\n'));
+        int lastProgress = 0;
+        const QMetaObject::Connection counting = connect(&form, &BatchDecodeWindow::progressed, &form, [&](int done, int total) {
+            QVERIFY(done >= lastProgress && total == 120);
+            lastProgress = done;
+        });
         form.decodeAll();
-        QCOMPARE(form.results().size(), 120);
-        QCOMPARE(form.tblResult()->rowCount(), 120);
-        QCOMPARE(form.tblResult()->item(0, BatchDecodeWindow::ColUnknown)->text(), QStringLiteral("QQ"));
-        QCOMPARE(form.tblResult()->item(1, BatchDecodeWindow::ColCodes)->text(), QStringLiteral("6205 2RSH C3"));
+        QVERIFY(!form.btnDecode()->isEnabled());
+        QVERIFY(finishes(form));
+        QCOMPARE(lastProgress, 120);
+        disconnect(counting);
+        QCOMPARE(form.results()->rowCount(), 120);
+        QCOMPARE(form.tblResult()->model()->rowCount(), 120);
+        const int unknown = form.results()->columnOf(DecodingModel::Field::Unknown);
+        QCOMPARE(cellText(form.tblResult(), 0, unknown), QStringLiteral("QQ"));
+        QCOMPARE(form.tblResult()->model()->index(0, unknown).data(Qt::ForegroundRole).value<QBrush>().color(),
+            QColor(Qt::red));
+        QCOMPARE(cellText(form.tblResult(), 1, form.results()->columnOf(DecodingModel::Field::Codes)),
+            QStringLiteral("6205 2RSH C3"));
+        QCOMPARE(form.lblStatus()->text(), QStringLiteral("已解析 120 / 120 个型号，其中 60 个含未识别部分"));
         QVERIFY(form.btnExport()->isEnabled());
 
         QTemporaryDir dir;
@@ -205,11 +228,29 @@ private slots:
             QCOMPARE(old.readAll(), QByteArray("old export\r\n"));
         }
 
-        // Cancel takes effect between chunks.
-        connect(&form, &BatchDecodeWindow::progressed, &form, [&form] { form.btnCancel()->click(); });
+        // Cancel stops the worker: a long list ends with the rows decoded so far, in order.
+        QStringList many;
+        for (int i = 0; i < 200000; ++i)
+            many << lines[i % 2];
+        QFile longList(dir.filePath(QStringLiteral("long.txt")));
+        QVERIFY(longList.open(QIODevice::WriteOnly));
+        longList.write(many.join(u'\n').toUtf8());
+        longList.close();
+        form.loadFile(longList.fileName());
+        QVERIFY(finishes(form));
+        QCOMPARE(form.fileDesignations().size(), many.size());
+        connect(&form, &BatchDecodeWindow::progressed, &form, [&form](int done) {
+            if (done > 0)
+                form.btnCancel()->click();
+        });
         form.decodeAll();
+        QVERIFY(finishes(form));
         QVERIFY(form.wasCancelled());
-        QCOMPARE(form.results().size(), BatchDecodeWindow::Chunk);
+        const int kept = form.results()->rowCount();
+        QVERIFY2(kept > 0 && kept < many.size(), qPrintable(QString::number(kept)));
+        for (int row = 0; row < kept; row += 997)
+            QCOMPARE(form.results()->designation(row), many[row]);
+        QVERIFY(form.lblStatus()->text().endsWith(QStringLiteral("（已取消）")));
         QVERIFY(form.btnDecode()->isEnabled());
         QVERIFY(!form.btnCancel()->isEnabled());
 
@@ -220,6 +261,7 @@ private slots:
         out.write("型号,数量\n6206 ZZCM,3\n");
         out.close();
         form.loadFile(list);
+        QVERIFY(finishes(form));
         QCOMPARE(form.memInput()->toPlainText(), QStringLiteral("6206 ZZCM"));
     }
 

@@ -17,7 +17,6 @@
 #include <QTextEdit>
 
 using namespace Decoder;
-using DecoderCodes::populate;
 
 class TestDecodePage : public QObject
 {
@@ -28,10 +27,7 @@ private slots:
     {
         Dialogs::resetForTest();
         Dialogs::setAutomatic(true);
-        m_fx = std::make_unique<Fixture>();
-        m_fx->create();
-        populate(*m_fx);
-        m_fx->open();
+        m_fx = DecoderCodes::openFixture();
     }
     void cleanup() { m_fx.reset(); }
 
@@ -119,6 +115,7 @@ private slots:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.decodeAll();
+            QVERIFY(DecoderCodes::finishes(form));
             QTest::qWait(50);
             QVERIFY(form.grab().save(out + QStringLiteral("/decoder-batch.png")));
         }

@@ -12,7 +12,6 @@
 
 using namespace Decoder;
 using DecoderCodes::brandId;
-using DecoderCodes::populate;
 
 namespace {
 
@@ -54,10 +53,7 @@ private slots:
     {
         Dialogs::resetForTest();
         Dialogs::setAutomatic(true);
-        m_fx = std::make_unique<Fixture>();
-        m_fx->create();
-        populate(*m_fx);
-        m_fx->open();
+        m_fx = DecoderCodes::openFixture();
     }
     void cleanup() { m_fx.reset(); }
 
