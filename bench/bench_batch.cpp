@@ -18,8 +18,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <utility>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,17 +71,28 @@ private:
     qint64 m_worst = 0;
 };
 
-// Decodes what the window holds and comes back when the list is done.
-double decodeMs(BatchDecodeWindow& form)
+// Decodes what the window holds and comes back when the list is done; `start` becomes how long
+// the call that starts it held the window.
+double decodeMs(BatchDecodeWindow& form, double* start = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
     QEventLoop loop;
     QObject::connect(&form, &BatchDecodeWindow::finished, &loop, &QEventLoop::quit);
     form.decodeAll();
+    if (start)
+        *start = clock.nsecsElapsed() / 1e6;
     if (form.isRunning())
         loop.exec();
     return clock.nsecsElapsed() / 1e6;
+}
+
+// Lets the window come up and lay out its list before anything is measured.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double median(std::vector<double> values)
@@ -106,17 +117,20 @@ int main(int argc, char** argv)
 
     const QStringList lines = benchDesignations(5000);
     for (const auto& [name, brandId] : { std::pair { "SKF", skf }, std::pair { "all brands", 0 } }) {
-        std::vector<double> times, lateness;
+        std::vector<double> times, lateness, starts;
         for (int r = 0; r < runs; ++r) {
             BatchDecodeWindow form(dm, brandId);
             form.show();
             form.memInput()->setPlainText(lines.join(u'\n'));
+            settle();
             LatenessProbe probe;
-            times.push_back(decodeMs(form));
+            double start = 0;
+            times.push_back(decodeMs(form, &start));
             lateness.push_back(probe.worstMs());
+            starts.push_back(start);
         }
-        std::printf("5,000 lines, %-10s  %8.1f ms, window unserved at most %6.1f ms\n", name, median(times),
-            median(lateness));
+        std::printf(
+            "5,000 lines, %-10s  %8.1f ms, window unserved at most %6.1f ms\n", name, median(times), median(lateness));
     }
 
     if (longLines == 0)

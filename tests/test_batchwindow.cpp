@@ -45,13 +45,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("folder") << "folder" << "不是普通文件，未读取。";
+        QTest::newRow("folder") << "folder"
+                                << "不是普通文件，未读取。";
 #ifdef Q_OS_UNIX
-        QTest::newRow("named pipe") << "fifo" << "不是普通文件，未读取。";
-        QTest::newRow("endless device") << "/dev/zero" << "不是普通文件，未读取。";
+        QTest::newRow("named pipe") << "fifo"
+                                    << "不是普通文件，未读取。";
+        QTest::newRow("endless device") << "/dev/zero"
+                                        << "不是普通文件，未读取。";
 #endif
-        QTest::newRow("larger than 20 MB") << "large" << "文件太大（超过 20 MB），未读取：";
-        QTest::newRow("missing") << "missing" << "文件不存在：";
+        QTest::newRow("larger than 20 MB") << "large"
+                                           << "文件太大（超过 20 MB），未读取：";
+        QTest::newRow("missing") << "missing"
+                                 << "文件不存在：";
     }
 
     void listFileRefused()
@@ -145,7 +150,8 @@ private slots:
         QVERIFY2(rows[2][4].contains(QStringLiteral("XH4（后缀）：（说明无法解密）")), qPrintable(rows[2][4]));
         QVERIFY(rows[3][4].contains(QStringLiteral("2Z（后缀）：两侧防尘盖。")));
 
-        auto stmt = m_fx->dm().connection().prepare(QStringLiteral("SELECT id_suffix FROM t_suffixs WHERE suffix_code='XH4'"));
+        auto stmt = m_fx->dm().connection().prepare(
+            QStringLiteral("SELECT id_suffix FROM t_suffixs WHERE suffix_code='XH4'"));
         stmt.step();
         CodeDetailsPanel details(m_fx->dm(), CodeListConfig::queryPage());
         details.showRecord(stmt.columnInt64(0));
@@ -167,12 +173,12 @@ private slots:
         const int unknown = results->columnOf(DecodingModel::Field::Unknown);
         QCOMPARE(cellText(form.tblResult(), 0, unknown), QStringLiteral("型号超过 200 个字符，未解析"));
         QVERIFY(cellText(form.tblResult(), 0, 0).size() <= 41);
-        QCOMPARE(cellText(form.tblResult(), 1, results->columnOf(DecodingModel::Field::Codes)), QStringLiteral("6205 2Z"));
+        QCOMPARE(
+            cellText(form.tblResult(), 1, results->columnOf(DecodingModel::Field::Codes)), QStringLiteral("6205 2Z"));
         // Its details say why, and are not a decoding of the start that was kept.
         QCOMPARE(results->explanations(0), QStringLiteral("型号超过 200 个字符，未解析"));
         QVERIFY(results->decoding(0).parts.isEmpty());
     }
-
 
     void batchDecodesCancelsAndExports()
     {
@@ -182,10 +188,11 @@ private slots:
         BatchDecodeWindow form(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
         form.memInput()->setPlainText(lines.join(u'\n'));
         int lastProgress = 0;
-        const QMetaObject::Connection counting = connect(&form, &BatchDecodeWindow::progressed, &form, [&](int done, int total) {
-            QVERIFY(done >= lastProgress && total == 120);
-            lastProgress = done;
-        });
+        const QMetaObject::Connection counting
+            = connect(&form, &BatchDecodeWindow::progressed, &form, [&](int done, int total) {
+                  QVERIFY(done >= lastProgress && total == 120);
+                  lastProgress = done;
+              });
         form.decodeAll();
         QVERIFY(!form.btnDecode()->isEnabled());
         QVERIFY(finishes(form));
@@ -222,7 +229,8 @@ private slots:
                 form.exportTo(full);
                 QFAIL("an export to a full disk reported success");
             } catch (const AppError& error) {
-                QVERIFY2(error.message().startsWith(QStringLiteral("磁盘空间不足，文件未保存：")), qPrintable(error.message()));
+                QVERIFY2(error.message().startsWith(QStringLiteral("磁盘空间不足，文件未保存：")),
+                    qPrintable(error.message()));
             }
             QVERIFY(old.open(QIODevice::ReadOnly));
             QCOMPARE(old.readAll(), QByteArray("old export\r\n"));
@@ -264,7 +272,6 @@ private slots:
         QVERIFY(finishes(form));
         QCOMPARE(form.memInput()->toPlainText(), QStringLiteral("6206 ZZCM"));
     }
-
 
 private:
     std::unique_ptr<Fixture> m_fx;

@@ -79,7 +79,6 @@ private slots:
         QVERIFY(list->rowCount() >= 2);
     }
 
-
     // KV_DECODER_SCREENSHOT=<folder> with KV_DECODER_DATA=<folder holding a built database> saves
     // the query page and the batch window decoding on that data.
     void screenshots()
@@ -111,7 +110,7 @@ private slots:
             QVERIFY(page.grab().save(out + QStringLiteral("/decoder-dimensions.png")));
             BatchDecodeWindow form(dm, DesignationDecoder::brandIdByName(dm.connection(), QStringLiteral("SKF")));
             form.memInput()->setPlainText(QStringLiteral("6205-2RSH/C3\nW 6004-2Z\n7310 BECBM\nNU 2210 ECP/C3\n"
-                                                       "22220 E/C3\n6205-2Z/XQ9\n32210 J2/Q\nHK2016"));
+                                                         "22220 E/C3\n6205-2Z/XQ9\n32210 J2/Q\nHK2016"));
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.decodeAll();
@@ -120,7 +119,6 @@ private slots:
             QVERIFY(form.grab().save(out + QStringLiteral("/decoder-batch.png")));
         }
     }
-
 
 private:
     std::unique_ptr<Fixture> m_fx;

@@ -353,15 +353,14 @@ void BatchDecodeWindow::decodeAll()
 {
     if (m_task)
         return;
-    const QStringList lines = m_fileDesignations.isEmpty()
-        ? Decoder::readDesignations(m_memInput->toPlainText(), false)
-        : m_fileDesignations;
+    const QStringList lines = m_fileDesignations.isEmpty() ? Decoder::readDesignations(m_memInput->toPlainText(), false)
+                                                           : m_fileDesignations;
     m_cancelled = false;
     // One reading of the brand's codes serves the whole list, on the worker and here alike.
     const QStringList targets
         = m_cbbTarget->currentIndex() > 0 ? QStringList { m_cbbTarget->currentText() } : QStringList();
-    auto session
-        = std::make_shared<const DecodingSession>(m_db.connection(), m_cbbBrand->currentData().toInt(), !targets.isEmpty());
+    auto session = std::make_shared<const DecodingSession>(
+        m_db.connection(), m_cbbBrand->currentData().toInt(), !targets.isEmpty());
     m_results->reset(session, { QStringLiteral("型号") }, targets);
     if (!targets.isEmpty())
         m_tblResult->horizontalHeader()->resizeSection(m_results->columnOf(DecodingModel::Field::Width), 60);

@@ -15,13 +15,12 @@ DecodedPartsDialog::DecodedPartsDialog(const DecodingModel& decodings, int row, 
     : QDialog(parent)
 {
     const Decoder::Decoding decoding = decodings.decoding(row);
-    const QStringList explanations
-        = decodings.session()->withDecoder([&](const Decoder::DesignationDecoder& decoder) {
-              QStringList texts;
-              for (const Decoder::DecodedPart& part : decoding.parts)
-                  texts << decoder.explanation(part);
-              return texts;
-          });
+    const QStringList explanations = decodings.session()->withDecoder([&](const Decoder::DesignationDecoder& decoder) {
+        QStringList texts;
+        for (const Decoder::DecodedPart& part : decoding.parts)
+            texts << decoder.explanation(part);
+        return texts;
+    });
     setObjectName(QStringLiteral("dlgDecodedParts"));
     setWindowTitle(QStringLiteral("型号解析：%1").arg(decoding.designation));
 

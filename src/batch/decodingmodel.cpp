@@ -33,8 +33,8 @@ DecodingModel::DecodingModel(QObject* parent)
 
 DecodingModel::~DecodingModel() = default;
 
-void DecodingModel::reset(std::shared_ptr<const DecodingSession> session, const QStringList& sheetCaptions,
-    const QStringList& targetBrands)
+void DecodingModel::reset(
+    std::shared_ptr<const DecodingSession> session, const QStringList& sheetCaptions, const QStringList& targetBrands)
 {
     if (sheetCaptions.size() != m_sheetCaptions.size()) {
         beginResetModel();
@@ -83,6 +83,33 @@ void DecodingModel::append(const std::vector<DecodedRow>& rows)
         m_unexplained += row.fullyExplained ? 0 : 1;
     }
     endInsertRows();
+}
+
+void DecodingModel::addTargetBrand(const QString& brand)
+{
+    beginInsertColumns({}, columnCount(), columnCount());
+    m_targets << brand;
+    m_rows.addEquivalentColumn();
+    endInsertColumns();
+}
+
+void DecodingModel::removeTargetBrand(int index)
+{
+    const int column = columnOf(Field::Equivalent, index);
+    beginRemoveColumns({}, column, column);
+    m_targets.removeAt(index);
+    m_rows.removeEquivalentColumn(index);
+    endRemoveColumns();
+}
+
+void DecodingModel::setEquivalents(int index, int first, const QList<EquivalentCell>& cells)
+{
+    if (cells.isEmpty())
+        return;
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        m_rows.setEquivalent(first + i, index, cells[i]);
+    const int column = columnOf(Field::Equivalent, index);
+    emit dataChanged(this->index(first, column), this->index(first + int(cells.size()) - 1, column));
 }
 
 int DecodingModel::columnOf(Field field, int index) const
@@ -209,7 +236,8 @@ QVariant DecodingModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         if (field == Field::Unknown && !m_rows.unknown(row).isEmpty())
             return QBrush(Qt::red);
-        if (field == Field::Equivalent && !m_rows.equivalent(row, index.column() - columnOf(Field::Equivalent)).complete)
+        if (field == Field::Equivalent
+            && !m_rows.equivalent(row, index.column() - columnOf(Field::Equivalent)).complete)
             return QBrush(Qt::red);
         return {};
     case SortRole: {
@@ -217,8 +245,9 @@ QVariant DecodingModel::data(const QModelIndex& index, int role) const
         if (field == Field::Bore || field == Field::Outside || field == Field::Width) {
             if (!dimensions)
                 return {};
-            return field == Field::Bore ? dimensions->bore
-                                        : field == Field::Outside ? dimensions->outside : dimensions->width;
+            return field == Field::Bore   ? dimensions->bore
+                : field == Field::Outside ? dimensions->outside
+                                          : dimensions->width;
         }
         return display(row, index.column());
     }

@@ -40,6 +40,12 @@ public:
     void reset(std::shared_ptr<const DecodingSession> session, const QStringList& sheetCaptions,
         const QStringList& targetBrands);
     void append(const std::vector<DecodedRow>& rows);
+    // A target brand's column more, empty until setEquivalents fills it, or one less; the rows
+    // are not decoded again for it.
+    void addTargetBrand(const QString& brand);
+    void removeTargetBrand(int index);
+    // The cells of target `index` from row `first` on.
+    void setEquivalents(int index, int first, const QList<EquivalentCell>& cells);
 
     const DecodingSession* session() const { return m_session.get(); }
     const QStringList& targetBrands() const { return m_targets; }

@@ -12,8 +12,8 @@ DecodedCodeList::DecodedCodeList(CodeListView* list)
     : QObject(list)
     , m_list(list)
 {
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        [this](const QItemSelection& selected) {
+    connect(
+        list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this](const QItemSelection& selected) {
             if (!selected.indexes().isEmpty())
                 showDetails(selected.indexes().constFirst().row());
         });

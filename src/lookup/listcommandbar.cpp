@@ -27,7 +27,8 @@ ListCommandBar::ListCommandBar(ListOutput* output, QWidget* page)
     setObjectName(QStringLiteral("pnlListCommands"));
     m_btnExport = toolButton("btnExport", QStringLiteral("导出…"),
         QStringLiteral("把列表中的代码连同说明导出为 Excel 工作簿（.xlsx）或 CSV 文件"), this);
-    connect(m_btnExport, &QToolButton::clicked, this, [output, page] { runGuarded([&] { output->exportList(page); }); });
+    connect(
+        m_btnExport, &QToolButton::clicked, this, [output, page] { runGuarded([&] { output->exportList(page); }); });
 
     m_btnPrint = toolButton(
         "btnPrint", QStringLiteral("打印…"), QStringLiteral("打印列表中的代码和说明（先预览），或保存为 PDF"), this);
@@ -44,8 +45,8 @@ ListCommandBar::ListCommandBar(ListOutput* output, QWidget* page)
     connect(preview, &QAction::triggered, this, showPreview);
     connect(pdf, &QAction::triggered, this, [output, page] { runGuarded([&] { output->savePdf(page); }); });
 
-    m_btnBatch = toolButton(
-        "btnBatch", QStringLiteral("批量解析"), QStringLiteral("一次解析多个型号，可导出为 CSV"), this);
+    m_btnBatch
+        = toolButton("btnBatch", QStringLiteral("批量解析"), QStringLiteral("一次解析多个型号，可导出为 CSV"), this);
     connect(m_btnBatch, &QToolButton::clicked, this, &ListCommandBar::batchRequested);
 
     auto* row = new QHBoxLayout(this);
