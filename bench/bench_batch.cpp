@@ -115,6 +115,18 @@ int main(int argc, char** argv)
     const int skf = Decoder::DesignationDecoder::brandIdByName(dm.connection(), QStringLiteral("SKF"));
     std::printf("sample database: %d codes of %d brands; median of %d runs\n", summary.codes, summary.brands, runs);
 
+    {
+        // What the machine alone costs a 1 ms timer: on a busy machine this is no small figure.
+        BatchDecodeWindow form(dm, skf);
+        form.show();
+        settle();
+        LatenessProbe probe;
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        std::printf("idle window for 1 s:                   unserved at most %6.1f ms\n", probe.worstMs());
+    }
+
     const QStringList lines = benchDesignations(5000);
     for (const auto& [name, brandId] : { std::pair { "SKF", skf }, std::pair { "all brands", 0 } }) {
         std::vector<double> times, lateness, starts;
@@ -129,8 +141,8 @@ int main(int argc, char** argv)
             lateness.push_back(probe.worstMs());
             starts.push_back(start);
         }
-        std::printf(
-            "5,000 lines, %-10s  %8.1f ms, window unserved at most %6.1f ms\n", name, median(times), median(lateness));
+        std::printf("5,000 lines, %-10s  %8.1f ms, window unserved at most %6.1f ms (starting held it %.1f ms)\n",
+            name, median(times), median(lateness), median(starts));
     }
 
     if (longLines == 0)
