@@ -55,7 +55,10 @@ public:
         m_timer.setInterval(1);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            m_worst = std::max(m_worst, now - m_last - 1'000'000);
+            const qint64 late = now - m_last - 1'000'000;
+            m_worst = std::max(m_worst, late);
+            if (late > FrameNs)
+                m_janky += late;
             m_last = now;
         });
         m_clock.start();
@@ -63,12 +66,16 @@ public:
         m_timer.start();
     }
     double worstMs() const { return m_worst / 1e6; }
+    // The lateness of the ticks that came more than a frame (16 ms) late, added up.
+    double jankyMs() const { return m_janky / 1e6; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_worst = 0;
+    qint64 m_janky = 0;
+    static constexpr qint64 FrameNs = 16'000'000;
 };
 
 // Decodes what the window holds and comes back when the list is done; `start` becomes how long
@@ -129,7 +136,7 @@ int main(int argc, char** argv)
 
     const QStringList lines = benchDesignations(5000);
     for (const auto& [name, brandId] : { std::pair { "SKF", skf }, std::pair { "all brands", 0 } }) {
-        std::vector<double> times, lateness, starts;
+        std::vector<double> times, lateness, starts, janky;
         for (int r = 0; r < runs; ++r) {
             BatchDecodeWindow form(dm, brandId);
             form.show();
@@ -140,9 +147,11 @@ int main(int argc, char** argv)
             times.push_back(decodeMs(form, &start));
             lateness.push_back(probe.worstMs());
             starts.push_back(start);
+            janky.push_back(probe.jankyMs());
         }
-        std::printf("5,000 lines, %-10s  %8.1f ms, window unserved at most %6.1f ms (starting held it %.1f ms)\n",
-            name, median(times), median(lateness), median(starts));
+        std::printf("5,000 lines, %-10s  %8.1f ms, window unserved at most %6.1f ms, more than a frame late for "
+                    "%.0f ms in all (starting held it %.1f ms)\n",
+            name, median(times), median(lateness), median(janky), median(starts));
     }
 
     if (longLines == 0)
