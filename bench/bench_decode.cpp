@@ -4,6 +4,7 @@
 //   unless one is named
 #include "data/codedatabase.h"
 #include "decoder/designationdecoder.h"
+#include "designationlist.h"
 #include "samplebuilder.h"
 
 #include <QElapsedTimer>
@@ -15,27 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Everyday designations in the spellings users type, varied by bore so no two lines repeat.
-QStringList designations(int count)
-{
-    const QStringList patterns
-        = { QStringLiteral("62%1-2RSH/C3"), QStringLiteral("W 60%1-2Z"), QStringLiteral("73%1 BECBM"),
-              QStringLiteral("NU 22%1 ECP/C3"), QStringLiteral("222%1 E/C3"), QStringLiteral("62%1 ZZCM"),
-              QStringLiteral("63%1LLU C3"), QStringLiteral("62%1-2RSR-C3"), QStringLiteral("HR322%1J"),
-              QStringLiteral("62%1-2RS/P6"), QStringLiteral("1802%1"), QStringLiteral("62%1XYZ"),
-              QStringLiteral("511%1"), QStringLiteral("NA49%1"),
-              // Inch cone/cup, bore-first and set-with-preload precision, old seven-digit national,
-              // an accessory after "+", sizes in millimetres, the 622 series.
-              QStringLiteral("LM119%1/10"), QStringLiteral("L681%1/L68111"), QStringLiteral("%1BNR10HTYNDBELP4"),
-              QStringLiteral("70%1 ACD/P4ATBTB"), QStringLiteral("70%1CTYNSULP4"), QStringLiteral("70001%1"),
-              QStringLiteral("222%1 EK/C3 + H 3%1"), QStringLiteral("NK %1/20"), QStringLiteral("HK%116"),
-              QStringLiteral("AXK 40%1"), QStringLiteral("NATR %1 PP"), QStringLiteral("622%1-2RS") };
-    QStringList out;
-    for (int i = 0; out.size() < count; ++i)
-        out << patterns[i % patterns.size()].arg(4 + (i / patterns.size()) % 60, 2, 10, QLatin1Char('0'));
-    return out;
-}
 
 double medianMs(std::vector<double> times)
 {
@@ -70,7 +50,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const SampleBuilder::Summary summary = SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), dir.path());
     CodeDatabase dm(dir.path());
-    const QStringList lines = designations(1000);
+    const QStringList lines = benchDesignations(1000);
     std::printf("sample database: %d codes of %d brands; %lld designations, median of %d runs\n", summary.codes,
         summary.brands, static_cast<long long>(lines.size()), runs);
     int unexplained = 0;

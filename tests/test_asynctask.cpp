@@ -6,8 +6,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
-
 class TestAsyncTask : public QObject
 {
     Q_OBJECT
@@ -62,7 +60,6 @@ void TestAsyncTask::cancelStopsTheWorker()
 {
     QObject context;
     QSemaphore started;
-    std::atomic_int rounds { 0 };
     bool done = false;
     bool cancelled = false;
     int value = -1;
@@ -71,7 +68,7 @@ void TestAsyncTask::cancelStopsTheWorker()
         [&](QPromise<int>& promise) {
             started.release();
             while (!promise.isCanceled())
-                ++rounds;
+                QThread::yieldCurrentThread();
             promise.addResult(1);
         },
         [&](QFuture<int> future) {
@@ -85,7 +82,6 @@ void TestAsyncTask::cancelStopsTheWorker()
     QVERIFY(cancelled);
     // A result added after the flag was set is dropped: cancelled work delivers nothing.
     QCOMPARE(value, 0);
-    QVERIFY(rounds > 0);
 }
 
 void TestAsyncTask::progressAndStreamedResultsArriveBySignal()

@@ -1,11 +1,16 @@
 // The batch window with the files people bring from their spreadsheets: text in the encodings
 // they save, Excel workbooks in and out, and the window beside the main window.
+#include "app/mainwindow.h"
 #include "batch/batchdecodewindow.h"
 #include "batch/decodedpartsdialog.h"
+#include "batch/decodedpartsmodel.h"
+#include "batch/decodingmodel.h"
 #include "data/errors.h"
 #include "data/xlsxworkbook.h"
 #include "decoder/decodetable.h"
+#include "decodercodes.h"
 #include "fixture.h"
+#include "lookup/listcommandbar.h"
 #include "lookup/querypage.h"
 #include "testmain.h"
 #include "ui/savelocation.h"
@@ -19,7 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -40,6 +46,9 @@ QByteArray workbook(const QList<QStringList>& rows)
     table.rows = rows;
     return XlsxWorkbook::write(table);
 }
+
+using DecoderCodes::cellText;
+using DecoderCodes::finishes;
 
 int brandIndex(QComboBox* box, const QString& name)
 {
@@ -92,14 +101,16 @@ private slots:
         QTemporaryDir dir;
         const QString file = writeFile(dir, name, bytes);
         BatchDecodeWindow form(m_fx.dm());
-        try {
-            form.loadFile(file);
-            QVERIFY2(error.isEmpty(), "read although it should be refused");
+        form.loadFile(file);
+        QVERIFY(finishes(form));
+        const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
+        if (error.isEmpty()) {
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
             QCOMPARE(form.memInput()->toPlainText(), input);
-        } catch (const AppError& refused) {
-            QVERIFY2(!error.isEmpty(), qPrintable(refused.message()));
-            QVERIFY2(refused.message().startsWith(QStringLiteral("无法读取文件 ")), qPrintable(refused.message()));
-            QVERIFY2(refused.message().contains(error), qPrintable(refused.message()));
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].text.startsWith(QStringLiteral("无法读取文件 ")), qPrintable(shown[0].text));
+            QVERIFY2(shown[0].text.contains(error), qPrintable(shown[0].text));
             QVERIFY(form.memInput()->toPlainText().isEmpty());
         }
     }
@@ -143,6 +154,7 @@ private slots:
         });
         BatchDecodeWindow form(m_fx.dm());
         form.loadFile(file);
+        QVERIFY(finishes(form));
         QCOMPARE(Dialogs::takeModalCount(), pick == -1 ? 0 : 1);
         if (pick >= 0)
             QCOMPARE(offered.value(pick), QStringLiteral("%1 列：%2").arg(QChar(u'A' + pick)).arg(rows[0][pick]));
@@ -156,15 +168,19 @@ private slots:
         form.cbbBrand()->setCurrentIndex(brandIndex(form.cbbBrand(), QStringLiteral("SKF")));
         form.memInput()->setPlainText(QStringLiteral("6205-2Z/C3\n=6206\nW 6205-2RS1"));
         form.decodeAll();
-        QCOMPARE(form.results().size(), 3);
+        QVERIFY(finishes(form));
+        QCOMPARE(form.results()->rowCount(), 3);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("结果.xlsx"));
         form.exportTo(file);
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QList<QStringList> rows = XlsxWorkbook::read(saved.readAll());
-        const QList<QStringList> csv = Decoder::parseCsv(QString::fromUtf8(
-            Decoder::exportCsv(form.results(), Decoder::DesignationDecoder(m_fx.dm().connection(), 1)).mid(3)));
+        const Decoder::DesignationDecoder decoder(m_fx.dm().connection(), 1);
+        QList<Decoder::Decoding> decodings;
+        for (int row = 0; row < form.results()->rowCount(); ++row)
+            decodings << decoder.decode(form.results()->designation(row));
+        const QList<QStringList> csv = Decoder::parseCsv(QString::fromUtf8(Decoder::exportCsv(decodings, decoder).mid(3)));
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0], csv[0]);
         QCOMPARE(rows[1].mid(0, 5), csv[1].mid(0, 5));
@@ -185,6 +201,7 @@ private slots:
         BatchDecodeWindow form(m_fx.dm());
         form.memInput()->setPlainText(QStringLiteral("6205-2Z"));
         form.decodeAll();
+        QVERIFY(finishes(form));
         QTemporaryDir dir;
         form.exportTo(dir.filePath(QStringLiteral("第一次.csv")));
         QCOMPARE(SaveLocation::suggest(QStringLiteral("型号解析.xlsx")), dir.filePath(QStringLiteral("型号解析.xlsx")));
@@ -198,27 +215,29 @@ private slots:
         BatchDecodeWindow form(m_fx.dm());
         form.memInput()->setPlainText(QStringLiteral("6205-2Z/C3\nW 6205-2RS1"));
         form.decodeAll();
+        QVERIFY(finishes(form));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTableWidget* table = form.tblResult();
-        table->setCurrentCell(1, 0);
+        QTableView* table = form.tblResult();
+        table->setCurrentIndex(table->model()->index(1, 0));
         QVERIFY2(form.txtDetails()->toPlainText().contains(QStringLiteral("W（前缀）：不锈钢轴承。")),
             qPrintable(form.txtDetails()->toPlainText()));
-        QCOMPARE(table->item(1, BatchDecodeWindow::ColBrand)->toolTip(), table->item(1, BatchDecodeWindow::ColBrand)->text());
-        QVERIFY(!table->item(1, BatchDecodeWindow::ColBrand)->toolTip().isEmpty());
+        const QModelIndex brand = table->model()->index(1, form.results()->columnOf(DecodingModel::Field::Brand));
+        QCOMPARE(brand.data(Qt::ToolTipRole).toString(), brand.data().toString());
+        QVERIFY(!brand.data(Qt::ToolTipRole).toString().isEmpty());
 
         QStringList codes, explanations;
         Dialogs::setModalHandler([&](QDialog* dialog) {
             auto* parts = qobject_cast<DecodedPartsDialog*>(dialog);
             if (!parts)
                 return int(QDialog::Rejected);
-            for (int r = 0; r < parts->table()->rowCount(); ++r) {
-                codes << parts->table()->item(r, DecodedPartsDialog::ColCode)->text();
-                explanations << parts->table()->item(r, DecodedPartsDialog::ColExplanation)->text();
+            for (int r = 0; r < parts->table()->model()->rowCount(); ++r) {
+                codes << cellText(parts->table(), r, DecodedPartsModel::ColCode);
+                explanations << cellText(parts->table(), r, DecodedPartsModel::ColExplanation);
             }
             return int(QDialog::Accepted);
         });
-        const QRect cell = table->visualItemRect(table->item(0, 0));
+        const QRect cell = table->visualRect(table->model()->index(0, 0));
         // A view takes a double click on the cell its press was on.
         QTest::mousePress(table->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
@@ -227,14 +246,17 @@ private slots:
         QCOMPARE(explanations[1], QStringLiteral("两侧带金属防尘盖。"));
     }
 
-    // The window stands beside the main window, and opened again it shows what it held.
+    // The window stands beside the main window, and opened again it shows what it held, whichever
+    // query page asks for it.
     void windowKeepsItsListWhenReopened()
     {
-        QWidget main;
-        auto* page = new QueryPage(m_fx.dm(), &main);
+        MainWindow main(m_fx.dm());
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        page->openBatchWindow();
+        auto* page = qobject_cast<QueryPage*>(main.currentPage());
+        QVERIFY(page);
+        QVERIFY(!main.findChild<BatchDecodeWindow*>());
+        page->listCommands()->btnBatch()->click();
         auto* form = main.findChild<BatchDecodeWindow*>();
         QVERIFY(form);
         QVERIFY(form->isVisible());
@@ -242,16 +264,17 @@ private slots:
         QCOMPARE(Dialogs::takeModalCount(), 0);
         form->memInput()->setPlainText(QStringLiteral("6205-2Z"));
         form->decodeAll();
+        QVERIFY(finishes(*form));
         form->close();
         QVERIFY(!form->isVisible());
-        // The page goes, as it does when another page is shown; the window stays with the main window.
-        delete page;
-        page = new QueryPage(m_fx.dm(), &main);
-        page->openBatchWindow();
+        // Another page and back: the window stays with the main window.
+        main.findChild<QToolButton*>(QStringLiteral("btnClassify"))->click();
+        main.findChild<QToolButton*>(QStringLiteral("btnSearch"))->click();
+        qobject_cast<QueryPage*>(main.currentPage())->openBatchWindow();
         QCOMPARE(main.findChildren<BatchDecodeWindow*>().size(), 1);
         QVERIFY(form->isVisible());
         QCOMPARE(form->memInput()->toPlainText(), QStringLiteral("6205-2Z"));
-        QCOMPARE(form->tblResult()->rowCount(), 1);
+        QCOMPARE(form->tblResult()->model()->rowCount(), 1);
     }
 
 private:

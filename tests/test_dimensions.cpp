@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "batch/batchdecodewindow.h"
+#include "decodercodes.h"
 #include "data/codedatabase.h"
 #include "decoder/bearingdimensions.h"
 #include "decoder/decodetable.h"
@@ -8,7 +9,7 @@
 #include "testmain.h"
 
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextStream>
 
 using namespace Decoder;
@@ -177,13 +178,15 @@ private slots:
         BatchDecodeWindow form(m_fx->dm(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
         form.memInput()->setPlainText(QStringLiteral("6205-2RSH/C3\nHK2016\n9999"));
         form.decodeAll();
-        QTableWidget* table = form.tblResult();
+        QVERIFY(DecoderCodes::finishes(form));
+        QAbstractItemModel* table = form.tblResult()->model();
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(table->columnCount(), 7);
-        QCOMPARE(table->horizontalHeaderItem(4)->text(), QStringLiteral("d"));
-        QCOMPARE(table->horizontalHeaderItem(6)->text(), QStringLiteral("B/T/H"));
+        QCOMPARE(table->headerData(4, Qt::Horizontal).toString(), QStringLiteral("d"));
+        QCOMPARE(table->headerData(6, Qt::Horizontal).toString(), QStringLiteral("B/T/H"));
         auto cells = [&](int row) {
-            return QStringList { table->item(row, 4)->text(), table->item(row, 5)->text(), table->item(row, 6)->text() };
+            return QStringList { table->index(row, 4).data().toString(), table->index(row, 5).data().toString(),
+                table->index(row, 6).data().toString() };
         };
         QCOMPARE(cells(0), (QStringList { "25", "52", "B 15" }));
         QCOMPARE(cells(1), (QStringList { "Fw 20", "26", "C 16" }));

@@ -1,9 +1,12 @@
 #include "app/commandline.h"
 #include "batch/batchdecodewindow.h"
+#include "batch/decodingmodel.h"
+#include "decodercodes.h"
 #include "data/codedatabase.h"
 #include "decoder/decodetable.h"
 #include "decoder/designationdecoder.h"
 #include "equivalents/equivalentfinder.h"
+#include "lookup/equivalentsmodel.h"
 #include "lookup/equivalentspanel.h"
 #include "lookup/querypage.h"
 #include "samplebuilder.h"
@@ -17,7 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -381,14 +384,15 @@ private slots:
         page.edtSearchKey()->setText(QStringLiteral("6205-2RS1/C3"));
         page.search();
 
-        QTableWidget* table = panel->table();
+        QTableView* table = panel->table();
+        const auto cell = [table](int row, int column) { return table->model()->index(row, column).data().toString(); };
         QHash<QString, int> rowOf;
-        for (int row = 0; row < table->rowCount(); ++row)
-            rowOf.insert(table->item(row, EquivalentsPanel::ColBrand)->text(), row);
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            rowOf.insert(cell(row, EquivalentsModel::ColBrand), row);
         QVERIFY(!rowOf.contains(QStringLiteral("SKF")));
         QVERIFY(rowOf.contains(QStringLiteral("NSK")));
         const int nsk = rowOf.value(QStringLiteral("NSK"));
-        QCOMPARE(table->item(nsk, EquivalentsPanel::ColEquivalent)->text(), QStringLiteral("6205DDUC3"));
+        QCOMPARE(cell(nsk, EquivalentsModel::ColEquivalent), QStringLiteral("6205DDUC3"));
         table->selectRow(nsk);
         panel->copySelectedRow();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("NSK\t6205DDUC3"));
@@ -396,8 +400,8 @@ private slots:
         // A code without counterpart is named on its brand's row and copied with it.
         page.edtSearchKey()->setText(QStringLiteral("6205-2RSL"));
         page.search();
-        for (int row = 0; row < table->rowCount(); ++row) {
-            if (table->item(row, EquivalentsPanel::ColBrand)->text() == QLatin1String("NSK"))
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (cell(row, EquivalentsModel::ColBrand) == QLatin1String("NSK"))
                 table->selectRow(row);
         }
         panel->copySelectedRow();
@@ -421,16 +425,19 @@ private slots:
         QVERIFY(form.cbbTarget()->findText(QStringLiteral("旧国标")) < 0); // no way of writing it
         form.memInput()->setPlainText(QStringLiteral("6205-2RS1/C3\n6205-2RSL\n6308/C3"));
         form.decodeAll();
-        QCOMPARE(form.tblResult()->columnCount(), int(BatchDecodeWindow::ColumnCount));
+        QVERIFY(DecoderCodes::finishes(form));
+        const int equivalent = form.results()->columnOf(DecodingModel::Field::Equivalent);
+        QCOMPARE(form.tblResult()->model()->columnCount(), equivalent);
 
         form.cbbTarget()->setCurrentIndex(form.cbbTarget()->findText(QStringLiteral("NSK")));
         form.decodeAll();
-        QTableWidget* table = form.tblResult();
+        QVERIFY(DecoderCodes::finishes(form));
+        QAbstractItemModel* table = form.tblResult()->model();
         QCOMPARE(table->rowCount(), 3);
-        QCOMPARE(table->horizontalHeaderItem(BatchDecodeWindow::ColEquivalent)->text(), QStringLiteral("NSK 对应型号"));
-        QCOMPARE(table->item(0, BatchDecodeWindow::ColEquivalent)->text(), QStringLiteral("6205DDUC3"));
-        QVERIFY2(table->item(1, BatchDecodeWindow::ColEquivalent)->text().startsWith(QStringLiteral("6205 不完整（缺 2RSL）")),
-            qPrintable(table->item(1, BatchDecodeWindow::ColEquivalent)->text()));
+        QCOMPARE(table->headerData(equivalent, Qt::Horizontal).toString(), QStringLiteral("NSK 对应型号"));
+        QCOMPARE(table->index(0, equivalent).data().toString(), QStringLiteral("6205DDUC3"));
+        QVERIFY2(table->index(1, equivalent).data().toString().startsWith(QStringLiteral("6205 不完整（缺 2RSL）")),
+            qPrintable(table->index(1, equivalent).data().toString()));
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("list.csv"));
@@ -444,7 +451,7 @@ private slots:
         QCOMPARE(rows.at(0).mid(rows.at(0).size() - 2), (QStringList { "NSK 对应型号", "对应说明" }));
         QCOMPARE(rows.at(1).mid(rows.at(1).size() - 2), (QStringList { "6205DDUC3", "" }));
         QCOMPARE(rows.at(3).mid(rows.at(3).size() - 2), (QStringList { "6308C3", "" }));
-        QVERIFY(rows.at(2).last().startsWith(QStringLiteral("不完整（缺 2RSL）。无对应代码：2RSL")));
+        QVERIFY2(rows.at(2).last().startsWith(QStringLiteral("不完整（缺 2RSL）。无对应代码：2RSL")), qPrintable(rows.at(2).join("|")));
         // The decoded columns are still all there before the two new ones.
         QCOMPARE(rows.at(1).first(), QStringLiteral("6205-2RS1/C3"));
         QCOMPARE(rows.at(0).size(), rows.at(1).size());
@@ -456,7 +463,8 @@ private slots:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.decodeAll();
-            table->selectRow(0);
+            QVERIFY(DecoderCodes::finishes(form));
+            form.tblResult()->selectRow(0);
             QTest::qWait(50);
             QVERIFY(form.grab().save(qEnvironmentVariable("KV_EQUIVALENTS_BATCH_SCREENSHOT")));
         }

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "batch/batchdecodewindow.h"
 #include "classify/classificationpage.h"
 #include "help/helpwindow.h"
 #include "data/apppaths.h"
@@ -312,6 +313,8 @@ template <class Page> void MainWindow::showPage()
                 connect(query.get(), &QueryPage::searched, this, [this](int count) {
                     m_rzStatusPane2->setText(QStringLiteral("找到 %1 个代码").arg(QLocale().toString(count)));
                 });
+                connect(query.get(), &QueryPage::batchWindowRequested, this,
+                    guarded(this, &MainWindow::showBatchWindow));
                 connect(query.get(), &QueryPage::statusMessage, this, [this](const QString& text) {
                     m_rzStatusPane2->setText(text);
                     m_rzStatusPane2->setToolTip(text); // a long path does not fit the pane
@@ -335,6 +338,17 @@ template <class Page> void MainWindow::showPage()
         page.release()->show();
     }
     m_scrollBox1->update();
+}
+
+void MainWindow::showBatchWindow(int brandId)
+{
+    if (!m_batchWindow) {
+        m_batchWindow = new BatchDecodeWindow(m_db, brandId, this);
+        m_batchWindow->setModal(false);
+    }
+    m_batchWindow->show();
+    m_batchWindow->raise();
+    m_batchWindow->activateWindow();
 }
 
 template <class Page> void MainWindow::showPageOf(QToolButton* button)

@@ -7,6 +7,7 @@
 #include "lookup/querypage.h"
 #include <memory>
 
+class BatchDecodeWindow;
 class CodeDatabase;
 class QFrame;
 class QLabel;
@@ -72,6 +73,10 @@ private:
     QueryPage* m_keptQueryPage = nullptr;
     // The query page's place as config.ini had it, until a query page holds it.
     QueryPage::Place m_queryPlace;
+    // One per run, made when first asked for: not modal, and closing it only hides it, so the
+    // list and the table are there again when it is opened next, from any query page.
+    BatchDecodeWindow* m_batchWindow = nullptr;
+    void showBatchWindow(int brandId);
     void createToolbar();
     void createStatusBar();
     void showFirstPage();

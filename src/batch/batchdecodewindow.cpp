@@ -1,38 +1,39 @@
 #include "batchdecodewindow.h"
 
-#include "data/errors.h"
+#include "data/asynctask.h"
 #include "data/codedatabase.h"
-#include "data/filewriter.h"
+#include "data/errors.h"
+#include "data/xlsxworkbook.h"
+#include "decodedpartsdialog.h"
 #include "decoder/decodetable.h"
-#include "equivalents/equivalentcsv.h"
+#include "decodingmodel.h"
+#include "decodingsession.h"
 #include "equivalents/writingrules.h"
 #include "ui/dialogs.h"
 #include "ui/focusmark.h"
 #include "ui/guard.h"
 #include "ui/tableexport.h"
-#include "data/xlsxworkbook.h"
-#include "decodedpartsdialog.h"
 #include "workbookcolumn.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextEdit>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,7 +47,24 @@ QPushButton* button(const char* name, const QString& text, QWidget* parent)
     return b;
 }
 
+// Decoded rows on their way from the worker. The window moves them into its model as they
+// arrive, so the future's store of results keeps only empty batches.
+using RowBatch = std::shared_ptr<std::vector<DecodedRow>>;
+
+// How long the worker gathers rows before it hands them over: often enough for the table to
+// fill smoothly, seldom enough that adding them costs the window little.
+constexpr int HandOverMs = 25;
+
 } // namespace
+
+// What the worker read from a list file.
+struct BatchDecodeWindow::ListFile
+{
+    QStringList designations;
+    QList<QStringList> sheet; // a workbook's first sheet
+    qint64 bytes = 0;
+    bool grew = false; // past MaxListFileSize while it was read
+};
 
 BatchDecodeWindow::BatchDecodeWindow(CodeDatabase& db, int brandId, QWidget* parent)
     : QDialog(parent)
@@ -59,7 +77,14 @@ BatchDecodeWindow::BatchDecodeWindow(CodeDatabase& db, int brandId, QWidget* par
     loadBrandList(brandId);
 }
 
-BatchDecodeWindow::~BatchDecodeWindow() = default;
+BatchDecodeWindow::~BatchDecodeWindow()
+{
+    // The worker holds nothing of the window, but it should not outlive it by more than a line.
+    if (m_task) {
+        m_task->cancel();
+        m_task->waitForFinished();
+    }
+}
 
 void BatchDecodeWindow::buildControls()
 {
@@ -91,20 +116,19 @@ void BatchDecodeWindow::buildControls()
     m_pbProgress->setRange(0, 1);
     m_pbProgress->setValue(0);
 
-    m_tblResult = new QTableWidget(0, ColumnCount, this);
+    m_results = new DecodingModel(this);
+    m_view = new QSortFilterProxyModel(this);
+    m_view->setSourceModel(m_results);
+    m_view->setSortRole(DecodingModel::SortRole);
+    m_tblResult = new QTableView(this);
     m_tblResult->setObjectName(QStringLiteral("tblResult"));
-    m_tblResult->setHorizontalHeaderLabels(
-        { QStringLiteral("型号"), QStringLiteral("品牌"), QStringLiteral("代码（依次）"), QStringLiteral("未识别"),
-            QStringLiteral("d"), QStringLiteral("D"), QStringLiteral("B/T/H") });
+    m_tblResult->setModel(m_view);
     m_tblResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tblResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tblResult->verticalHeader()->setDefaultSectionSize(20);
-    m_tblResult->horizontalHeader()->resizeSection(ColDesignation, 150);
-    m_tblResult->horizontalHeader()->resizeSection(ColBrand, 100);
-    m_tblResult->horizontalHeader()->resizeSection(ColCodes, 180);
-    m_tblResult->horizontalHeader()->resizeSection(ColUnknown, 90);
-    m_tblResult->horizontalHeader()->resizeSection(ColBore, 56);
-    m_tblResult->horizontalHeader()->resizeSection(ColOutside, 50);
+    const int widths[] = { 150, 100, 180, 90, 56, 50 }; // designation … D
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        m_tblResult->horizontalHeader()->resizeSection(c, widths[c]);
     m_tblResult->horizontalHeader()->setStretchLastSection(true);
     m_cbbTarget = new QComboBox(this);
     m_cbbTarget->setObjectName(QStringLiteral("cbbTarget"));
@@ -123,9 +147,10 @@ void BatchDecodeWindow::buildControls()
     results->setStretchFactor(0, 3);
     results->setStretchFactor(1, 1);
     results->setChildrenCollapsible(false);
-    connect(m_tblResult, &QTableWidget::currentCellChanged, this,
-        [this](int row) { runGuarded([&] { showDetails(row); }); });
-    connect(m_tblResult, &QTableWidget::cellDoubleClicked, this, [this](int row) { runGuarded([&] { showParts(row); }); });
+    connect(m_tblResult->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) { runGuarded([&] { showDetails(modelRow(current)); }); });
+    connect(m_tblResult, &QTableView::doubleClicked, this,
+        [this](const QModelIndex& index) { runGuarded([&] { showParts(modelRow(index)); }); });
 
     m_lblStatus = new QLabel(this);
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
@@ -182,6 +207,8 @@ void BatchDecodeWindow::pasteDesignations()
 
 void BatchDecodeWindow::loadFile(const QString& fileName)
 {
+    if (m_task)
+        return;
     const QFileInfo info(fileName);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
     if (!info.exists())
@@ -189,105 +216,104 @@ void BatchDecodeWindow::loadFile(const QString& fileName)
     // A pipe would block the reading for good and a device such as /dev/zero never ends.
     if (!info.isFile())
         throw AppError(QStringLiteral("%1 不是普通文件，未读取。").arg(shown));
-    const auto tooLarge = [&] {
-        return AppError(QStringLiteral("文件太大（超过 %1 MB），未读取：%2").arg(MaxListFileSize >> 20).arg(shown));
-    };
     if (info.size() > MaxListFileSize)
-        throw tooLarge();
+        throw AppError(QStringLiteral("文件太大（超过 %1 MB），未读取：%2").arg(MaxListFileSize >> 20).arg(shown));
     const bool csv = fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     const bool workbook = TableExport::isWorkbookName(fileName);
+    const qint64 total = qMax<qint64>(1, info.size());
 
-    // Read and decoded on a thread of its own; this one keeps the window painted and Cancel live.
-    struct Outcome
-    {
-        QStringList designations;
-        QList<QStringList> sheet; // a workbook's first sheet
-        QString error;
-        bool grew = false;
-    } outcome;
-    std::atomic<qint64> done { 0 };
-    m_stopReading = false;
     m_cancelled = false;
-    std::unique_ptr<QThread> reader(QThread::create([&] {
-        try {
+    auto* task = AsyncTask::start<ListFile>(
+        this,
+        [fileName, csv, workbook](QPromise<ListFile>& promise) {
             QFile file(fileName);
-            if (!file.open(QIODevice::ReadOnly)) {
-                outcome.error = file.errorString();
-                return;
-            }
+            if (!file.open(QIODevice::ReadOnly))
+                throw AppError(file.errorString());
+            promise.setProgressRange(0, int(MaxListFileSize));
+            ListFile read;
             QByteArray bytes;
-            while (!m_stopReading) {
+            while (!promise.isCanceled()) {
                 const QByteArray chunk = file.read(1 << 20);
                 if (chunk.isEmpty())
                     break;
                 bytes += chunk;
-                done = bytes.size();
+                promise.setProgressValue(int(std::min<qint64>(bytes.size(), MaxListFileSize)));
                 if (bytes.size() > MaxListFileSize) {
-                    outcome.grew = true;
+                    read.grew = true;
+                    promise.addResult(read);
                     return;
                 }
             }
             if (file.error() != QFileDevice::NoError)
-                outcome.error = file.errorString();
-            else if (!m_stopReading && (workbook || XlsxWorkbook::looksLikeWorkbook(bytes)))
-                outcome.sheet = XlsxWorkbook::read(bytes);
-            else if (!m_stopReading)
-                outcome.designations = Decoder::readDesignations(bytes, csv);
-        } catch (const AppError& error) {
-            outcome.error = error.message();
-        } catch (const std::exception& error) {
-            outcome.error = QString::fromLocal8Bit(error.what());
-        }
-    }));
-    const qint64 total = qMax<qint64>(1, info.size());
-    const auto showProgress = [&] {
+                throw AppError(file.errorString());
+            read.bytes = bytes.size();
+            // The readers will take a cancel check of their own, [&promise] { return
+            // promise.isCanceled(); }, as their last argument; until then Cancel waits for them.
+            if (promise.isCanceled())
+                return;
+            if (workbook || XlsxWorkbook::looksLikeWorkbook(bytes))
+                read.sheet = XlsxWorkbook::read(bytes);
+            else
+                read.designations = Decoder::readDesignations(bytes, csv);
+            promise.addResult(std::move(read));
+        },
+        [this, shown](QFuture<ListFile> future) {
+            runGuarded([&] {
+                setRunning(nullptr);
+                const auto ended = qScopeGuard([this] { emit finished(); });
+                if (!m_cancelled) {
+                    // A worker's error also marks its future cancelled: look for it first.
+                    try {
+                        AsyncTask::rethrowFailure(future);
+                    } catch (const AppError& error) {
+                        throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(shown, error.message()));
+                    } catch (const std::exception& error) {
+                        throw AppError(
+                            QStringLiteral("无法读取文件 %1：%2").arg(shown, QString::fromLocal8Bit(error.what())));
+                    }
+                }
+                if (m_cancelled || future.isCanceled()) {
+                    m_lblStatus->setText(QStringLiteral("已取消读取 %1").arg(shown));
+                    return;
+                }
+                finishLoading(AsyncTask::result(future), shown);
+            });
+        });
+    connect(task, &QFutureWatcherBase::progressValueChanged, this, [this, total](int done) {
         m_pbProgress->setValue(int(done * 1000 / total));
         emit readProgressed(done, total);
-    };
+    });
     m_pbProgress->setRange(0, 1000);
-    setRunning(true);
-    struct StopRunning
-    {
-        BatchDecodeWindow* form;
-        ~StopRunning() { form->setRunning(false); }
-    } stop { this };
-    QEventLoop loop;
-    connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, this, showProgress);
-    showProgress();
-    reader->start();
-    ticker.start(50);
-    loop.exec();
-    reader->wait();
-    showProgress();
+    m_pbProgress->setValue(0);
+    setRunning(task);
+    emit readProgressed(0, total);
+}
 
-    if (m_stopReading) {
-        m_lblStatus->setText(QStringLiteral("已取消读取 %1").arg(shown));
-        return;
-    }
-    if (outcome.grew)
-        throw tooLarge();
-    if (!outcome.error.isEmpty())
-        throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(shown, outcome.error));
-    if (!outcome.sheet.isEmpty()) {
-        const std::optional<QStringList> picked = WorkbookColumn::designations(outcome.sheet, this);
+void BatchDecodeWindow::finishLoading(const ListFile& file, const QString& shown)
+{
+    if (file.grew)
+        throw AppError(QStringLiteral("文件太大（超过 %1 MB），未读取：%2").arg(MaxListFileSize >> 20).arg(shown));
+    m_pbProgress->setValue(1000);
+    emit readProgressed(file.bytes, file.bytes);
+    QStringList designations = file.designations;
+    if (!file.sheet.isEmpty()) {
+        const std::optional<QStringList> picked = WorkbookColumn::designations(file.sheet, this);
         if (!picked) {
             m_lblStatus->setText(QStringLiteral("已取消读取 %1").arg(shown));
             return;
         }
-        outcome.designations = *picked;
+        designations = *picked;
     }
-    m_lblStatus->setText(QStringLiteral("已读取 %1 个型号").arg(outcome.designations.size()));
-    if (outcome.designations.size() <= MaxShownLines) {
+    m_lblStatus->setText(QStringLiteral("已读取 %1 个型号").arg(designations.size()));
+    if (designations.size() <= MaxShownLines) {
         forgetFileList();
-        m_memInput->setPlainText(outcome.designations.join(u'\n'));
+        m_memInput->setPlainText(designations.join(u'\n'));
         return;
     }
     // Laying out a million lines would hold the window for a minute: the list is kept aside
     // and the field says so.
     m_memInput->clear();
-    m_fileDesignations = outcome.designations;
+    m_fileDesignations = designations;
     m_memInput->setPlaceholderText(
         QStringLiteral("已读取 %1 中的 %2 个型号（太多，不在此列出），点“解析”开始；输入或粘贴则改用输入的型号。")
             .arg(shown)
@@ -310,107 +336,94 @@ void BatchDecodeWindow::openFile()
     loadFile(dialog.selectedFiles().constFirst());
 }
 
-void BatchDecodeWindow::setRunning(bool running)
+void BatchDecodeWindow::setRunning(QFutureWatcherBase* task)
 {
-    m_running = running;
+    m_task = task;
+    const bool running = task != nullptr;
     m_btnDecode->setEnabled(!running);
     m_btnPaste->setEnabled(!running);
     m_btnOpen->setEnabled(!running);
     m_cbbBrand->setEnabled(!running);
     m_cbbTarget->setEnabled(!running);
     m_btnCancel->setEnabled(running);
-    m_btnExport->setEnabled(!running && !m_results.isEmpty());
-}
-
-void BatchDecodeWindow::addRow(const Decoder::Decoding& d)
-{
-    const int row = m_tblResult->rowCount();
-    m_tblResult->insertRow(row);
-    const QString brand = d.otherBrands.isEmpty()
-        ? d.brand
-        : d.brand + QStringLiteral("（也可能：") + d.otherBrands.join(QStringLiteral("、")) + QStringLiteral("）");
-    const QString unknown = d.tooLong ? d.notes.join(u' ') : Decoder::unknownText(d);
-    const QStringList dimensions = Decoder::dimensionCells(d);
-    const QString texts[ColumnCount]
-        = { d.designation, brand, Decoder::codesText(d), unknown, dimensions[0], dimensions[1], dimensions[2] };
-    for (int column = 0; column < ColumnCount; ++column) {
-        auto* item = new QTableWidgetItem(texts[column]);
-        if (column == ColBrand || column == ColUnknown)
-            item->setToolTip(texts[column]);
-        if (column == ColUnknown && !texts[column].isEmpty())
-            item->setForeground(Qt::red);
-        m_tblResult->setItem(row, column, item);
-    }
-    if (m_finder) {
-        m_equivalents << m_finder->equivalent(d, m_cbbTarget->currentText());
-        const Equivalents::Equivalent& e = m_equivalents.constLast();
-        auto* item = new QTableWidgetItem(e.complete() ? e.designation : e.designation + u' ' + e.notes());
-        item->setToolTip(e.notes());
-        if (!e.complete())
-            item->setForeground(Qt::red);
-        m_tblResult->setItem(row, ColEquivalent, item);
-    }
+    m_btnExport->setEnabled(!running && m_results->rowCount() > 0);
 }
 
 void BatchDecodeWindow::decodeAll()
 {
-    if (m_running)
+    if (m_task)
         return;
-    const QStringList lines = m_fileDesignations.isEmpty()
-        ? Decoder::readDesignations(m_memInput->toPlainText(), false)
-        : m_fileDesignations;
-    m_results.clear();
-    m_tblResult->setRowCount(0);
+    const QStringList lines = m_fileDesignations.isEmpty() ? Decoder::readDesignations(m_memInput->toPlainText(), false)
+                                                           : m_fileDesignations;
     m_cancelled = false;
-    // One reading of the brand's codes serves the whole list.
-    m_decoder = std::make_unique<Decoder::DesignationDecoder>(m_db.connection(), m_cbbBrand->currentData().toInt());
-    m_equivalents.clear();
-    m_finder.reset(m_cbbTarget->currentIndex() > 0 ? new Equivalents::EquivalentFinder(m_db.connection()) : nullptr);
-    // The equivalent's column is there only while a target brand is picked.
-    m_tblResult->setColumnCount(m_finder ? ColumnCount + 1 : ColumnCount);
-    if (m_finder) {
-        m_tblResult->setHorizontalHeaderItem(
-            ColEquivalent, new QTableWidgetItem(QStringLiteral("%1 对应型号").arg(m_cbbTarget->currentText())));
-        m_tblResult->horizontalHeader()->resizeSection(ColWidth, 60);
-    }
+    // One reading of the brand's codes serves the whole list, on the worker and here alike.
+    const QStringList targets
+        = m_cbbTarget->currentIndex() > 0 ? QStringList { m_cbbTarget->currentText() } : QStringList();
+    auto session = std::make_shared<const DecodingSession>(
+        m_db.connection(), m_cbbBrand->currentData().toInt(), !targets.isEmpty());
+    m_results->reset(session, { QStringLiteral("型号") }, targets);
+    if (!targets.isEmpty())
+        m_tblResult->horizontalHeader()->resizeSection(m_results->columnOf(DecodingModel::Field::Width), 60);
     m_pbProgress->setRange(0, qMax(1, int(lines.size())));
     m_pbProgress->setValue(0);
-    setRunning(true);
-    struct StopRunning
-    {
-        BatchDecodeWindow* form;
-        ~StopRunning() { form->setRunning(false); }
-    } stop { this };
-    m_tblResult->setUpdatesEnabled(false);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        m_results << m_decoder->decode(lines[i]);
-        addRow(m_results.constLast());
-        if ((i + 1) % Chunk == 0 || i + 1 == lines.size()) {
-            m_pbProgress->setValue(int(i + 1));
-            emit progressed(int(i + 1), int(lines.size()));
-            m_tblResult->setUpdatesEnabled(true);
-            // Cancel and repaint get their turn between chunks.
-            QCoreApplication::processEvents();
-            m_tblResult->setUpdatesEnabled(false);
-            if (m_cancelled)
-                break;
-        }
-    }
-    m_tblResult->setUpdatesEnabled(true);
-    int unexplained = 0;
-    for (const Decoder::Decoding& d : m_results)
-        unexplained += d.fullyExplained() ? 0 : 1;
+
+    auto* task = AsyncTask::start<RowBatch>(
+        this,
+        [session, lines, targets](QPromise<RowBatch>& promise) {
+            promise.setProgressRange(0, int(lines.size()));
+            auto batch = std::make_shared<std::vector<DecodedRow>>();
+            QDeadlineTimer handOver(HandOverMs);
+            for (qsizetype i = 0; i < lines.size() && !promise.isCanceled(); ++i) {
+                const Decoder::Decoding decoding = session->decode(lines[i]);
+                DecodedRow row = DecodedRow::of(decoding);
+                for (const QString& target : targets) {
+                    const Equivalents::Equivalent e = session->equivalent(decoding, target);
+                    row.equivalents << EquivalentCell { e.designation, e.notes(), e.complete() };
+                }
+                batch->push_back(std::move(row));
+                if (handOver.hasExpired() || i + 1 == lines.size()) {
+                    promise.addResult(std::exchange(batch, std::make_shared<std::vector<DecodedRow>>()));
+                    promise.setProgressValue(int(i + 1));
+                    handOver.setRemainingTime(HandOverMs);
+                }
+            }
+        },
+        [this, lines = int(lines.size())](QFuture<RowBatch> future) {
+            runGuarded([&] {
+                setRunning(nullptr);
+                const auto ended = qScopeGuard([this] { emit finished(); });
+                finishDecoding(lines);
+                AsyncTask::rethrowFailure(future);
+            });
+        });
+    connect(task, &QFutureWatcherBase::resultReadyAt, this, [this, task](int index) {
+        const RowBatch batch = static_cast<QFutureWatcher<RowBatch>*>(task)->resultAt(index);
+        m_results->append(*batch);
+        // The future keeps its results: what it keeps of this batch is now empty.
+        std::vector<DecodedRow>().swap(*batch);
+    });
+    connect(task, &QFutureWatcherBase::progressValueChanged, this, [this, total = int(lines.size())](int done) {
+        m_pbProgress->setValue(done);
+        emit progressed(done, total);
+    });
+    setRunning(task);
+}
+
+void BatchDecodeWindow::finishDecoding(int lines)
+{
+    m_btnExport->setEnabled(m_results->rowCount() > 0);
     m_lblStatus->setText(QStringLiteral("已解析 %1 / %2 个型号，其中 %3 个含未识别部分%4")
-                           .arg(m_results.size())
-                           .arg(lines.size())
-                           .arg(unexplained)
-                           .arg(m_cancelled ? QStringLiteral("（已取消）") : QString()));
+                             .arg(m_results->rowCount())
+                             .arg(lines)
+                             .arg(m_results->unexplainedCount())
+                             .arg(m_cancelled ? QStringLiteral("（已取消）") : QString()));
 }
 
 void BatchDecodeWindow::cancelDecoding()
 {
     m_cancelled = true;
-    m_stopReading = true;
+    if (m_task)
+        m_task->cancel();
 }
 
 void BatchDecodeWindow::reject()
@@ -421,16 +434,14 @@ void BatchDecodeWindow::reject()
 
 void BatchDecodeWindow::exportTo(const QString& fileName) const
 {
-    if (!m_decoder)
+    if (!m_results->session())
         return;
-    QList<QStringList> rows = Decoder::exportRows(m_results, *m_decoder);
     QList<int> widths { 20, 10, 24, 12, 60, 8, 8, 10 };
-    if (m_finder) {
-        rows = Equivalents::withEquivalentColumns(std::move(rows), m_equivalents.value(0).brand, m_equivalents);
+    for (qsizetype t = 0; t < m_results->targetBrands().size(); ++t)
         widths << 24 << 40;
-    }
-    TableExport::write(fileName, rows, QStringLiteral("型号解析"), widths);
-    m_lblStatus->setText(QStringLiteral("已导出 %1 个型号到 %2").arg(m_results.size()).arg(QDir::toNativeSeparators(fileName)));
+    TableExport::write(fileName, m_results->exportRows(), QStringLiteral("型号解析"), widths);
+    m_lblStatus->setText(
+        QStringLiteral("已导出 %1 个型号到 %2").arg(m_results->rowCount()).arg(QDir::toNativeSeparators(fileName)));
 }
 
 void BatchDecodeWindow::exportResults()
@@ -440,19 +451,24 @@ void BatchDecodeWindow::exportResults()
         exportTo(fileName);
 }
 
+int BatchDecodeWindow::modelRow(const QModelIndex& index) const
+{
+    return index.isValid() ? m_view->mapToSource(index).row() : -1;
+}
+
 void BatchDecodeWindow::showDetails(int row)
 {
-    if (row < 0 || row >= m_results.size() || !m_decoder) {
+    if (row < 0 || row >= m_results->rowCount()) {
         m_txtDetails->clear();
         return;
     }
-    m_txtDetails->setPlainText(Decoder::explanationsText(m_results[row], *m_decoder));
+    m_txtDetails->setPlainText(m_results->explanations(row));
 }
 
 void BatchDecodeWindow::showParts(int row)
 {
-    if (row < 0 || row >= m_results.size() || !m_decoder)
+    if (row < 0 || row >= m_results->rowCount())
         return;
-    DecodedPartsDialog dialog(m_results[row], *m_decoder, this);
+    DecodedPartsDialog dialog(*m_results, row, this);
     Dialogs::execModal(&dialog);
 }

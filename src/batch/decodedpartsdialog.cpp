@@ -1,48 +1,40 @@
 #include "decodedpartsdialog.h"
 
+#include "decodedpartsmodel.h"
+#include "decodingmodel.h"
+#include "decodingsession.h"
+
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
-DecodedPartsDialog::DecodedPartsDialog(
-    const Decoder::Decoding& decoding, const Decoder::DesignationDecoder& decoder, QWidget* parent)
+DecodedPartsDialog::DecodedPartsDialog(const DecodingModel& decodings, int row, QWidget* parent)
     : QDialog(parent)
 {
+    const Decoder::Decoding decoding = decodings.decoding(row);
+    const QStringList explanations = decodings.session()->withDecoder([&](const Decoder::DesignationDecoder& decoder) {
+        QStringList texts;
+        for (const Decoder::DecodedPart& part : decoding.parts)
+            texts << decoder.explanation(part);
+        return texts;
+    });
     setObjectName(QStringLiteral("dlgDecodedParts"));
     setWindowTitle(QStringLiteral("型号解析：%1").arg(decoding.designation));
 
-    m_table = new QTableWidget(int(decoding.parts.size()), ColumnCount, this);
+    m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("tblParts"));
-    m_table->setHorizontalHeaderLabels({ QStringLiteral("代码"), QStringLiteral("位置"), QStringLiteral("代码归类"),
-        QStringLiteral("产品分类"), QStringLiteral("品牌"), QStringLiteral("说明") });
+    m_table->setModel(new DecodedPartsModel(decoding, explanations, m_table));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setWordWrap(true);
     m_table->verticalHeader()->hide();
     const int widths[] = { 80, 64, 100, 110, 60 };
-    for (int c = 0; c < ColExplanation; ++c)
+    for (int c = 0; c < DecodedPartsModel::ColExplanation; ++c)
         m_table->horizontalHeader()->resizeSection(c, widths[c]);
     m_table->horizontalHeader()->setStretchLastSection(true);
-
-    for (int row = 0; row < decoding.parts.size(); ++row) {
-        const Decoder::DecodedPart& part = decoding.parts[row];
-        const QString position = Decoder::positionText(part.kind);
-        const QString texts[ColumnCount] = { part.code, position, part.id != 0 ? part.category : position,
-            part.bearingType, part.brand, decoder.explanation(part) };
-        for (int c = 0; c < ColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(texts[c]);
-            item->setToolTip(texts[c]);
-            // As in the code lists: prefixes blue, what no code explains red.
-            if (part.kind == Decoder::PartKind::Prefix)
-                item->setForeground(Qt::blue);
-            else if (part.kind == Decoder::PartKind::Unknown)
-                item->setForeground(Qt::red);
-            m_table->setItem(row, c, item);
-        }
-    }
     m_table->resizeRowsToContents();
 
     QString about = decoding.brand.isEmpty() ? QString() : QStringLiteral("按 %1 的代码解析。").arg(decoding.brand);

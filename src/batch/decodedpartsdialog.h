@@ -1,10 +1,9 @@
 #pragma once
 
-#include "decoder/designationdecoder.h"
-
 #include <QDialog>
 
-class QTableWidget;
+class DecodingModel;
+class QTableView;
 
 // One designation of the batch list cut into its parts, each with its explanation: the table the
 // query page's decode mode shows, for a row of the batch.
@@ -12,12 +11,10 @@ class DecodedPartsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    DecodedPartsDialog(const Decoder::Decoding& decoding, const Decoder::DesignationDecoder& decoder,
-        QWidget* parent = nullptr);
+    DecodedPartsDialog(const DecodingModel& decodings, int row, QWidget* parent = nullptr);
 
-    enum Column { ColCode, ColPosition, ColCategory, ColBearingType, ColBrand, ColExplanation, ColumnCount };
-    QTableWidget* table() const { return m_table; }
+    QTableView* table() const { return m_table; }
 
 private:
-    QTableWidget* m_table = nullptr;
+    QTableView* m_table = nullptr;
 };

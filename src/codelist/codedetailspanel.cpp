@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -52,7 +53,7 @@ void paintAsPanel(QWidget* widget)
     widget->setPalette(p);
 }
 
-// What a search by meaning found stands out in the m_explanation.
+// What a search by meaning found stands out in the explanation.
 void markWords(QTextDocument* document, const QString& words)
 {
     QTextCharFormat mark;
@@ -212,12 +213,20 @@ CodeDetails readCodeDetails(CodeDatabase& db, qint64 idSuffix)
 void CodeDetailsPanel::showRecord(qint64 idSuffix)
 {
     const CodeDetails record = readCodeDetails(m_db, idSuffix);
-    m_edtOrigin->setText(record.origin);
-    m_edtSuffixCode->setText(record.code + QStringLiteral(" (") + record.position + QLatin1Char(')'));
-    setTextColor(m_edtSuffixCode, record.position == QStringLiteral("后缀") ? Red : Blue);
-    m_edtBrand->setText(record.brand);
-    m_edtProductType->setText(record.productType);
-    m_edtCodeType->setText(record.suffixType);
+    // A text that does not decode is marked in place: a message box on every selection would
+    // make the list unusable.
+    showDetails(record,
+        tryDecryptDescription(record.storedExplanation).value_or(QString::fromUtf16(UnreadableDescription)));
+}
+
+void CodeDetailsPanel::showDetails(const CodeDetails& details, const QString& explanation)
+{
+    m_edtOrigin->setText(details.origin);
+    m_edtSuffixCode->setText(details.code + QStringLiteral(" (") + details.position + QLatin1Char(')'));
+    setTextColor(m_edtSuffixCode, details.position == QStringLiteral("后缀") ? Red : Blue);
+    m_edtBrand->setText(details.brand);
+    m_edtProductType->setText(details.productType);
+    m_edtCodeType->setText(details.suffixType);
 
     m_explanation->clear();
     m_explanation->document()->setDocumentMargin(2);
@@ -227,16 +236,9 @@ void CodeDetailsPanel::showRecord(qint64 idSuffix)
     format.setFont(font);
     format.setForeground(Green);
     m_explanation->setUpdatesEnabled(false);
-    struct ResumeUpdates
-    {
-        QWidget* w;
-        ~ResumeUpdates() { w->setUpdatesEnabled(true); }
-    } resume { m_explanation };
+    const auto resume = qScopeGuard([this] { m_explanation->setUpdatesEnabled(true); });
     m_explanation->setCurrentCharFormat(format);
-    // A text that does not decode is marked in place: a message box on every selection would
-    // make the list unusable.
-    m_explanation->insertPlainText(
-        tryDecryptDescription(record.storedExplanation).value_or(QString::fromUtf16(UnreadableDescription)));
+    m_explanation->insertPlainText(explanation);
     if (!m_highlight.isEmpty())
         markWords(m_explanation->document(), m_highlight);
 }

@@ -32,8 +32,11 @@ class CodeDetailsPanel : public QWidget
 public:
     explicit CodeDetailsPanel(CodeDatabase& db, const CodeListConfig& config, QWidget* parent = nullptr);
 
-    // Reads the record by id_suffix with this panel's statement and fills every field.
+    // Reads the record by id_suffix and shows it with its explanation opened.
     void showRecord(qint64 idSuffix);
+    // Shows a code as given, with `explanation` as the text below (its stored text is not read):
+    // what a decoded designation says of a part that has no record.
+    void showDetails(const CodeDetails& details, const QString& explanation);
     void setPanelsVisible(bool visible);
     // Words marked in every explanation shown from now on; empty for none.
     void setHighlight(const QString& words) { m_highlight = words; }

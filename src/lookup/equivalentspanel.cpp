@@ -1,6 +1,7 @@
 #include "equivalentspanel.h"
 
 #include "data/codedatabase.h"
+#include "equivalentsmodel.h"
 #include "ui/guard.h"
 #include "ui/pagestyle.h"
 
@@ -11,7 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,18 +32,18 @@ EquivalentsPanel::EquivalentsPanel(CodeDatabase& db, QWidget* parent)
     m_title->setObjectName(QStringLiteral("lblEquivalentsTitle"));
     m_title->setWordWrap(true);
 
-    m_table = new QTableWidget(0, ColumnCount, this);
+    m_model = new EquivalentsModel(this);
+    m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("tblEquivalents"));
-    m_table->setHorizontalHeaderLabels(
-        { QStringLiteral("品牌"), QStringLiteral("对应型号"), QStringLiteral("无对应代码及说明") });
+    m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setWordWrap(true);
-    m_table->setColumnWidth(ColBrand, 90);
-    m_table->setColumnWidth(ColEquivalent, 200);
+    m_table->setColumnWidth(EquivalentsModel::ColBrand, 90);
+    m_table->setColumnWidth(EquivalentsModel::ColEquivalent, 200);
 
     m_btnCopy = new QPushButton(QStringLiteral("复制所选行"), this);
     m_btnCopy->setObjectName(QStringLiteral("btnCopyEquivalent"));
@@ -74,37 +75,23 @@ void EquivalentsPanel::showDecoding(const Decoder::Decoding& decoding)
     // Read again each time: the editor may have changed the codes since the last designation.
     const Equivalents::EquivalentFinder finder(m_db.connection());
     const QList<Equivalents::Equivalent> equivalents = finder.equivalents(decoding);
-    m_table->setRowCount(0);
+    m_model->setEquivalents(equivalents);
     if (equivalents.isEmpty()) {
         m_title->setText(QStringLiteral("型号 %1 没有可对照的基本代号或品牌。").arg(decoding.designation));
         return;
     }
     m_title->setText(QStringLiteral("型号 %1（按 %2 的代码解析）在其他品牌的对应型号：")
                          .arg(decoding.designation, decoding.brand));
-    m_table->setRowCount(int(equivalents.size()));
-    for (int row = 0; row < equivalents.size(); ++row) {
-        const Equivalents::Equivalent& e = equivalents.at(row);
-        const QString texts[ColumnCount] = { e.brand, e.designation, e.notes() };
-        for (int column = 0; column < ColumnCount; ++column) {
-            auto* item = new QTableWidgetItem(texts[column]);
-            item->setToolTip(texts[column]);
-            m_table->setItem(row, column, item);
-        }
-    }
     m_table->resizeRowsToContents();
     m_table->selectRow(0);
 }
 
 void EquivalentsPanel::copySelectedRow()
 {
-    const int row = m_table->currentRow();
-    if (row < 0)
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid())
         return;
-    QStringList fields;
-    for (int column = 0; column < ColumnCount; ++column) {
-        const QTableWidgetItem* item = m_table->item(row, column);
-        fields << (item ? item->text() : QString());
-    }
+    QStringList fields = m_model->rowTexts(current.row());
     while (!fields.isEmpty() && fields.last().isEmpty())
         fields.removeLast();
     QApplication::clipboard()->setText(fields.join(u'\t'));

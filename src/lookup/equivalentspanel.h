@@ -6,9 +6,10 @@
 #include <QWidget>
 
 class CodeDatabase;
+class EquivalentsModel;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 // The query page's tab beside the decoded rows: the decoded designation at every other brand
 // that makes its bearing type, one row per brand, with the codes that have no counterpart there.
@@ -16,21 +17,21 @@ class EquivalentsPanel : public QWidget
 {
     Q_OBJECT
 public:
-    enum Column { ColBrand, ColEquivalent, ColNotes, ColumnCount };
-
     explicit EquivalentsPanel(CodeDatabase& db, QWidget* parent = nullptr);
 
     void showDecoding(const Decoder::Decoding& decoding);
     // The selected row, TAB-separated (brand, equivalent, notes), onto the clipboard.
     void copySelectedRow();
 
-    QTableWidget* table() const { return m_table; }
+    QTableView* table() const { return m_table; }
+    const EquivalentsModel* model() const { return m_model; }
     QLabel* title() const { return m_title; }
     QPushButton* btnCopy() const { return m_btnCopy; }
 
 private:
     CodeDatabase& m_db;
     QLabel* m_title = nullptr;
-    QTableWidget* m_table = nullptr;
+    EquivalentsModel* m_model = nullptr;
+    QTableView* m_table = nullptr;
     QPushButton* m_btnCopy = nullptr;
 };

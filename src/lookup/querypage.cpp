@@ -5,6 +5,11 @@
 #include "codelist/codelistview.h"
 #include "data/codedatabase.h"
 #include "data/protectedtext.h"
+#include "decodedcodelist.h"
+#include "decoder/designationdecoder.h"
+#include "equivalentspanel.h"
+#include "listcommandbar.h"
+#include "listoutput.h"
 #include "meaningsearch.h"
 #include "ui/focusmark.h"
 #include "ui/fonts.h"
@@ -13,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -438,4 +444,64 @@ void QueryPage::fillHits()
 {
     auto rows = m_db.connection().prepare(HitRowsSql);
     fillRows(m_codeList, rows);
+}
+
+void QueryPage::buildDecodeMode()
+{
+    m_rbReverse->setToolTip(QStringLiteral("解析整个型号：前缀、基本代号、后缀"));
+    connect(m_rbReverse, &QRadioButton::clicked, this, guarded(this, &QueryPage::search));
+    m_decodedList = new DecodedCodeList(m_codeList);
+    // The decoded designation at the other makers: a tab beside the decoded rows while "反向" is on.
+    m_equivalents = new EquivalentsPanel(m_db, this);
+    m_equivalents->hide();
+    connect(m_rbReverse, &QRadioButton::toggled, this, [this](bool on) {
+        const int at = m_pages->indexOf(m_equivalents);
+        if (on && at < 0)
+            m_pages->addTab(m_equivalents, QStringLiteral("互换对照"));
+        else if (!on && at >= 0)
+            m_pages->removeTab(at);
+    });
+
+    // The list as a file or on paper.
+    auto* output = new ListOutput(m_codeList, [this] {
+        ListOutput::Heading heading;
+        heading.title = QStringLiteral("轴承代码查询结果");
+        heading.key = trimKey(m_edtSearchKey->text());
+        heading.brand = m_cbbBrand->currentText();
+        for (const QRadioButton* mode : findChildren<QRadioButton*>()) {
+            if (mode->isChecked())
+                heading.mode = mode->text();
+        }
+        heading.date = QDate::currentDate();
+        return heading;
+    }, this);
+    connect(output, &ListOutput::saved, this, &QueryPage::statusMessage);
+    m_listCommands = new ListCommandBar(output, this);
+    connect(m_listCommands, &ListCommandBar::batchRequested, this, guarded(this, &QueryPage::openBatchWindow));
+    m_pages->setCornerWidget(m_listCommands, Qt::TopRightCorner);
+}
+
+// The key field takes no more than the decoder reads.
+static_assert(QueryPage::MaxKeyLength <= Decoder::MaxDesignationLength);
+
+void QueryPage::decodeDesignation()
+{
+    const QString designation = trimKey(m_edtSearchKey->text());
+    if (designation.isEmpty())
+        return askForKey();
+    if (m_codeList->sortColumn() != CodeListView::NoColumn)
+        m_codeList->clearSortColumn();
+    m_details->setPanelsVisible(false);
+
+    const int brandId = m_cbbBrand->currentIndex() < 1 ? 0 : m_cbbBrand->currentData().toInt();
+    const Decoder::DesignationDecoder decoder(m_db.connection(), brandId);
+    const Decoder::Decoding decoding = decoder.decode(designation);
+    m_equivalents->showDecoding(decoding);
+    m_decodedList->show(decoding, decoder);
+    emit searched(m_codeList->rowCount());
+}
+
+void QueryPage::openBatchWindow()
+{
+    emit batchWindowRequested(m_cbbBrand->currentIndex() < 1 ? 0 : m_cbbBrand->currentData().toInt());
 }

@@ -17,6 +17,9 @@ class QTabWidget;
 class QToolButton;
 class CodeDetailsPanel;
 class CodeListView;
+class DecodedCodeList;
+class EquivalentsPanel;
+class ListCommandBar;
 
 
 // The keyword query page: a key, a brand and a mode find codes; the list shows them with the
@@ -57,6 +60,7 @@ public:
     void search();
     // "反向": the key is a whole designation; the list shows its decoded parts.
     void decodeDesignation();
+    // Asks for the batch window with the page's brand (batchWindowRequested).
     void openBatchWindow();
 
     // Record commands of the list's menu.
@@ -73,12 +77,16 @@ public:
     QRadioButton* rbReverse() const { return m_rbReverse; }
     CodeListView* codeList() const { return m_codeList; }
     CodeDetailsPanel* details() const { return m_details; }
+    EquivalentsPanel* equivalents() const { return m_equivalents; }
+    ListCommandBar* listCommands() const { return m_listCommands; }
 
 signals:
     // The list now holds this many rows: after a search, a decode or a delete.
     void searched(int count);
     // A line for the window's status bar, such as the request for a key or where an export went.
     void statusMessage(const QString& text);
+    // The batch window is wanted; `brandId` is the page's brand (0 for all) for its first opening.
+    void batchWindowRequested(int brandId);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,9 +106,11 @@ private:
     QRadioButton* m_rbFuzzy = nullptr;
     QRadioButton* m_rbExact = nullptr;
     QRadioButton* m_rbReverse = nullptr;
-    QToolButton* m_btnBatch = nullptr;
     CodeListView* m_codeList = nullptr;
     CodeDetailsPanel* m_details = nullptr;
+    EquivalentsPanel* m_equivalents = nullptr; // the "互换对照" tab, there while "反向" is on
+    ListCommandBar* m_listCommands = nullptr;
+    DecodedCodeList* m_decodedList = nullptr;
     QMenu* m_pmMain = nullptr;
     CodeDatabase& m_db;
     QString m_startBrand;

@@ -1,0 +1,229 @@
+#include "decodedrows.h"
+
+#include "decoder/decodetable.h"
+#include "decoder/designationdecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const QChar Separator(0x1f);
+
+QString dimensionsKey(const BearingDimensions::Dimensions& d)
+{
+    return d.boreLabel + Separator + QString::number(d.bore, 'g', 17) + Separator + QString::number(d.outside, 'g', 17)
+        + Separator + d.widthLabel + Separator + QString::number(d.width, 'g', 17);
+}
+
+} // namespace
+
+DecodedRow DecodedRow::of(const Decoder::Decoding& d)
+{
+    DecodedRow row;
+    row.sheet = QStringList { d.designation };
+    row.brand = d.brand;
+    row.otherBrands = d.otherBrands;
+    row.codes = Decoder::codesText(d);
+    row.unknown = d.tooLong ? d.notes.join(u' ') : Decoder::unknownText(d);
+    row.fullyExplained = d.fullyExplained();
+    row.tooLong = d.tooLong;
+    row.dimensions = Decoder::dimensionsOf(d);
+    return row;
+}
+
+quint32 TextPool::add(const QList<QStringView>& texts)
+{
+    quint32 needed = 0;
+    for (QStringView text : texts)
+        needed += quint32(text.size()) + (text.size() > 0x7fff ? 2 : 1);
+    if (m_blocks.empty() || BlockUnits - m_used < needed) {
+        // Texts longer than a block get a block of their own; the next start another.
+        m_blocks.push_back(std::make_unique<char16_t[]>(std::max(needed, BlockUnits)));
+        m_used = 0;
+    }
+    const quint32 at = (quint32(m_blocks.size() - 1) << OffsetBits) | m_used;
+    char16_t* out = m_blocks.back().get() + m_used;
+    for (QStringView text : texts) {
+        const auto length = quint32(text.size());
+        if (length > 0x7fff) {
+            *out++ = char16_t(0x8000 | (length & 0x7fff));
+            *out++ = char16_t(length >> 15);
+        } else {
+            *out++ = char16_t(length);
+        }
+        std::memcpy(out, text.utf16(), length * sizeof(char16_t));
+        out += length;
+    }
+    m_used = std::min(BlockUnits, m_used + needed);
+    return at;
+}
+
+QStringList TextPool::read(quint32 at, int count) const
+{
+    const char16_t* in = m_blocks[at >> OffsetBits].get() + (at & (BlockUnits - 1));
+    QStringList texts;
+    for (int i = 0; i < count; ++i) {
+        quint32 length = *in++;
+        if (length & 0x8000)
+            length = (length & 0x7fff) | (quint32(*in++) << 15);
+        texts << QString(reinterpret_cast<const QChar*>(in), qsizetype(length));
+        in += length;
+    }
+    return texts;
+}
+
+void TextPool::clear()
+{
+    m_blocks.clear();
+    m_used = BlockUnits;
+}
+
+SharedTexts::SharedTexts()
+{
+    clear();
+}
+
+quint32 SharedTexts::add(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const auto found = m_ids.constFind(text);
+    if (found != m_ids.constEnd())
+        return found.value();
+    const auto id = quint32(m_texts.size());
+    m_texts.push_back(text);
+    m_ids.insert(text, id);
+    return id;
+}
+
+void SharedTexts::clear()
+{
+    m_ids.clear();
+    m_texts.assign(1, QString());
+}
+
+DecodedRows::DecodedRows(int sheetColumns)
+    : m_sheetColumns(sheetColumns)
+{
+}
+
+void DecodedRows::append(const DecodedRow& in)
+{
+    Row row;
+    QList<QStringView> texts;
+    for (int c = 0; c < m_sheetColumns; ++c)
+        texts << (c < in.sheet.size() ? QStringView(in.sheet[c]) : QStringView());
+    texts << in.codes << in.unknown;
+    row.text = m_pool.add(texts);
+    row.brand = m_shared.add(in.brand);
+    row.otherBrands = m_shared.add(in.otherBrands.join(Separator));
+    if (in.dimensions) {
+        const QString key = dimensionsKey(*in.dimensions);
+        auto found = m_dimensionIds.constFind(key);
+        if (found == m_dimensionIds.constEnd()) {
+            m_dimensions.push_back(*in.dimensions);
+            found = m_dimensionIds.insert(key, quint32(m_dimensions.size()));
+        }
+        row.dimensions = found.value();
+    }
+    row.flags = (in.fullyExplained ? FullyExplained : 0) | (in.tooLong ? TooLong : 0);
+    m_rows.push_back(row);
+    for (int c = 0; c < equivalentColumns(); ++c)
+        m_equivalents[size_t(c)]->cells.push_back(store(*m_equivalents[size_t(c)], in.equivalents.value(c)));
+}
+
+void DecodedRows::clear(int sheetColumns)
+{
+    m_sheetColumns = sheetColumns;
+    m_rows.clear();
+    m_pool.clear();
+    m_shared.clear();
+    m_dimensions.clear();
+    m_dimensionIds.clear();
+    m_equivalents.clear();
+}
+
+void DecodedRows::addEquivalentColumn()
+{
+    auto column = std::make_unique<EquivalentColumn>();
+    column->cells.resize(m_rows.size());
+    m_equivalents.push_back(std::move(column));
+}
+
+void DecodedRows::removeEquivalentColumn(int column)
+{
+    m_equivalents.erase(m_equivalents.begin() + column);
+}
+
+DecodedRows::Equivalent DecodedRows::store(EquivalentColumn& column, const EquivalentCell& cell)
+{
+    Equivalent stored;
+    if (!cell.designation.isEmpty())
+        stored.designation = 1 + column.pool.add({ cell.designation });
+    stored.notes = m_shared.add(cell.notes);
+    stored.complete = cell.complete;
+    return stored;
+}
+
+void DecodedRows::setEquivalent(qsizetype row, int column, const EquivalentCell& cell)
+{
+    EquivalentColumn& target = *m_equivalents[size_t(column)];
+    target.cells[size_t(row)] = store(target, cell);
+}
+
+QString DecodedRows::sheetCell(qsizetype row, int column) const
+{
+    return m_pool.read(m_rows[size_t(row)].text, column + 1).constLast();
+}
+
+QString DecodedRows::codes(qsizetype row) const
+{
+    return m_pool.read(m_rows[size_t(row)].text, m_sheetColumns + 1).constLast();
+}
+
+QString DecodedRows::unknown(qsizetype row) const
+{
+    return m_pool.read(m_rows[size_t(row)].text, m_sheetColumns + 2).constLast();
+}
+
+QString DecodedRows::brand(qsizetype row) const
+{
+    return m_shared.at(m_rows[size_t(row)].brand);
+}
+
+QStringList DecodedRows::otherBrands(qsizetype row) const
+{
+    const QString& joined = m_shared.at(m_rows[size_t(row)].otherBrands);
+    return joined.isEmpty() ? QStringList() : joined.split(Separator);
+}
+
+bool DecodedRows::fullyExplained(qsizetype row) const
+{
+    return m_rows[size_t(row)].flags & FullyExplained;
+}
+
+bool DecodedRows::tooLong(qsizetype row) const
+{
+    return m_rows[size_t(row)].flags & TooLong;
+}
+
+std::optional<BearingDimensions::Dimensions> DecodedRows::dimensions(qsizetype row) const
+{
+    const quint32 id = m_rows[size_t(row)].dimensions;
+    if (id == 0)
+        return std::nullopt;
+    return m_dimensions[id - 1];
+}
+
+EquivalentCell DecodedRows::equivalent(qsizetype row, int column) const
+{
+    const EquivalentColumn& source = *m_equivalents[size_t(column)];
+    const Equivalent& stored = source.cells[size_t(row)];
+    EquivalentCell cell;
+    if (stored.designation != 0)
+        cell.designation = source.pool.read(stored.designation - 1, 1).constFirst();
+    cell.notes = m_shared.at(stored.notes);
+    cell.complete = stored.complete;
+    return cell;
+}

@@ -1,0 +1,19 @@
+#include "decodingsession.h"
+
+DecodingSession::DecodingSession(SqliteDatabase& db, int brandId, bool withEquivalents)
+    : m_decoder(db, brandId)
+    , m_finder(withEquivalents ? std::make_unique<Equivalents::EquivalentFinder>(db) : nullptr)
+{
+}
+
+Decoder::Decoding DecodingSession::decode(const QString& designation) const
+{
+    const QMutexLocker lock(&m_lock);
+    return m_decoder.decode(designation);
+}
+
+Equivalents::Equivalent DecodingSession::equivalent(const Decoder::Decoding& decoding, const QString& brand) const
+{
+    const QMutexLocker lock(&m_lock);
+    return m_finder ? m_finder->equivalent(decoding, brand) : Equivalents::Equivalent {};
+}
