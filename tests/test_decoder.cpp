@@ -7,6 +7,7 @@
 #include "data/protectedtext.h"
 #include "decoder/decodetable.h"
 #include "decoder/designationdecoder.h"
+#include "decoder/linelayout.h"
 #include "decodercodes.h"
 #include "fixture.h"
 #include "smalldisk.h"
@@ -49,6 +50,12 @@ QString rowsText(const Decoding& d)
 int brandId(CodeDatabase& db, const QString& name)
 {
     return name.isEmpty() ? 0 : DesignationDecoder::brandIdByName(db.connection(), name);
+}
+
+// Blanks and dashes part a designation like a hyphen: not what the fold test is about.
+bool isSeparatorLike(const QString& c)
+{
+    return c.front().isSpace() || c.front().category() == QChar::Punctuation_Dash;
 }
 
 } // namespace
@@ -293,7 +300,7 @@ private slots:
                                                      << QStringLiteral("内径代号 05，内径 25 mm") << QStringLiteral("6220：")
                                                      << QString();
         QTest::newRow("full complement with a cage")
-            << "SKF" << "NU 2210 VM" << 1 << QStringLiteral("满装") << QString()
+            << "SKF" << "NU 2210 VM" << 1 << QStringLiteral("无保持架的设计。") << QString()
             << QStringLiteral("代码 V 与 M 互相矛盾：满装滚动体的轴承没有保持架");
         QTest::newRow("two clearances") << "SKF" << "6205 C3C4" << 1 << QStringLiteral("径向游隙") << QString()
                                         << QStringLiteral("代码 C3 与 C4 互相矛盾：同一轴承只有一种游隙");
@@ -343,6 +350,171 @@ private slots:
             QVERIFY2(!notes.contains(QStringLiteral("不符")) && !notes.contains(QStringLiteral("矛盾")), qPrintable(notes));
         else
             QVERIFY2(notes.contains(note), qPrintable(notes));
+    }
+
+    // Lines as customers write them: the brand a line names, what is set aside, several
+    // designations in one line, and whether each decoding is clean or needs checking (and why).
+    void readsLines_data()
+    {
+        QTest::addColumn<QString>("brand"); // chosen; empty for all brands
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("designations"); // "as typed=brand:codes"
+        QTest::addColumn<QString>("setAside");
+        QTest::addColumn<QStringList>("doubts"); // per designation: empty when clean, else part of the reason
+        const QStringList clean { QString() };
+        const QStringList twoClean { QString(), QString() };
+        // A brand named in the line decides the codes, in any case, spaced or glued.
+        QTest::newRow("brand before") << "" << "SKF 6206-2Z/C3" << QStringList { "6206-2Z/C3=SKF:6206 2Z C3" }
+                                      << "" << clean;
+        QTest::newRow("brand after, other letters") << "" << "6308ZZC3 NSK" << QStringList { "6308ZZC3=NSK:6308 ZZ C3" }
+                                                    << "" << clean;
+        QTest::newRow("brand glued after digits") << "" << "6308ZZC3NSK" << QStringList { "6308ZZC3=NSK:6308 ZZ C3" }
+                                                  << "" << clean;
+        QTest::newRow("brand glued, lower case") << "" << "skf6205-2z" << QStringList { "6205-2z=SKF:6205 2Z" } << ""
+                                                 << clean;
+        QTest::newRow("brand in Chinese") << "" << QStringLiteral("斯凯孚 6205-2RSH/C3")
+                                          << QStringList { "6205-2RSH/C3=SKF:6205 2RSH C3" } << "" << clean;
+        QTest::newRow("the line's brand over the chosen one")
+            << "NSK" << "SKF 6205-2Z" << QStringList { "6205-2Z=SKF:6205 2Z" } << "" << clean;
+        // Words, quantities and list marks are set aside, never read as codes.
+        QTest::newRow("quantity") << "" << QStringLiteral("6205-2RS 10个") << QStringList { "6205-2RS=SKF:6205 2RS" }
+                                  << QStringLiteral("10个") << clean;
+        QTest::newRow("words around") << "" << QStringLiteral("进口原装 6204ZZ 急需")
+                                      << QStringList { "6204ZZ=NSK:6204 ZZ" } << QStringLiteral("进口原装 急需") << clean;
+        QTest::newRow("numbering, sleeve, multiplier")
+            << "" << QStringLiteral("1. 22216EK+H316 x2套") << QStringList { "22216EK+H316=SKF:22216 E K H" }
+            << QStringLiteral("1. x2套") << clean;
+        QTest::newRow("bullet and pcs") << "SKF" << QStringLiteral("• 6205-2Z *10 PCS")
+                                        << QStringList { "6205-2Z=SKF:6205 2Z" } << QStringLiteral("• *10 PCS") << clean;
+        QTest::newRow("labelled quantity") << "SKF" << QStringLiteral("型号：6205-2Z 数量：20")
+                                           << QStringList { "6205-2Z=SKF:6205 2Z" } << QStringLiteral("型号 数量:20")
+                                           << clean;
+        QTest::newRow("full width") << "" << QStringLiteral("６２０５－２ＲＳ") << QStringList { "6205-2RS=SKF:6205 2RS" }
+                                    << "" << clean;
+        // Several designations in one line.
+        QTest::newRow("enumeration comma, each")
+            << "" << QStringLiteral("6205-2RS、6206-2RS 各10个")
+            << QStringList { "6205-2RS=SKF:6205 2RS", "6206-2RS=SKF:6206 2RS" } << QStringLiteral("各10个") << twoClean;
+        QTest::newRow("comma") << "" << "6204ZZ, 6205ZZ" << QStringList { "6204ZZ=NSK:6204 ZZ", "6205ZZ=NSK:6205 ZZ" }
+                               << "" << twoClean;
+        QTest::newRow("cells with a quantity cell") << "" << "6204ZZ\t6205ZZ\t10"
+                                                    << QStringList { "6204ZZ=NSK:6204 ZZ", "6205ZZ=NSK:6205 ZZ" } << "10"
+                                                    << twoClean;
+        QTest::newRow("blank between whole designations")
+            << "" << "6204ZZ 6205ZZ" << QStringList { "6204ZZ=NSK:6204 ZZ", "6205ZZ=NSK:6205 ZZ" } << "" << twoClean;
+        QTest::newRow("slash between whole designations")
+            << "SKF" << "6205-2Z/6206-2Z" << QStringList { "6205-2Z=SKF:6205 2Z", "6206-2Z=SKF:6206 2Z" } << ""
+            << twoClean;
+        QTest::newRow("slash inside a designation") << "SKF" << "6205-2RSH/C3"
+                                                    << QStringList { "6205-2RSH/C3=SKF:6205 2RSH C3" } << "" << clean;
+        QTest::newRow("slash of an inch cup") << "SKF" << "LM11949/10" << QStringList { "LM11949/10=SKF:LM11949/10" }
+                                              << "" << clean;
+        QTest::newRow("two brands, each its own") << "" << QStringLiteral("SKF 6205-2Z、NSK 6206ZZ")
+                                                  << QStringList { "6205-2Z=SKF:6205 2Z", "6206ZZ=NSK:6206 ZZ" } << ""
+                                                  << twoClean;
+        // Readings ranked so that the one explaining everything wins.
+        QTest::newRow("grease code after clearance") << "SKF" << "6205 C3HT" << QStringList { "6205 C3HT=SKF:6205 C3 HT" }
+                                                     << "" << clean;
+        // Never confidently wrong: each reason in a sentence.
+        QTest::newRow("code the line's brand lacks")
+            << "" << QStringLiteral("FAG 6205-2RSR-C3 10个") << QStringList { "6205-2RSR-C3=FAG:6205 2RSR" }
+            << QStringLiteral("10个") << QStringList { QStringLiteral("“C3”不是 FAG 的已知代码") };
+        QTest::newRow("word in no list") << "SKF" << QStringLiteral("6205-2Z 电机用") << QStringList { "6205-2Z=SKF:6205 2Z" }
+                                         << QStringLiteral("电机用") << QStringList { QStringLiteral("“电机用”不在常用词表中") };
+        QTest::newRow("quantity against the designation")
+            << "SKF" << QStringLiteral("6205-2Z10个") << QStringList { "6205-2Z=SKF:6205 2Z" } << QStringLiteral("10个")
+            << QStringList { QStringLiteral("数量紧接在型号后面") };
+        QTest::newRow("type from a prefix against the digits")
+            << "NSK" << "HR6205" << QStringList { "HR6205=NSK:HR 6205" } << ""
+            << QStringList { QStringLiteral("按前缀代码定为圆锥滚子轴承，而数字系列是深沟球轴承") };
+        QTest::newRow("two makers read it differently") << "" << "6205 GJN" << QStringList { "6205 GJN=NSK:6205 G JN" }
+                                                        << "" << QStringList { QStringLiteral("读法不同") };
+        QTest::newRow("code of another type") << "SKF" << "NNU 4930 B" << QStringList { "NNU 4930 B=SKF:NNU 4930 B" }
+                                              << "" << QStringList { QStringLiteral("代码 B 是角接触球轴承的代码") };
+        QTest::newRow("contradicting codes") << "SKF" << "NU 2210 VM" << QStringList { "NU 2210 VM=SKF:NU 2210 V M" }
+                                             << "" << QStringList { QStringLiteral("互相矛盾") };
+        QTest::newRow("basic designation cut two ways")
+            << "SKF" << "NU2210C3" << QStringList { "NU2210C3=SKF:NU2210 C3" } << ""
+            << QStringList { QStringLiteral("基本代号也可读作 NU221") };
+        QTest::newRow("digits of no series") << "SKF" << "9999-2Z" << QStringList { "9999-2Z=SKF:9999 2Z" } << ""
+                                             << QStringList { QStringLiteral("从数字不能判断轴承类型") };
+        QTest::newRow("meaning chosen among types") << "SKF" << "6205 CA" << QStringList { "6205 CA=SKF:6205 CA" } << ""
+                                                    << QStringList { QStringLiteral("代码 CA 的含义随轴承类型而定") };
+        QTest::newRow("unknown text") << "SKF" << "6205-2Z/XQ9" << QStringList { "6205-2Z/XQ9=SKF:6205 2Z" } << ""
+                                      << QStringList { QStringLiteral("“XQ9”不是 SKF 的已知代码") };
+        QTest::newRow("no designation at all") << "" << QStringLiteral("询价 谢谢") << QStringList() << QStringLiteral("询价 谢谢")
+                                               << QStringList();
+    }
+    void readsLines()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, line);
+        QFETCH(QStringList, designations);
+        QFETCH(QString, setAside);
+        QFETCH(QStringList, doubts);
+        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), brand));
+        const LineDecoding read = decoder.decodeLine(line);
+        QStringList got;
+        for (const Decoding& d : read.designations)
+            got << d.designation + u'=' + d.brand + u':' + codesText(d);
+        QCOMPARE(got, designations);
+        QCOMPARE(read.setAside, setAside);
+        QCOMPARE(read.setAsidePart().has_value(), !setAside.isEmpty());
+        for (qsizetype i = 0; i < read.designations.size(); ++i) {
+            const Decoding& d = read.designations[i];
+            QVERIFY2(doubts[i].isEmpty() ? d.isClean() : d.doubt.contains(doubts[i]), qPrintable(d.doubt));
+            // One sentence: no full stop but the last.
+            QVERIFY2(d.doubt.count(u'。') == (d.isClean() ? 0 : 1) && (d.isClean() || d.doubt.endsWith(u'。')),
+                qPrintable(d.doubt));
+            // The designation is the text of the line it was read from.
+            QCOMPARE(read.line.mid(d.lineStart, d.lineEnd - d.lineStart), d.designation);
+            // No part is ever set-aside text or a brand's name.
+            for (const DecodedPart& part : d.parts)
+                QVERIFY2(!setAside.contains(part.text) || part.text.size() < 2, qPrintable(part.text));
+        }
+        QCOMPARE(read.isClean(), !designations.isEmpty() && std::all_of(doubts.cbegin(), doubts.cend(), [](const QString& s) {
+            return s.isEmpty();
+        }));
+        QCOMPARE(read.doubt.isEmpty(), !designations.isEmpty());
+        if (!brand.isEmpty() && !read.brandsNamed.isEmpty() && read.brandsNamed.front() != brand)
+            QVERIFY2(read.designations.front().notes.join(u'\n').contains(QStringLiteral("行中写明品牌")),
+                qPrintable(read.designations.front().notes.join(u'\n')));
+    }
+
+    // Every character whose upper case, lower case or case fold is longer or shorter than itself
+    // stays whole: no part begins or ends inside it, and the basic designation next to it is
+    // still 6205 ("ŉ6205-2Z" read "ʼN" + 6205 as N 6205 before). The characters are taken from
+    // Unicode itself, each before, inside and after a designation; one decoder serves them all.
+    void foldsMapBack()
+    {
+        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        QStringList wrong;
+        int tried = 0;
+        for (char32_t u = 0xA0; u <= 0x1FFFF; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF)
+                continue;
+            const QString c = QString::fromUcs4(&u, 1);
+            if (QChar::category(u) == QChar::Other_NotAssigned || isSeparatorLike(c))
+                continue;
+            if (c.toUpper().size() == c.size() && c.toCaseFolded().size() == c.size() && c.toLower().size() == c.size())
+                continue;
+            ++tried;
+            for (const QString& designation : { c + QStringLiteral("6205-2Z"), QStringLiteral("6205-") + c
+                     + QStringLiteral("-2Z"), QStringLiteral("6205-2Z") + c }) {
+                const Decoding d = decoder.decode(designation);
+                int holding = 0;
+                QString basic;
+                for (const DecodedPart& part : d.parts) {
+                    holding += part.text.contains(c) ? 1 : 0;
+                    if (part.kind == PartKind::Basic)
+                        basic = part.text;
+                }
+                if (holding != 1 || basic != QLatin1String("6205") || d.isClean())
+                    wrong << QStringLiteral("U+%1 in %2: %3").arg(quint32(u), 4, 16, QLatin1Char('0')).arg(designation, rowsText(d));
+            }
+        }
+        QVERIFY2(tried > 100, qPrintable(QString::number(tried))); // ß, ŉ, ǰ, ΐ, the ligatures, Greek with iota …
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     void codesAreReadOncePerRun()
