@@ -91,6 +91,7 @@ void populateDecoderCodes(Fixture& fx)
     fx.code(QStringLiteral("H"), QStringLiteral("NSK 重预紧。"), nsk, suf, set, angular, source);
     fx.code(QStringLiteral("P4"), QStringLiteral("P4 精度。"), nsk, suf, precision, any, source);
     fx.code(QStringLiteral("50000"), QStringLiteral("旧代号 50000。"), old, pre, design, ball, source);
+    fx.code(QStringLiteral("80000"), QStringLiteral("两面带防尘盖的深沟球轴承。"), old, pre, seal, ball, source);
     fx.code(QStringLiteral("7000100"), QStringLiteral("旧代号 7000100。"), old, pre, design, ball, source);
     // A clearance code that swallows the first letter of a grease code (C3H + T against C3 + HT).
     fx.code(QStringLiteral("C3H"), QStringLiteral("C3 游隙，上半部分。"), skf, suf, clearance, any, source);

@@ -245,6 +245,10 @@ private slots:
                                                   << "" << QStringList();
         QTest::newRow("old-style number stays old") << "180205"
                                                     << "国标旧代号" << QStringList();
+        // Five digits of no modern series are the old 80000 type, never an unknown "8" or a
+        // basic designation of no type.
+        QTest::newRow("old number of five digits") << "80205"
+                                                   << "国标旧代号" << QStringList();
         QTest::newRow("nonsense") << "XYZ-123"
                                   << "" << QStringList();
         QTest::newRow("letters beside unknown text") << "6205-2QQ"

@@ -12,9 +12,8 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <functional>
+#include <span>
 #include <tuple>
-#include <unordered_map>
 
 namespace Decoder {
 
@@ -428,9 +427,9 @@ public:
     struct Option
     {
         int length = 0;
-        Indices records;
+        QVarLengthArray<int, 3> records;
     };
-    using Options = QVarLengthArray<Option, 4>;
+    using Options = QVarLengthArray<Option, 3>;
 
     // `wordy`: notes are written out; otherwise each note is an empty text, counted alike.
     Reader(const CompactText& text, const std::vector<CodeRecord>& codes, bool wordy = true)
@@ -471,7 +470,7 @@ public:
     // the general one. -1 when none may stand here.
     // `afterSet`: the code before was a set code, so a preload record of the same letters is
     // meant; elsewhere such a letter is read as its other meaning first.
-    int pick(const Indices& same, const QString& bearingType, bool afterSet, QStringList* notes, bool* misfit)
+    int pick(std::span<const int> same, const QString& bearingType, bool afterSet, QStringList* notes, bool* misfit)
     {
         Indices meant;
         for (const int i : same) {
@@ -481,7 +480,8 @@ public:
         // A preload letter (SKF TBT B, NSK DB L) means nothing without its set code.
         if (!afterSet && meant.empty() && preloadLetter(codes[size_t(same.front())]))
             return -1;
-        return choose(meant.empty() ? same : meant, bearingType, notes, misfit);
+        return choose(meant.empty() ? same : std::span<const int>(meant.data(), size_t(meant.size())), bearingType, notes,
+            misfit);
     }
 
     // The longest code of the list that stands at pos, as pick() reads it; -1 when none does.
@@ -494,7 +494,7 @@ public:
         return pick(options.front().records, bearingType, afterSet, notes, misfit);
     }
 
-    int choose(const Indices& same, const QString& bearingType, QStringList* notes, bool* misfit)
+    int choose(std::span<const int> same, const QString& bearingType, QStringList* notes, bool* misfit)
     {
         int general = -1;
         for (const int i : same) {
@@ -508,7 +508,7 @@ public:
             return general;
         const QString& first = codes[size_t(same.front())].type;
         const bool several = std::any_of(
-            same.cbegin(), same.cend(), [&](int i) { return codes[size_t(i)].type != first; });
+            same.begin(), same.end(), [&](int i) { return codes[size_t(i)].type != first; });
         if (notes && (several || misfits(first, bearingType))) {
             const QString& code = codes[size_t(same.front())].code;
             if (!wordy) {
@@ -558,10 +558,22 @@ public:
         pieces << Piece { PartKind::Unknown, pos, pos + 1, -1, QString(), false };
     }
 
+    // optionsAt() of the suffix codes, kept for every reading of this text.
+    const Options& suffixOptionsAt(const QHash<QChar, std::vector<Entry>>& index, int pos)
+    {
+        if (suffixOptions.empty())
+            suffixOptions.resize(size_t(text.size()) + 1);
+        std::optional<Options>& slot = suffixOptions[size_t(pos)];
+        if (!slot)
+            slot = optionsAt(index, pos);
+        return *slot;
+    }
+
     const CompactText& text;
     const std::vector<CodeRecord>& codes;
     const bool wordy;
     QStringList doubts; // what makes the reading need checking, written when wordy
+    std::vector<std::optional<Options>> suffixOptions;
 };
 
 namespace {
@@ -729,6 +741,7 @@ struct DesignationDecoder::Draft
     int misfit = 0;
     int codes = 0; // code records in the reading
     int fitting = 0; // of them, made for the basic designation's bearing type
+    bool typed = false; // the basic designation's bearing type is known
 };
 
 struct DesignationDecoder::Head
@@ -848,14 +861,8 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
     const CompactText& text = reader.text;
     const QString type = reading.pieces.last().bearingType;
     const int n = text.size();
-    // The codes at each place, looked up once for every way through.
-    std::vector<std::optional<Reader::Options>> options(size_t(n - from + 1));
-    auto optionsAt = [&](int q) -> const Reader::Options& {
-        auto& slot = options[size_t(q - from)];
-        if (!slot)
-            slot = reader.optionsAt(brand.suffixes, q);
-        return *slot;
-    };
+    // The codes at each place, looked up once for every way through and every basic designation.
+    auto optionsAt = [&](int q) -> const Reader::Options& { return reader.suffixOptionsAt(brand.suffixes, q); };
     // The best way from place q on, the code before it being `previous` (-1: none, or unknown
     // text): characters unexplained or misfitting first, then characters no code reads (a code
     // of another type, noted, says more than none), then codes.
@@ -871,38 +878,87 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
             return std::tie(unexplained, unknown, codes) < std::tie(o.unexplained, o.unknown, o.codes);
         }
     };
-    std::unordered_map<qint64, Step> best;
-    const qint64 span = qint64(m_codes.size()) + 1;
-    std::function<Step(int, int)> walk = [&](int q, int previous) -> Step {
-        if (q >= n)
-            return Step { 0, 0, 0, -1, 0 };
-        const qint64 key = q * span + previous + 1;
-        if (const auto it = best.find(key); it != best.end())
-            return it->second;
-        const bool afterSet = previous >= 0 && m_codes[size_t(previous)].set;
-        const bool glued = text.separatorBefore[q].isNull();
-        std::optional<Step> found;
-        for (const Reader::Option& option : optionsAt(q)) {
-            bool misfit = false;
-            const int code = reader.pick(option.records, type, afterSet, nullptr, &misfit);
-            if (code < 0 || (code == previous && glued))
-                continue;
-            Step rest = walk(q + option.length, code);
-            Step step { rest.unexplained + (misfit ? option.length : 0), rest.unknown, rest.codes + 1, code, option.length };
-            if (!found || step < *found)
-                found = step;
-        }
-        const Step rest = walk(q + 1, -1);
-        const Step unknown { rest.unexplained + 1, rest.unknown + 1, rest.codes, -1, 1 };
-        if (!found || unknown < *found)
-            found = unknown;
-        best.emplace(key, *found);
-        return *found;
-    };
-    // Written out along the best way, with the notes of the codes taken.
+    // The way taken: at each place a code (record, length) or one unknown character (-1, 1).
+    QVarLengthArray<std::pair<int, int>, 16> plan;
+    // The longest code at each place, as most designations are written. When that leaves no
+    // more unexplained than the characters no code of the brand covers at all, no other way can
+    // do better, and none is looked for.
+    int unexplained = 0;
     for (int q = from, previous = -1; q < n;) {
-        const Step step = walk(q, previous);
-        if (step.record < 0) {
+        const Reader::Options& here = optionsAt(q);
+        bool misfit = false;
+        const int code = here.empty()
+            ? -1
+            : reader.pick(here.front().records, type, previous >= 0 && m_codes[size_t(previous)].set, nullptr, &misfit);
+        if (code < 0 || (code == previous && text.separatorBefore[q].isNull())) {
+            plan.push_back({ -1, 1 });
+            ++unexplained;
+            ++q;
+            previous = -1;
+            continue;
+        }
+        plan.push_back({ code, here.front().length });
+        unexplained += misfit ? here.front().length : 0;
+        q += here.front().length;
+        previous = code;
+    }
+    bool plain = unexplained == 0;
+    if (!plain) {
+        int uncovered = 0;
+        for (int q = from, reach = from; q < n; ++q) {
+            for (const Reader::Option& option : optionsAt(q))
+                reach = qMax(reach, q + option.length);
+            uncovered += reach <= q ? 1 : 0;
+        }
+        plain = unexplained == uncovered;
+    }
+    if (!plain) {
+        plan.clear();
+        // Every way, each place and code before it worked out once.
+        std::vector<QVarLengthArray<std::pair<int, Step>, 2>> best(size_t(n - from + 1));
+        auto walk = [&](auto& self, int q, int previous) -> Step {
+            if (q >= n)
+                return Step { 0, 0, 0, -1, 0 };
+            auto& known = best[size_t(q - from)];
+            for (const auto& [before, step] : known) {
+                if (before == previous)
+                    return step;
+            }
+            const bool afterSet = previous >= 0 && m_codes[size_t(previous)].set;
+            const bool glued = text.separatorBefore[q].isNull();
+            const Step rest = self(self, q + 1, -1);
+            Step found { rest.unexplained + 1, rest.unknown + 1, rest.codes, -1, 1 };
+            bool coded = false;
+            for (const Reader::Option& option : optionsAt(q)) {
+                bool misfit = false;
+                const int code = reader.pick(option.records, type, afterSet, nullptr, &misfit);
+                if (code < 0 || (code == previous && glued))
+                    continue;
+                const Step after = self(self, q + option.length, code);
+                const Step step { after.unexplained + (misfit ? option.length : 0), after.unknown, after.codes + 1, code,
+                    option.length };
+                // Longest first: a code is taken over unknown text, and the longer code over a
+                // shorter one, unless the other way explains more.
+                if (!coded ? !(found < step) : step < found) {
+                    found = step;
+                    coded = true;
+                }
+            }
+            known.push_back({ previous, found });
+            return found;
+        };
+        for (int q = from, previous = -1; q < n;) {
+            const Step step = walk(walk, q, previous);
+            plan.push_back({ step.record, step.length });
+            q += step.length;
+            previous = step.record;
+        }
+    }
+    // Written out along the way taken, with the notes of the codes read.
+    int q = from;
+    int previous = -1;
+    for (const auto& [record, length] : plan) {
+        if (record < 0) {
             reader.addUnknown(reading.pieces, q++);
             previous = -1;
             continue;
@@ -910,13 +966,13 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
         const bool afterSet = previous >= 0 && m_codes[size_t(previous)].set;
         const Reader::Option* option = nullptr;
         for (const Reader::Option& o : optionsAt(q)) {
-            if (o.length == step.length)
+            if (o.length == length)
                 option = &o;
         }
         bool misfit = false;
         const int code = reader.pick(option->records, type, afterSet, &reading.notes, &misfit);
-        reading.pieces << Piece { PartKind::Suffix, q, q + step.length, code, QString(), misfit };
-        q += step.length;
+        reading.pieces << Piece { PartKind::Suffix, q, q + length, code, QString(), misfit };
+        q += length;
         previous = code;
     }
     dropFragments(reading.pieces, m_codes, text);
@@ -999,6 +1055,7 @@ void DesignationDecoder::weighCodes(Draft& out, const Shared& shared, bool wordy
     if (wordy)
         out.doubts << contradicting;
     const bool typed = !basicType.isEmpty();
+    out.typed = typed;
     for (const Piece& piece : out.pieces) {
         if (piece.record < 0)
             continue;
@@ -1070,6 +1127,15 @@ namespace {
                 return QStringLiteral("代码 %1 按 %2 是%3，按 %4 是%5").arg(ra.code, brandA, ra.category, brandB, rb.category);
         }
         return {};
+    }
+
+    bool hasDigitPair(QStringView text)
+    {
+        for (qsizetype i = 1; i < text.size(); ++i) {
+            if (text[i].isDigit() && text[i - 1].isDigit())
+                return true;
+        }
+        return false;
     }
 
     bool standsAlone(const Decoding& d)
@@ -1240,14 +1306,18 @@ Decoding DesignationDecoder::decodeAs(const QString& designation, int brandId) c
 }
 
 // All brands: the brand whose codes explain most of the text, codes of another bearing type
-// counting as unexplained; then the fewest (so the longest) codes, most codes made for this
+// counting as unexplained; then a known bearing type; then the fewest (so the longest) codes, most codes made for this
 // bearing type, no guess between meanings. Brands that stay equal are named, never ranked by the
 // order of the list, and where they read the text differently the decoding needs checking. The
 // brands are ranked on notes counted, not written; the winner is read once more with its notes
 // and written out in full.
 Decoding DesignationDecoder::decodeAllBrands(const Shared& shared) const
 {
-    auto key = [](const Draft& d) { return std::make_tuple(d.unknown + d.misfit, d.codes, -d.fitting, d.notes.size()); };
+    // A reading that tells the bearing type beats one that cannot (80205: the old national
+    // 80000 type with 0205, not five digits of no series).
+    auto key = [](const Draft& d) {
+        return std::make_tuple(d.unknown + d.misfit, d.typed ? 0 : 1, d.codes, -d.fitting, d.notes.size());
+    };
     std::vector<Draft> all;
     all.reserve(m_brands.size());
     // A brand none of whose codes starts with a character of the text reads it as a brand
@@ -1363,6 +1433,9 @@ QList<Decoding> DesignationDecoder::decodeStretch(const QString& line, int start
             ++rightStart;
         if (rightStart < end && line[rightStart] == u'/' && c.isSpace())
             continue; // "6205 /C3": the slash belongs to what follows
+        // Every basic designation has a run of two digits: without one a side is no designation.
+        if (!hasDigitPair(QStringView(line).mid(start, leftEnd - start)) || !hasDigitPair(QStringView(line).mid(rightStart, end - rightStart)))
+            continue;
         Decoding left = decodeAs(line.mid(start, leftEnd - start), brandId);
         if (!standsAlone(left))
             continue;

@@ -178,8 +178,13 @@ LineVocabulary::LineVocabulary(const QStringList& databaseBrands)
     const Lists& l = lists();
     // A one-letter name would swallow codes.
     auto add = [this](const QString& text, const QString& brand) {
-        if (text.trimmed().size() >= 2)
-            m_names << Name { text.trimmed().toUpper(), brand, latinText(text) };
+        const QString name = text.trimmed().toUpper();
+        if (name.size() < 2)
+            return;
+        if (std::all_of(name.cbegin(), name.cend(), isLatinLetter))
+            m_letterNames.insert(name, brand);
+        else
+            m_names << Name { name, brand, latinText(name) };
     };
     for (const QString& brand : databaseBrands)
         add(brand, brand);
@@ -192,7 +197,12 @@ LineVocabulary::LineVocabulary(const QStringList& databaseBrands)
     std::stable_sort(m_names.begin(), m_names.end(), [](const Name& a, const Name& b) { return a.text.size() > b.text.size(); });
     for (const auto& [kind, text] : l.words) {
         if (kind == QLatin1String("word"))
-            (latinText(text) ? m_latinWords : m_words) << text;
+        {
+            if (latinText(text))
+                m_latinWords.insert(text.toUpper());
+            else
+                m_words << text;
+        }
         else if (kind == QLatin1String("unit"))
             m_units << text;
         else if (kind == QLatin1String("label"))
@@ -200,13 +210,15 @@ LineVocabulary::LineVocabulary(const QStringList& databaseBrands)
         else if (kind == QLatin1String("mark"))
             m_marks << text;
     }
-    for (QStringList* list : { &m_words, &m_latinWords, &m_units, &m_labels, &m_marks })
+    for (QStringList* list : { &m_words, &m_units, &m_labels, &m_marks })
         longestFirst(*list);
 }
 
 QString LineVocabulary::brandOf(const QString& name) const
 {
     const QString wanted = name.trimmed().toUpper();
+    if (const auto it = m_letterNames.constFind(wanted); it != m_letterNames.constEnd())
+        return it.value();
     for (const Name& n : m_names) {
         if (n.text == wanted)
             return n.brand;
@@ -247,20 +259,41 @@ LineLayout LineVocabulary::layout(const QString& line) const
     }
 
     // Brand names: Latin ones stand apart or touch digits on one side only (SKF6205, 6308ZZC3NSK).
+    // A name of letters alone is a whole run of letters, found by looking the runs up; others
+    // (Chinese, "GB/T 272") are searched for.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    auto latinFits = [&](int start, int end) {
+        const bool left = m.cleanLeft(start), right = m.cleanRight(end);
+        return (left && right) || (left && end < n && isAsciiDigit(text[end]))
+            || (right && start > 0 && isAsciiDigit(text[start - 1]));
+    };
+    QList<LineSpan> runs; // the runs of Latin letters
+    for (int i = 0; i < n;) {
+        if (!isLatinLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < n && isLatinLetter(text[j]))
+            ++j;
+        runs << LineSpan { i, j };
+        i = j;
+    }
+    for (const LineSpan& run : runs) {
+        if (m_letterNames.contains(text.mid(run.start, run.end - run.start).toUpper()) && latinFits(run.start, run.end)) {
+            m.mark(run.start, run.end, BrandName);
+            out.brandNames << run;
+        }
+    }
     for (const Name& name : m_names) {
+        if (!name.latin && ascii)
+            continue;
         for (qsizetype at = text.indexOf(name.text, 0, Qt::CaseInsensitive); at >= 0;
              at = text.indexOf(name.text, at + 1, Qt::CaseInsensitive)) {
             const int start = int(at);
             const int end = start + int(name.text.size());
-            if (!m.free(start, end))
+            if (!m.free(start, end) || (name.latin && !latinFits(start, end)))
                 continue;
-            if (name.latin) {
-                const bool left = m.cleanLeft(start), right = m.cleanRight(end);
-                const bool glued = (left && end < n && isAsciiDigit(text[end]))
-                    || (right && start > 0 && isAsciiDigit(text[start - 1]));
-                if (!(left && right) && !glued)
-                    continue;
-            }
             m.mark(start, end, BrandName);
             out.brandNames << LineSpan { start, end };
         }
@@ -276,15 +309,16 @@ LineLayout LineVocabulary::layout(const QString& line) const
     }
 
     // Words: Chinese ones wherever they stand, Latin ones standing alone.
-    for (const QStringList* list : { &m_words, &m_latinWords }) {
-        const bool latin = list == &m_latinWords;
-        for (const QString& word : *list) {
-            for (qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
-                 at = text.indexOf(word, at + 1, Qt::CaseInsensitive)) {
-                const int start = int(at), end = start + int(word.size());
-                if (m.free(start, end) && (!latin || (m.cleanLeft(start) && m.cleanRight(end))))
-                    m.mark(start, end, Aside);
-            }
+    for (const LineSpan& run : runs) {
+        if (m.free(run.start, run.end) && m_latinWords.contains(text.mid(run.start, run.end - run.start).toUpper())
+            && m.cleanLeft(run.start) && m.cleanRight(run.end))
+            m.mark(run.start, run.end, Aside);
+    }
+    for (const QString& word : ascii ? QStringList() : m_words) {
+        for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
+            const int start = int(at), end = start + int(word.size());
+            if (m.free(start, end))
+                m.mark(start, end, Aside);
         }
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -51,8 +53,10 @@ private:
         QString brand;
         bool latin = false;
     };
-    QList<Name> m_names; // longest first
-    QStringList m_words, m_latinWords, m_units, m_labels, m_marks;
+    QHash<QString, QString> m_letterNames; // names of Latin letters alone (upper case): their brand
+    QList<Name> m_names; // the other names, longest first
+    QSet<QString> m_latinWords; // upper case
+    QStringList m_words, m_units, m_labels, m_marks;
 };
 
 // Full-width and half-width forms as their ordinary twins, one character for one, so positions
