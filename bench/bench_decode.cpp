@@ -2,7 +2,8 @@
 // window does it: one reading of the codes, then one decoding per line; and how the inquiry
 // lines of inquiries.tsv are read: clean or 需核对, right or wrong.
 //   <build dir>/bench/bench_decode [runs [one|all|lines]]   runs per figure, 5 by default; every
-//   figure unless one is named. KV_BENCH_MISSES=1 lists the inquiry lines read wrong.
+//   figure unless one is named. KV_BENCH_MISSES=1 lists the inquiry lines read wrong, 2 also those
+//   read right but marked 需核对.
 #include "data/codedatabase.h"
 #include "decoder/decodetable.h"
 #include "decoder/designationdecoder.h"
@@ -140,6 +141,7 @@ void inquiries(CodeDatabase& dm)
         return;
     }
     const bool listMisses = qEnvironmentVariableIntValue("KV_BENCH_MISSES") != 0;
+    const bool showChecked = qEnvironmentVariableIntValue("KV_BENCH_MISSES") == 2; // the 需核对 ones too
     const Decoder::DesignationDecoder decoder(dm.connection(), 0);
     int lines = 0, clean = 0, cleanRight = 0, checkRight = 0;
     bool header = true;
@@ -157,11 +159,11 @@ void inquiries(CodeDatabase& dm)
         clean += read.isClean() ? 1 : 0;
         cleanRight += read.isClean() && ok ? 1 : 0;
         checkRight += !read.isClean() && ok ? 1 : 0;
-        if (listMisses && !ok) {
+        if (listMisses && (!ok || (showChecked && !read.isClean()))) {
             QStringList got;
             for (const Decoder::Decoding& d : read.designations)
                 got << readingOf(d) + (d.isClean() ? QString() : QStringLiteral(" [需核对：%1]").arg(d.doubt));
-            std::printf("  miss: %s\n        expected %s, read %s%s\n", qPrintable(line), qPrintable(expected),
+            std::printf("  %s: %s\n        expected %s, read %s%s\n", ok ? "checked" : "miss", qPrintable(line), qPrintable(expected),
                 qPrintable(got.join(QStringLiteral(" ; "))), read.isClean() ? " (clean)" : "");
         }
     }

@@ -432,7 +432,7 @@ private slots:
             << "NSK" << "HR6205" << QStringList { "HR6205=NSK:HR 6205" } << ""
             << QStringList { QStringLiteral("按前缀代码定为圆锥滚子轴承，而数字系列是深沟球轴承") };
         QTest::newRow("two makers read it differently") << "" << "6205 GJN" << QStringList { "6205 GJN=NSK:6205 G JN" }
-                                                        << "" << QStringList { QStringLiteral("读法不同") };
+                                                        << "" << QStringList { QStringLiteral("按 NSK 和 SKF 的代码读法或含义不同") };
         QTest::newRow("code of another type") << "SKF" << "NNU 4930 B" << QStringList { "NNU 4930 B=SKF:NNU 4930 B" }
                                               << "" << QStringList { QStringLiteral("代码 B 是角接触球轴承的代码") };
         QTest::newRow("contradicting codes") << "SKF" << "NU 2210 VM" << QStringList { "NU 2210 VM=SKF:NU 2210 V M" }

@@ -752,7 +752,7 @@ struct DesignationDecoder::Head
     int pos = 0; // where the basic designation may begin
     int oldType = -1; // the old numeric type code read, if any
     QList<BasicDesignation::Candidate> oldCandidates; // the digits after the old type code
-    bool digitPrefix = false; // a prefix code with digits in it, read where digits begin
+    bool digitPrefix = false; // a prefix code ending in a digit, glued to the digits after it
 };
 
 struct DesignationDecoder::Reading
@@ -802,9 +802,12 @@ DesignationDecoder::Head DesignationDecoder::readHead(
         const CodeRecord& r = m_codes[size_t(code)];
         if (r.type != AnyType && !r.type.isEmpty())
             head.prefixType = r.type;
-        head.digitPrefix = head.digitPrefix || std::any_of(r.key.cbegin(), r.key.cend(), [](QChar c) { return c.isDigit(); });
         head.pieces << Piece { PartKind::Prefix, pos, pos + int(r.key.size()), code, QString(), false };
         pos += int(r.key.size());
+        // A prefix ending in a digit glued to the digits after it may have taken one of them
+        // (4T-30208 is parted by its hyphen; a "6" read off 66205 would not be).
+        head.digitPrefix = head.digitPrefix
+            || (r.key.back().isDigit() && pos < text.size() && text.compact[pos].isDigit() && text.separatorBefore[pos].isNull());
     }
     if (head.oldType >= 0) {
         const int key = int(m_codes[size_t(head.oldType)].key.size());
@@ -955,6 +958,8 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
         }
     }
     // Written out along the way taken, with the notes of the codes read.
+    QHash<int, std::pair<QStringList, QStringList>> said; // notes and doubts by where the code stands
+    const QStringList doubtsBefore = std::exchange(reader.doubts, {});
     int q = from;
     int previous = -1;
     for (const auto& [record, length] : plan) {
@@ -970,16 +975,25 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
                 option = &o;
         }
         bool misfit = false;
-        const int code = reader.pick(option->records, type, afterSet, &reading.notes, &misfit);
+        QStringList notes;
+        const int code = reader.pick(option->records, type, afterSet, &notes, &misfit);
+        said.insert(q, { notes, std::exchange(reader.doubts, {}) });
         reading.pieces << Piece { PartKind::Suffix, q, q + length, code, QString(), misfit };
         q += length;
         previous = code;
     }
     dropFragments(reading.pieces, m_codes, text);
+    // What was said of a code that turned out a fragment of unknown text is not said.
+    for (const Piece& p : reading.pieces) {
+        if (p.kind == PartKind::Suffix && p.record >= 0 && said.contains(p.start)) {
+            reading.notes << said.value(p.start).first;
+            reader.doubts << said.value(p.start).second;
+        }
+    }
     for (const Piece& p : reading.pieces)
         reading.misfit += p.misfit ? p.end - p.start : 0;
     reading.unknown = unknownChars(reading.pieces);
-    reading.doubts << reader.doubts;
+    reading.doubts << doubtsBefore << reader.doubts;
     reader.doubts.clear();
 }
 
@@ -1084,20 +1098,24 @@ DesignationDecoder::Draft DesignationDecoder::read(
     out.doubts = headDoubts + out.doubts;
     out.oldCode = head.oldType;
     if (wordy && head.digitPrefix && out.basic)
-        out.doubts << QStringLiteral("前缀代码中含数字，可能是为凑出基本代号而读的");
+        out.doubts << QStringLiteral("前缀代码以数字结尾并紧接数字，可能是为凑出基本代号而读的");
     weighCodes(out, shared, wordy);
     return out;
 }
 
-// The codes of a draft as codesText() gives them for its decoding.
-QString DesignationDecoder::codesOf(const Draft& draft, const Shared& shared) const
+// The codes of a draft as codesText() gives them for its decoding; `keys`: as they are read,
+// without their separators and letter case.
+QString DesignationDecoder::codesOf(const Draft& draft, const Shared& shared, bool keys) const
 {
     QStringList codes;
     for (const Piece& piece : draft.pieces) {
         if (piece.kind == PartKind::Unknown)
             continue;
-        codes << (piece.record >= 0 ? m_codes[size_t(piece.record)].code
-                                    : shared.text.typedText(piece.start, piece.end));
+        if (piece.record >= 0)
+            codes << (keys ? m_codes[size_t(piece.record)].key : m_codes[size_t(piece.record)].code);
+        else
+            codes << (keys ? shared.text.compact.mid(piece.start, piece.end - piece.start)
+                           : shared.text.typedText(piece.start, piece.end));
     }
     if (draft.accessory && draft.accessory->kind != PartKind::Unknown)
         codes << draft.accessory->code;
@@ -1347,21 +1365,26 @@ Decoding DesignationDecoder::decodeAllBrands(const Shared& shared) const
             out.notes << QStringLiteral("型号中没有品牌的代码，不能判断品牌");
         return out;
     }
-    const QString codes = codesOf(*best, shared);
+    // Codes compared as read: "-2RS" and "2RS", "/C3" and "C3" are one reading.
+    const QString keys = codesOf(*best, shared, true);
+    QStringList otherReadings;
     for (const Draft& other : all) {
         if (&other == &*best || key(other) != key(*best))
             continue;
         out.otherBrands << other.brand->name;
-        if (const QString otherCodes = codesOf(other, shared); otherCodes != codes) {
-            out.notes << QStringLiteral("有歧义：按 %1 的代码同样可读作 %2").arg(other.brand->name, otherCodes);
-            addDoubt(out, QStringLiteral("按 %1 和 %2 的代码读法不同，请写明品牌").arg(best->brand->name, other.brand->name));
+        if (codesOf(other, shared, true) != keys) {
+            out.notes << QStringLiteral("有歧义：按 %1 的代码同样可读作 %2").arg(other.brand->name, codesOf(other, shared));
+            otherReadings << other.brand->name;
         } else if (const QString differs
                    = differentMeaning(winner.pieces, best->brand->name, other.pieces, other.brand->name, m_codes);
                    !differs.isEmpty()) {
             out.notes << QStringLiteral("有歧义：") + differs;
-            addDoubt(out, differs + QStringLiteral("，请写明品牌"));
+            otherReadings << other.brand->name;
         }
     }
+    if (!otherReadings.isEmpty())
+        addDoubt(out, QStringLiteral("按 %1 和 %2 的代码读法或含义不同，请写明品牌")
+                          .arg(best->brand->name, otherReadings.join(QStringLiteral("、"))));
     return out;
 }
 

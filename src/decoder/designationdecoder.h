@@ -149,7 +149,7 @@ private:
     void chooseReading(std::vector<Reading>& readings, Draft& out, const CompactText& text, bool wordy) const;
     void weighCodes(Draft& draft, const Shared& shared, bool wordy) const;
     Decoding finish(const Draft& draft, const Shared& shared) const;
-    QString codesOf(const Draft& draft, const Shared& shared) const;
+    QString codesOf(const Draft& draft, const Shared& shared, bool keys = false) const;
     // Adds the characters of an accessory no code explains to `unknown`.
     std::optional<DecodedPart> readAccessory(
         const BrandCodes& brand, const QString& typed, int offset, int* unknown) const;
