@@ -71,7 +71,13 @@ void populate(Fixture& fx)
     fx.code(QStringLiteral("A"), QStringLiteral("轻预紧。"), skf, suf, set, any, source);
     fx.code(QStringLiteral("B"), QStringLiteral("中预紧。"), skf, suf, set, any, source);
     fx.code(QStringLiteral("Q"), QStringLiteral("Q 设计。"), skf, suf, design, any, source);
-    fx.code(QStringLiteral("V"), QStringLiteral("满装滚子，无保持架。"), skf, suf, design, cylindrical, source);
+    // Its feature key, not its explanation, tells the decoder that it has no cage.
+    const int fullComplement
+        = fx.code(QStringLiteral("V"), QStringLiteral("无保持架的设计。"), skf, suf, design, cylindrical, source);
+    DatabaseBuilder::createFeatureTables(fx.db());
+    DatabaseBuilder::insertFeatureKey(fx.db(), QStringLiteral("design.fullcomplement"), QStringLiteral("满装滚动体，无保持架"),
+        QString(), QString(), QStringLiteral("fit"));
+    DatabaseBuilder::insertCodeFeature(fx.db(), fullComplement, QStringLiteral("design.fullcomplement"), true);
     fx.code(QStringLiteral("M"), QStringLiteral("黄铜保持架。"), skf, suf, cage, any, source);
     fx.code(QStringLiteral("C4"), QStringLiteral("C4 游隙。"), skf, suf, clearance, any, source);
     fx.code(QStringLiteral("K"), QStringLiteral("1:12 锥孔。"), skf, suf, design, any, source);
@@ -92,7 +98,12 @@ void populate(Fixture& fx)
     fx.code(QStringLiteral("H"), QStringLiteral("NSK 重预紧。"), nsk, suf, set, angular, source);
     fx.code(QStringLiteral("P4"), QStringLiteral("P4 精度。"), nsk, suf, precision, any, source);
     fx.code(QStringLiteral("50000"), QStringLiteral("旧代号 50000。"), old, pre, design, ball, source);
+    fx.code(QStringLiteral("80000"), QStringLiteral("两面带防尘盖的深沟球轴承。"), old, pre, seal, ball, source);
     fx.code(QStringLiteral("7000100"), QStringLiteral("旧代号 7000100。"), old, pre, design, ball, source);
+    // A clearance code that swallows the first letter of a grease code (C3H + T against C3 + HT).
+    fx.code(QStringLiteral("C3H"), QStringLiteral("C3 游隙，上半部分。"), skf, suf, clearance, any, source);
+    fx.code(QStringLiteral("HT"), QStringLiteral("高温润滑脂。"), skf, suf, fx.suffixType(QStringLiteral("润滑")), any, source);
+    fx.code(QStringLiteral("2RSR"), QStringLiteral("FAG 两侧接触式密封圈。"), fag, suf, seal, ball, source);
     const int ntn = fx.brand(QStringLiteral("NTN"));
     fx.code(QStringLiteral("U"), QStringLiteral("国际互换型圆锥滚子轴承。"), ntn, suf, design, taper, source);
     // Stored bytes that fail UTF-8 decoding, and a hostile file's terminal controls.

@@ -11,7 +11,8 @@ class QAbstractItemView;
 // The codes the decoder, batch window and query page tests decode against.
 namespace DecoderCodes {
 
-// A few codes of three brands: enough for longest match, position, type choice and old codes.
+// SKF, NSK, FAG, NTN and old national codes, with one explanation that does not decode and one
+// holding terminal controls: enough for longest match, position, type choice and old codes.
 void populate(Fixture& fx);
 
 // A fixture with those codes, open for the program's data module.

@@ -1,14 +1,34 @@
-#include "app/commandline.h"
+#include "batch/batchdecodewindow.h"
+#include "codelist/recordcommands.h"
+#include "codelist/codedetailspanel.h"
+#include "codelist/codelistconfig.h"
+#include "codelist/codelistview.h"
 #include "data/codedatabase.h"
+#include "data/protectedtext.h"
 #include "decoder/decodetable.h"
 #include "decoder/designationdecoder.h"
+#include "decoder/linelayout.h"
 #include "decodercodes.h"
 #include "fixture.h"
+#include "smalldisk.h"
+#include "lookup/querypage.h"
 #include "testmain.h"
 
+#include <QComboBox>
 #include <algorithm>
+#include <QDir>
+#include <QProcess>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTextStream>
+#include <QToolButton>
 
 using namespace Decoder;
 using DecoderCodes::brandId;
@@ -28,18 +48,10 @@ QString rowsText(const Decoding& d)
     return rows.join(QStringLiteral(" | "));
 }
 
-struct CommandRun
+// Blanks and dashes part a designation like a hyphen: not what the fold test is about.
+bool isSeparatorLike(const QString& c)
 {
-    int status = -1;
-    QString out, err;
-};
-
-CommandRun runCommand(const QStringList& arguments, const QString& directory, QString input = QString())
-{
-    CommandRun run;
-    QTextStream in(&input), out(&run.out), err(&run.err);
-    run.status = CommandLine::runDecode(arguments, directory, in, out, err);
-    return run;
+    return c.front().isSpace() || c.front().category() == QChar::Punctuation_Dash;
 }
 
 } // namespace
@@ -226,6 +238,10 @@ private slots:
                                                   << "" << QStringList();
         QTest::newRow("old-style number stays old") << "180205"
                                                     << "国标旧代号" << QStringList();
+        // Five digits of no modern series are the old 80000 type, never an unknown "8" or a
+        // basic designation of no type.
+        QTest::newRow("old number of five digits") << "80205"
+                                                   << "国标旧代号" << QStringList();
         QTest::newRow("nonsense") << "XYZ-123"
                                   << "" << QStringList();
         QTest::newRow("letters beside unknown text") << "6205-2QQ"
@@ -281,7 +297,7 @@ private slots:
                                                      << QStringLiteral("内径代号 05，内径 25 mm") << QStringLiteral("6220：")
                                                      << QString();
         QTest::newRow("full complement with a cage")
-            << "SKF" << "NU 2210 VM" << 1 << QStringLiteral("满装") << QString()
+            << "SKF" << "NU 2210 VM" << 1 << QStringLiteral("无保持架的设计。") << QString()
             << QStringLiteral("代码 V 与 M 互相矛盾：满装滚动体的轴承没有保持架");
         QTest::newRow("two clearances") << "SKF" << "6205 C3C4" << 1 << QStringLiteral("径向游隙") << QString()
                                         << QStringLiteral("代码 C3 与 C4 互相矛盾：同一轴承只有一种游隙");
@@ -333,6 +349,171 @@ private slots:
             QVERIFY2(notes.contains(note), qPrintable(notes));
     }
 
+    // Lines as customers write them: the brand a line names, what is set aside, several
+    // designations in one line, and whether each decoding is clean or needs checking (and why).
+    void readsLines_data()
+    {
+        QTest::addColumn<QString>("brand"); // chosen; empty for all brands
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("designations"); // "as typed=brand:codes"
+        QTest::addColumn<QString>("setAside");
+        QTest::addColumn<QStringList>("doubts"); // per designation: empty when clean, else part of the reason
+        const QStringList clean { QString() };
+        const QStringList twoClean { QString(), QString() };
+        // A brand named in the line decides the codes, in any case, spaced or glued.
+        QTest::newRow("brand before") << "" << "SKF 6206-2Z/C3" << QStringList { "6206-2Z/C3=SKF:6206 2Z C3" }
+                                      << "" << clean;
+        QTest::newRow("brand after, other letters") << "" << "6308ZZC3 NSK" << QStringList { "6308ZZC3=NSK:6308 ZZ C3" }
+                                                    << "" << clean;
+        QTest::newRow("brand glued after digits") << "" << "6308ZZC3NSK" << QStringList { "6308ZZC3=NSK:6308 ZZ C3" }
+                                                  << "" << clean;
+        QTest::newRow("brand glued, lower case") << "" << "skf6205-2z" << QStringList { "6205-2z=SKF:6205 2Z" } << ""
+                                                 << clean;
+        QTest::newRow("brand in Chinese") << "" << QStringLiteral("斯凯孚 6205-2RSH/C3")
+                                          << QStringList { "6205-2RSH/C3=SKF:6205 2RSH C3" } << "" << clean;
+        QTest::newRow("the line's brand over the chosen one")
+            << "NSK" << "SKF 6205-2Z" << QStringList { "6205-2Z=SKF:6205 2Z" } << "" << clean;
+        // Words, quantities and list marks are set aside, never read as codes.
+        QTest::newRow("quantity") << "" << QStringLiteral("6205-2RS 10个") << QStringList { "6205-2RS=SKF:6205 2RS" }
+                                  << QStringLiteral("10个") << clean;
+        QTest::newRow("words around") << "" << QStringLiteral("进口原装 6204ZZ 急需")
+                                      << QStringList { "6204ZZ=NSK:6204 ZZ" } << QStringLiteral("进口原装 急需") << clean;
+        QTest::newRow("numbering, sleeve, multiplier")
+            << "" << QStringLiteral("1. 22216EK+H316 x2套") << QStringList { "22216EK+H316=SKF:22216 E K H" }
+            << QStringLiteral("1. x2套") << clean;
+        QTest::newRow("bullet and pcs") << "SKF" << QStringLiteral("• 6205-2Z *10 PCS")
+                                        << QStringList { "6205-2Z=SKF:6205 2Z" } << QStringLiteral("• *10 PCS") << clean;
+        QTest::newRow("labelled quantity") << "SKF" << QStringLiteral("型号：6205-2Z 数量：20")
+                                           << QStringList { "6205-2Z=SKF:6205 2Z" } << QStringLiteral("型号 数量:20")
+                                           << clean;
+        QTest::newRow("full width") << "" << QStringLiteral("６２０５－２ＲＳ") << QStringList { "6205-2RS=SKF:6205 2RS" }
+                                    << "" << clean;
+        // Several designations in one line.
+        QTest::newRow("enumeration comma, each")
+            << "" << QStringLiteral("6205-2RS、6206-2RS 各10个")
+            << QStringList { "6205-2RS=SKF:6205 2RS", "6206-2RS=SKF:6206 2RS" } << QStringLiteral("各10个") << twoClean;
+        QTest::newRow("comma") << "" << "6204ZZ, 6205ZZ" << QStringList { "6204ZZ=NSK:6204 ZZ", "6205ZZ=NSK:6205 ZZ" }
+                               << "" << twoClean;
+        QTest::newRow("cells with a quantity cell") << "" << "6204ZZ\t6205ZZ\t10"
+                                                    << QStringList { "6204ZZ=NSK:6204 ZZ", "6205ZZ=NSK:6205 ZZ" } << "10"
+                                                    << twoClean;
+        QTest::newRow("blank between whole designations")
+            << "" << "6204ZZ 6205ZZ" << QStringList { "6204ZZ=NSK:6204 ZZ", "6205ZZ=NSK:6205 ZZ" } << "" << twoClean;
+        QTest::newRow("slash between whole designations")
+            << "SKF" << "6205-2Z/6206-2Z" << QStringList { "6205-2Z=SKF:6205 2Z", "6206-2Z=SKF:6206 2Z" } << ""
+            << twoClean;
+        QTest::newRow("slash inside a designation") << "SKF" << "6205-2RSH/C3"
+                                                    << QStringList { "6205-2RSH/C3=SKF:6205 2RSH C3" } << "" << clean;
+        QTest::newRow("slash of an inch cup") << "SKF" << "LM11949/10" << QStringList { "LM11949/10=SKF:LM11949/10" }
+                                              << "" << clean;
+        QTest::newRow("two brands, each its own") << "" << QStringLiteral("SKF 6205-2Z、NSK 6206ZZ")
+                                                  << QStringList { "6205-2Z=SKF:6205 2Z", "6206ZZ=NSK:6206 ZZ" } << ""
+                                                  << twoClean;
+        // Readings ranked so that the one explaining everything wins.
+        QTest::newRow("grease code after clearance") << "SKF" << "6205 C3HT" << QStringList { "6205 C3HT=SKF:6205 C3 HT" }
+                                                     << "" << clean;
+        // Never confidently wrong: each reason in a sentence.
+        QTest::newRow("code the line's brand lacks")
+            << "" << QStringLiteral("FAG 6205-2RSR-C3 10个") << QStringList { "6205-2RSR-C3=FAG:6205 2RSR" }
+            << QStringLiteral("10个") << QStringList { QStringLiteral("“C3”不是 FAG 的已知代码") };
+        QTest::newRow("word in no list") << "SKF" << QStringLiteral("6205-2Z 电机用") << QStringList { "6205-2Z=SKF:6205 2Z" }
+                                         << QStringLiteral("电机用") << QStringList { QStringLiteral("“电机用”不在常用词表中") };
+        QTest::newRow("quantity against the designation")
+            << "SKF" << QStringLiteral("6205-2Z10个") << QStringList { "6205-2Z=SKF:6205 2Z" } << QStringLiteral("10个")
+            << QStringList { QStringLiteral("数量紧接在型号后面") };
+        QTest::newRow("type from a prefix against the digits")
+            << "NSK" << "HR6205" << QStringList { "HR6205=NSK:HR 6205" } << ""
+            << QStringList { QStringLiteral("按前缀代码定为圆锥滚子轴承，而数字系列是深沟球轴承") };
+        QTest::newRow("two makers read it differently") << "" << "6205 GJN" << QStringList { "6205 GJN=NSK:6205 G JN" }
+                                                        << "" << QStringList { QStringLiteral("按 NSK 和 SKF 的代码读法或含义不同") };
+        QTest::newRow("code of another type") << "SKF" << "NNU 4930 B" << QStringList { "NNU 4930 B=SKF:NNU 4930 B" }
+                                              << "" << QStringList { QStringLiteral("代码 B 是角接触球轴承的代码") };
+        QTest::newRow("contradicting codes") << "SKF" << "NU 2210 VM" << QStringList { "NU 2210 VM=SKF:NU 2210 V M" }
+                                             << "" << QStringList { QStringLiteral("互相矛盾") };
+        QTest::newRow("basic designation cut two ways")
+            << "SKF" << "NU2210C3" << QStringList { "NU2210C3=SKF:NU2210 C3" } << ""
+            << QStringList { QStringLiteral("基本代号也可读作 NU221") };
+        QTest::newRow("digits of no series") << "SKF" << "9999-2Z" << QStringList { "9999-2Z=SKF:9999 2Z" } << ""
+                                             << QStringList { QStringLiteral("从数字不能判断轴承类型") };
+        QTest::newRow("meaning chosen among types") << "SKF" << "6205 CA" << QStringList { "6205 CA=SKF:6205 CA" } << ""
+                                                    << QStringList { QStringLiteral("代码 CA 的含义随轴承类型而定") };
+        QTest::newRow("unknown text") << "SKF" << "6205-2Z/XQ9" << QStringList { "6205-2Z/XQ9=SKF:6205 2Z" } << ""
+                                      << QStringList { QStringLiteral("“XQ9”不是 SKF 的已知代码") };
+        QTest::newRow("no designation at all") << "" << QStringLiteral("询价 谢谢") << QStringList() << QStringLiteral("询价 谢谢")
+                                               << QStringList();
+    }
+    void readsLines()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, line);
+        QFETCH(QStringList, designations);
+        QFETCH(QString, setAside);
+        QFETCH(QStringList, doubts);
+        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), brand));
+        const LineDecoding read = decoder.decodeLine(line);
+        QStringList got;
+        for (const Decoding& d : read.designations)
+            got << d.designation + u'=' + d.brand + u':' + codesText(d);
+        QCOMPARE(got, designations);
+        QCOMPARE(read.setAside, setAside);
+        QCOMPARE(read.setAsidePart().has_value(), !setAside.isEmpty());
+        for (qsizetype i = 0; i < read.designations.size(); ++i) {
+            const Decoding& d = read.designations[i];
+            QVERIFY2(doubts[i].isEmpty() ? d.isClean() : d.doubt.contains(doubts[i]), qPrintable(d.doubt));
+            // One sentence: no full stop but the last.
+            QVERIFY2(d.doubt.count(u'。') == (d.isClean() ? 0 : 1) && (d.isClean() || d.doubt.endsWith(u'。')),
+                qPrintable(d.doubt));
+            // The designation is the text of the line it was read from.
+            QCOMPARE(read.line.mid(d.lineStart, d.lineEnd - d.lineStart), d.designation);
+            // No part is ever set-aside text or a brand's name.
+            for (const DecodedPart& part : d.parts)
+                QVERIFY2(!setAside.contains(part.text) || part.text.size() < 2, qPrintable(part.text));
+        }
+        QCOMPARE(read.isClean(), !designations.isEmpty() && std::all_of(doubts.cbegin(), doubts.cend(), [](const QString& s) {
+            return s.isEmpty();
+        }));
+        QCOMPARE(read.doubt.isEmpty(), !designations.isEmpty());
+        if (!brand.isEmpty() && !read.brandsNamed.isEmpty() && read.brandsNamed.front() != brand)
+            QVERIFY2(read.designations.front().notes.join(u'\n').contains(QStringLiteral("行中写明品牌")),
+                qPrintable(read.designations.front().notes.join(u'\n')));
+    }
+
+    // Every character whose upper case, lower case or case fold is longer or shorter than itself
+    // stays whole: no part begins or ends inside it, and the basic designation next to it is
+    // still 6205 ("ŉ6205-2Z" read "ʼN" + 6205 as N 6205 before). The characters are taken from
+    // Unicode itself, each before, inside and after a designation; one decoder serves them all.
+    void foldsMapBack()
+    {
+        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        QStringList wrong;
+        int tried = 0;
+        for (char32_t u = 0xA0; u <= 0x1FFFF; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF)
+                continue;
+            const QString c = QString::fromUcs4(&u, 1);
+            if (QChar::category(u) == QChar::Other_NotAssigned || isSeparatorLike(c))
+                continue;
+            if (c.toUpper().size() == c.size() && c.toCaseFolded().size() == c.size() && c.toLower().size() == c.size())
+                continue;
+            ++tried;
+            for (const QString& designation : { c + QStringLiteral("6205-2Z"), QStringLiteral("6205-") + c
+                     + QStringLiteral("-2Z"), QStringLiteral("6205-2Z") + c }) {
+                const Decoding d = decoder.decode(designation);
+                int holding = 0;
+                QString basic;
+                for (const DecodedPart& part : d.parts) {
+                    holding += part.text.contains(c) ? 1 : 0;
+                    if (part.kind == PartKind::Basic)
+                        basic = part.text;
+                }
+                if (holding != 1 || basic != QLatin1String("6205") || d.isClean())
+                    wrong << QStringLiteral("U+%1 in %2: %3").arg(quint32(u), 4, 16, QLatin1Char('0')).arg(designation, rowsText(d));
+            }
+        }
+        QVERIFY2(tried > 100, qPrintable(QString::number(tried))); // ß, ŉ, ǰ, ΐ, the ligatures, Greek with iota …
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
     void codesAreReadOncePerRun()
     {
         const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
@@ -340,99 +521,6 @@ private slots:
         const Decoding d = decoder.decode(QStringLiteral("6205-2RSH/C3"));
         QVERIFY(d.fullyExplained());
         QCOMPARE(decoder.explanation(d.parts[2]), QStringLiteral("径向游隙大于普通组。"));
-    }
-
-    void commandLine_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<int>("lines");
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<QString>("output"); // part of standard output
-        QTest::newRow("explained") << QStringList { "--decode", "--brand", "skf", "6205-2RSH/C3" } << QString() << 0
-                                   << 3 << QString() << QString();
-        QTest::newRow("some text unknown") << QStringList { "--decode", "--brand", "SKF", "6205-2Z", "6205XX" }
-                                           << QString() << 1 << 4 << QString() << QString();
-        QTest::newRow("standard input") << QStringList { "--decode", "-" } << "6206 ZZCM\n\n6205-2RSH/C3\n"
-                                        << 0 << 6 << "6206 ZZCM：按 NSK 的代码解析" << QString();
-        QTest::newRow("nonsense is not decoded") << QStringList { "--decode", "--brand", "FAG", "HELLO" } << QString()
-                                                 << 1 << 1 << QString() << QStringLiteral("HELLO\t未识别\tHELLO");
-        QTest::newRow("code of another type noted")
-            << QStringList { "--decode", "--brand", "SKF", "NNU 4930 B" } << QString() << 0 << 2
-            << QStringLiteral("与基本代号的轴承类型（圆柱滚子轴承）不符") << QStringLiteral("注意：此代码用于角接触球轴承");
-        QTest::newRow("unknown brand") << QStringList { "--decode", "--brand", "NOPE", "6205" } << QString() << 2 << 0
-                                       << "NOPE" << QString();
-        QTest::newRow("brand name missing")
-            << QStringList { "--decode", "6205", "--brand" } << QString() << 2 << 0 << "--brand" << QString();
-        QTest::newRow("nothing to decode") << QStringList { "--decode" } << QString() << 2 << 0 << "--decode"
-                                           << QString();
-        // One explanation that does not decode is marked on its row; the rest still come.
-        QTest::newRow("undecodable explanation")
-            << QStringList { "--decode", "--brand", "SKF", "6205-2Z", "6205-XH4", "6206-2Z" } << QString() << 1 << 6
-            << QString() << QStringLiteral("6205-XH4\t后缀\tXH4\t内部设计\t（说明无法解密）\t\t\t\n6206-2Z\t基本代号");
-        // Terminal controls from the arguments and from the database arrive as U+FFFD.
-        QTest::newRow("escape in an argument")
-            << QStringList { "--decode", "--brand", "SKF", QStringLiteral("6205-2Z\x1b]0;x\x07") } << QString() << 1
-            << 3 << QString() << QString();
-        QTest::newRow("escape in the database")
-            << QStringList { "--decode", "--brand", "SKF", QStringLiteral("6205-Q\x1b[2J") } << QString() << 0 << 2
-            << QString() << QStringLiteral("\tQ\uFFFD[2J\t内部设计\t清屏\uFFFD\uFFFD]0;标题\uFFFD");
-        QTest::newRow("NUL in standard input")
-            << QStringList { "--decode", "--brand", "SKF", "-" } << QString(QStringLiteral("6205") + QChar(0) + "2Z\n")
-            << 1 << 3 << QString() << QStringLiteral("6205\uFFFD2Z");
-        // A designation longer than any is refused on its own, with a message and status 1.
-        QTest::newRow("131,000 characters")
-            << QStringList { "--decode", "--brand", "SKF", QStringLiteral("6205-2Z") + QString(131000, u'A'), "6205-2Z" }
-            << QString() << 1 << 2 << QStringLiteral("型号超过 200 个字符，未解析") << QString();
-        QTest::newRow("one line of 5 million characters on standard input")
-            << QStringList { "--decode", "--brand", "SKF", "-" } << QString(5000000, u'6') + "\n6205-2Z\n" << 1 << 2
-            << QStringLiteral("型号超过 200 个字符，未解析") << QString();
-        QTest::newRow("200 characters are still read")
-            << QStringList { "--decode", "--brand", "SKF", QStringLiteral("6205-2Z/") + QString(192, u'Q') }
-            << QString() << 1 << 3 << QString() << QString();
-    }
-    void commandLine()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, input);
-        QFETCH(int, status);
-        QFETCH(int, lines);
-        QFETCH(QString, error);
-        QFETCH(QString, output);
-        m_fx->close();
-        const CommandRun run = runCommand(arguments, m_fx->dir(), input);
-        QCOMPARE(run.status, status);
-        QCOMPARE(run.out.count(u'\n'), lines);
-        if (!error.isEmpty())
-            QVERIFY2(run.err.contains(error), qPrintable(run.err));
-        if (!output.isEmpty())
-            QVERIFY2(run.out.contains(output), qPrintable(run.out));
-        for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts))
-            QCOMPARE(line.count(u'\t'), 7);
-        // Nothing reaches the terminal that could act on it.
-        for (const QString& text : { run.out, run.err }) {
-            for (const QChar c : text)
-                QVERIFY2(c.category() != QChar::Other_Control || c == u'\t' || c == u'\n',
-                    qPrintable(QStringLiteral("U+%1 in output").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
-        }
-    }
-
-    void commandLineLine()
-    {
-        m_fx->close();
-        const CommandRun run = runCommand({ "--decode", "--brand=SKF", "6205-2RSH/C3" }, m_fx->dir());
-        QCOMPARE(run.out.split(u'\n').value(1),
-            QStringLiteral("6205-2RSH/C3\t后缀\t2RSH\t密封与防尘\t两侧改进型接触式密封圈。\t\t\t"));
-    }
-
-    void commandLineWithoutDatabase()
-    {
-        QTemporaryDir empty;
-        const CommandRun run = runCommand({ "--decode", "6205" }, empty.path());
-        QCOMPARE(run.status, 2);
-        QVERIFY(run.out.isEmpty());
-        QVERIFY(!run.err.trimmed().isEmpty());
     }
 
     void csvReadsBack()

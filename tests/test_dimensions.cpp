@@ -160,7 +160,9 @@ private slots:
         QTextStream in(&input), outStream(&out), errStream(&err);
         const int status = CommandLine::runDecode(
             { "--decode", "--brand", "SKF", "6205-2RSH/C3", "32210", "9999" }, m_fx->dir(), in, outStream, errStream);
-        QCOMPARE(status, 0);
+        // 9999 tells no bearing type: its decoding needs checking.
+        QCOMPARE(status, 1);
+        QVERIFY2(err.contains(QStringLiteral("需核对：9999：")), qPrintable(err));
         const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 5);
         for (const QString& line : lines)

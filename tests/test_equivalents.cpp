@@ -228,7 +228,8 @@ private slots:
         row("type not in the data", "1205-K-TVH-C3", "FAG", "NSK", "", incomplete, "资料中没有 NSK 的调心球轴承代码");
         // An old national number is not a modern basic designation.
         row("old national number", "80205", "旧国标", "NSK", "", incomplete, "须先换算为现行型号再对照");
-        row("number of no known type", "80205", "", "NSK", "80205", incomplete, "不能从基本代号 80205 判断轴承类型");
+        // With all brands the decoder reads it by the old national codes too.
+        row("old national number, all brands", "80205", "", "NSK", "", incomplete, "须先换算为现行型号再对照");
         // Polyamide cages: the same material and guidance carry one key, a window cage or a cage
         // named only by its resin another.
         row("glass-fibre polyamide cage at SKF", "1205-K-TVH-C3", "FAG", "SKF", "1205 KTN9/C3");

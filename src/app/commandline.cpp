@@ -149,6 +149,58 @@ namespace {
         return std::make_unique<Decoder::DesignationDecoder>(dataModule.connection(), brandId);
     }
 
+    // One part's row: designation, position, code, category (the bearing type for the basic
+    // designation), explanation and the three dimension fields. False when the explanation does
+    // not decode.
+    bool printPart(const Decoder::DesignationDecoder& decoder, const QString& designation,
+        const Decoder::DecodedPart& part, QTextStream& out)
+    {
+        const QString category = part.category.isEmpty() ? part.bearingType : part.category;
+        bool unreadable = false;
+        const QString explanation = decoder.explanation(part, &unreadable);
+        out << field(designation) << u'\t' << Decoder::positionText(part.kind) << u'\t' << field(part.code) << u'\t'
+            << field(category) << u'\t' << field(explanation) << dimensionFields(part) << u'\n';
+        return !unreadable;
+    }
+
+    // Every designation of a line with its own rows, then the "略过" row of what was set aside.
+    // Notes go to `note`: the brand read by, readings that could go more than one way, and for
+    // each decoding that needs checking one that starts with "需核对". False when anything needs
+    // checking.
+    template<typename Note>
+    bool printLine(const Decoder::DesignationDecoder& decoder, const QString& line, const QString& chosenBrand,
+        QTextStream& out, const Note& note)
+    {
+        const Decoder::LineDecoding reading = decoder.decodeLine(line);
+        bool clean = reading.isClean();
+        for (const Decoder::Decoding& d : reading.designations) {
+            for (const Decoder::DecodedPart& part : d.parts)
+                clean = printPart(decoder, d.designation, part, out) && clean;
+            QStringList notes = d.notes;
+            // Which brand was read by is worth knowing when every brand was tried or the line
+            // named its own; stdout stays the table.
+            if (!d.brand.isEmpty() && (chosenBrand.trimmed().isEmpty() || !d.namedBrand.isEmpty())) {
+                QString chosen = QStringLiteral("按 %1 的代码解析").arg(d.brand);
+                if (!d.namedBrand.isEmpty())
+                    chosen += QStringLiteral("（行中写明的品牌）");
+                if (!d.otherBrands.isEmpty())
+                    chosen += QStringLiteral("，同样能解释的品牌：") + d.otherBrands.join(QStringLiteral("、"));
+                notes.prepend(chosen);
+            }
+            for (const QString& text : notes)
+                note(d.designation + QStringLiteral("：") + text);
+            if (!d.isClean())
+                note(Decoder::checkText() + QStringLiteral("：") + d.designation + QStringLiteral("：") + d.doubt);
+        }
+        if (const auto aside = reading.setAsidePart())
+            printPart(decoder, reading.line, *aside, out);
+        if (!reading.doubt.isEmpty())
+            note(Decoder::checkText() + QStringLiteral("：") + reading.line + QStringLiteral("：") + reading.doubt);
+        if (reading.designations.isEmpty() && reading.setAside.isEmpty())
+            note(line + QStringLiteral("：没有内容"));
+        return clean;
+    }
+
 } // namespace
 
 bool isDecodeCommand(const QStringList& arguments)
@@ -179,30 +231,8 @@ int runDecode(
     const auto note = [&](const QString& text) { err << printable(text) << Qt::endl; };
     int status = AllExplained;
     try {
-        for (const QString& designation : request.designations) {
-            const Decoder::Decoding d = decoder->decode(designation);
-            for (const Decoder::DecodedPart& part : d.parts) {
-                const QString category = part.category.isEmpty() ? part.bearingType : part.category;
-                bool unreadable = false;
-                const QString explanation = decoder->explanation(part, &unreadable);
-                if (unreadable)
-                    status = SomeUnknown;
-                out << field(d.designation) << u'\t' << Decoder::positionText(part.kind) << u'\t' << field(part.code)
-                    << u'\t' << field(category) << u'\t' << field(explanation) << dimensionFields(part) << u'\n';
-            }
-            if (d.parts.isEmpty() && !d.tooLong)
-                note(designation + QStringLiteral("：没有内容"));
-            QStringList notes = d.notes;
-            // With every brand tried, which one was read is worth knowing; stdout stays the table.
-            if (request.brand.trimmed().isEmpty() && !d.brand.isEmpty()) {
-                QString chosen = QStringLiteral("按 %1 的代码解析").arg(d.brand);
-                if (!d.otherBrands.isEmpty())
-                    chosen += QStringLiteral("，同样能解释的品牌：") + d.otherBrands.join(QStringLiteral("、"));
-                notes.prepend(chosen);
-            }
-            for (const QString& text : notes)
-                note(d.designation + QStringLiteral("：") + text);
-            if (!d.fullyExplained())
+        for (const QString& line : request.designations) {
+            if (!printLine(*decoder, line, request.brand, out, note))
                 status = SomeUnknown;
         }
         out.flush();

@@ -275,6 +275,8 @@ EquivalentFinder::Source EquivalentFinder::readSource(const Decoder::Decoding& d
         case Decoder::PartKind::Accessory:
             source.accessory += QStringLiteral(" + ") + basicText(part.text).remove(QLatin1Char('+'));
             break;
+        case Decoder::PartKind::SetAside: // words and quantities around the designation
+            break;
         }
     }
     for (const Source::Typed& typed : std::as_const(source.codes)) {
