@@ -49,7 +49,7 @@ double timeRun(CodeDatabase& dm, int brandId, const QStringList& lines, int runs
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer clock;
         clock.start();
-        const Decoder::DesignationDecoder decoder(dm.connection(), brandId);
+        const Decoder::DesignationDecoder decoder(dm, brandId);
         int notExplained = 0;
         for (const QString& line : lines)
             notExplained += decoder.decode(line).fullyExplained() ? 0 : 1;

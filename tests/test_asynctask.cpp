@@ -69,9 +69,12 @@ void TestAsyncTask::cancelStopsTheWorker()
     auto* watcher = AsyncTask::start<int>(
         &context,
         [&](QPromise<int>& promise) {
-            started.release();
-            while (!promise.isCanceled())
-                ++rounds;
+            // Cancelled only once it has surely run: on a busy machine the worker may wait for
+            // the processor between the two.
+            while (!promise.isCanceled()) {
+                if (++rounds == 1)
+                    started.release();
+            }
             promise.addResult(1);
         },
         [&](QFuture<int> future) {

@@ -181,7 +181,7 @@ private slots:
         QFETCH(QString, designation);
         QFETCH(QString, dimensions);
         const DesignationDecoder decoder(
-            m_fx->dm().connection(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
+            m_fx->dm(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
         const Decoding d = decoder.decode(designation);
         QCOMPARE(shown(dimensionsOf(d)), dimensions);
         const auto basic = std::find_if(
@@ -205,7 +205,7 @@ private slots:
     {
         QFETCH(QString, designation);
         QFETCH(QString, sentence);
-        const DesignationDecoder decoder(m_fx->dm().connection());
+        const DesignationDecoder decoder(m_fx->dm());
         const Decoding d = decoder.decode(designation);
         QVERIFY2(decoder.explanation(d.parts[0]).endsWith(sentence), qPrintable(decoder.explanation(d.parts[0])));
     }
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(cells(2), (QStringList { "", "", "" }));
 
         const DesignationDecoder decoder(
-            m_fx->dm().connection(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
+            m_fx->dm(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
         const QByteArray bytes = exportCsv(
             { decoder.decode(QStringLiteral("32210")), decoder.decode(QStringLiteral("9999")) }, decoder);
         const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));

@@ -53,7 +53,7 @@ class TestEquivalents : public QObject
     Decoder::Decoding decode(const QString& designation, const QString& brand)
     {
         const int id = Decoder::DesignationDecoder::brandIdByName(m_db->connection(), brand);
-        Decoder::DesignationDecoder decoder(m_db->connection(), id);
+        Decoder::DesignationDecoder decoder(*m_db, id);
         return decoder.decode(designation);
     }
 

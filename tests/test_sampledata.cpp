@@ -116,7 +116,7 @@ private slots:
                 const QString code = stmt.columnText(0);
                 const QString brandCode = dm->brandName(stmt.columnInt(3)) + QLatin1Char(' ') + code;
                 brandCodes.insert(brandCode);
-                const QString text = decryptDescription(stmt.columnText(1));
+                const QString text = decryptDescription(stmt.columnText(1), dm->keys());
                 QVERIFY2(text.contains(han), qPrintable(code));
                 // Each explanation is written for its own code, not a stub or a text shared with another row.
                 QVERIFY2(text.size() >= 30, qPrintable(brandCode));

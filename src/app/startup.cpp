@@ -3,7 +3,7 @@
 #include "data/apppaths.h"
 #include "data/errors.h"
 #include "data/codedatabase.h"
-#include "data/resources.h"
+#include "ui/resources.h"
 #include "mainwindow.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -163,9 +164,8 @@ void BatchDecodeWindow::loadBrandList(int brandId)
 {
     m_cbbBrand->clear();
     m_cbbBrand->addItem(QStringLiteral("全部品牌"), 0);
-    auto stmt = m_db.connection().prepare(QStringLiteral("SELECT id_brand, brand FROM t_brands ORDER BY brand"));
-    while (stmt.step() == SqliteRowAvailable)
-        m_cbbBrand->addItem(stmt.columnText(1), stmt.columnInt(0));
+    for (const BrandEntry& brand : m_db.brands())
+        m_cbbBrand->addItem(brand.name, int(brand.id));
     m_cbbBrand->setCurrentIndex(qMax(0, m_cbbBrand->findData(brandId)));
     m_cbbTarget->clear();
     m_cbbTarget->addItem(QStringLiteral("（不对照）"));
@@ -246,11 +246,7 @@ void BatchDecodeWindow::loadFile(const QString& fileName)
     };
     m_pbProgress->setRange(0, 1000);
     setRunning(true);
-    struct StopRunning
-    {
-        BatchDecodeWindow* form;
-        ~StopRunning() { form->setRunning(false); }
-    } stop { this };
+    const auto stop = qScopeGuard([this] { setRunning(false); });
     QEventLoop loop;
     connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer ticker;
@@ -363,7 +359,7 @@ void BatchDecodeWindow::decodeAll()
     m_tblResult->setRowCount(0);
     m_cancelled = false;
     // One reading of the brand's codes serves the whole list.
-    m_decoder = std::make_unique<Decoder::DesignationDecoder>(m_db.connection(), m_cbbBrand->currentData().toInt());
+    m_decoder = std::make_unique<Decoder::DesignationDecoder>(m_db, m_cbbBrand->currentData().toInt());
     m_equivalents.clear();
     m_finder.reset(m_cbbTarget->currentIndex() > 0 ? new Equivalents::EquivalentFinder(m_db.connection()) : nullptr);
     // The equivalent's column is there only while a target brand is picked.
@@ -376,11 +372,7 @@ void BatchDecodeWindow::decodeAll()
     m_pbProgress->setRange(0, qMax(1, int(lines.size())));
     m_pbProgress->setValue(0);
     setRunning(true);
-    struct StopRunning
-    {
-        BatchDecodeWindow* form;
-        ~StopRunning() { form->setRunning(false); }
-    } stop { this };
+    const auto stop = qScopeGuard([this] { setRunning(false); });
     m_tblResult->setUpdatesEnabled(false);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         m_results << m_decoder->decode(lines[i]);

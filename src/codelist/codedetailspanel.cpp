@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -227,16 +228,12 @@ void CodeDetailsPanel::showRecord(qint64 idSuffix)
     format.setFont(font);
     format.setForeground(Green);
     m_explanation->setUpdatesEnabled(false);
-    struct ResumeUpdates
-    {
-        QWidget* w;
-        ~ResumeUpdates() { w->setUpdatesEnabled(true); }
-    } resume { m_explanation };
+    const auto resume = qScopeGuard([this] { m_explanation->setUpdatesEnabled(true); });
     m_explanation->setCurrentCharFormat(format);
     // A text that does not decode is marked in place: a message box on every selection would
     // make the list unusable.
     m_explanation->insertPlainText(
-        tryDecryptDescription(record.storedExplanation).value_or(QString::fromUtf16(UnreadableDescription)));
+        tryDecryptDescription(record.storedExplanation, m_db.keys()).value_or(QString::fromUtf16(UnreadableDescription)));
     if (!m_highlight.isEmpty())
         markWords(m_explanation->document(), m_highlight);
 }

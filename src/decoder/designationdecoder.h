@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bearingdimensions.h"
+#include "data/deploymentsettings.h"
 
 #include <QHash>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class CodeDatabase;
 class SqliteDatabase;
 
 // Cuts a whole bearing designation into its prefix codes, basic designation and suffix codes,
@@ -66,13 +68,15 @@ class DesignationDecoder
 {
 public:
     // Reads the codes of one brand (every brand for brandId 0) with one query, and the names of
-    // brands, categories and bearing types.
-    DesignationDecoder(SqliteDatabase& db, int brandId = 0);
+    // brands, categories and bearing types. Explanations open with the database's key material.
+    explicit DesignationDecoder(CodeDatabase& db, int brandId = 0);
+    // The same on a bare connection, with the key material that opens its explanations.
+    DesignationDecoder(SqliteDatabase& db, const DeploymentSettings& keys, int brandId = 0);
     ~DesignationDecoder();
     DesignationDecoder(const DesignationDecoder&) = delete;
     DesignationDecoder& operator=(const DesignationDecoder&) = delete;
 
-    // The brand of that name (letter case ignored), or -1.
+    // The brand of that name (CodeDatabase::findBrand), or -1.
     static int brandIdByName(SqliteDatabase& db, const QString& name);
 
     Decoding decode(const QString& designation) const;
@@ -100,6 +104,7 @@ private:
     std::vector<BrandCodes> m_brands;
     QHash<int, QString> m_brandNames, m_categories, m_bearingTypes;
     mutable QHash<qint64, std::optional<QString>> m_explanations;
+    DeploymentSettings m_keys;
 };
 
 } // namespace Decoder

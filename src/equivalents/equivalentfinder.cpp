@@ -105,11 +105,8 @@ EquivalentFinder::EquivalentFinder(SqliteDatabase& db)
 
 QString EquivalentFinder::brandName(const QString& name) const
 {
-    for (const auto& brand : m_brands) {
-        if (brand.second.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-            return brand.second;
-    }
-    return QString();
+    const std::optional<BrandEntry> brand = CodeDatabase::findBrand(m_brands, name);
+    return brand ? brand->name : QString();
 }
 
 bool EquivalentFinder::fits(const Code& code, const QString& bearingType) const
@@ -152,11 +149,11 @@ QStringList EquivalentFinder::targetBrands(const Decoder::Decoding& decoding) co
     QStringList out;
     if (!basic)
         return out;
-    for (const auto& brand : m_brands) {
-        if (brand.second.compare(decoding.brand, Qt::CaseInsensitive) == 0 || !writingRule(brand.second))
+    for (const BrandEntry& brand : m_brands) {
+        if (brand.name.compare(decoding.brand, Qt::CaseInsensitive) == 0 || !writingRule(brand.name))
             continue;
-        if (bearingType.isEmpty() || m_typesOfBrand.value(brand.first).contains(bearingType))
-            out << brand.second;
+        if (bearingType.isEmpty() || m_typesOfBrand.value(int(brand.id)).contains(bearingType))
+            out << brand.name;
     }
     return out;
 }
@@ -187,11 +184,9 @@ Equivalent EquivalentFinder::equivalent(const Decoder::Decoding& decoding, const
     Equivalent out;
     out.brand = brandName;
     int brand = 0;
-    for (const auto& b : m_brands) {
-        if (b.second.compare(brandName, Qt::CaseInsensitive) == 0) {
-            brand = b.first;
-            out.brand = b.second;
-        }
+    if (const std::optional<BrandEntry> b = CodeDatabase::findBrand(m_brands, brandName)) {
+        brand = int(b->id);
+        out.brand = b->name;
     }
     const WritingRule* rule = writingRule(out.brand);
 

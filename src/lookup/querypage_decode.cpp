@@ -194,7 +194,7 @@ void QueryPage::decodeDesignation()
     m_details->setPanelsVisible(false);
 
     const int brandId = m_cbbBrand->currentIndex() < 1 ? 0 : m_cbbBrand->currentData().toInt();
-    const Decoder::DesignationDecoder decoder(m_db.connection(), brandId);
+    const Decoder::DesignationDecoder decoder(m_db, brandId);
     const Decoder::Decoding decoding = decoder.decode(designation);
     QString about = decoding.brand.isEmpty() ? QString() : QStringLiteral("按 %1 的代码解析。").arg(decoding.brand);
     if (!decoding.otherBrands.isEmpty())
