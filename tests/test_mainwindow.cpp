@@ -990,9 +990,9 @@ private slots:
         QTest::keyClick(key, Qt::Key_Return);
         auto* list = child<CodeListView>(window, "VSTSuffixList");
         QVERIFY(list && list->rowCount() > 3);
-        list->focusRow(2);
-        list->selectRow(2);
+        // The first press on a list takes the record commands' menu away; the copy commands come.
         const QPoint at = list->visualRect(list->model()->index(2, 1)).center() + QPoint(20, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         emit list->customContextMenuRequested(at);
         auto* menu = list->findChild<CodeListCopyMenu*>();
         QVERIFY(menu && menu->isVisible());
