@@ -369,7 +369,8 @@ void benchQueryPage(CodeDatabase& db, int runs, std::vector<Line>& lines)
         stmt.step();
         decryptDescription(stmt.columnText(1), db.keys());
     });
-    const Timing record = measure(runs, [&] { decryptDescription(readCodeDetails(db, id).storedExplanation, db.keys()); });
+    const Timing record
+        = measure(runs, [&] { decryptDescription(readCodeDetails(db, id).storedExplanation, db.keys()); });
     lines.push_back({ QStringLiteral("details panel: select a code"), 1, details.ms, floor, details.stall });
     lines.push_back({ QStringLiteral("  of which read and fill, before painting"), 1, read.ms, floor, read.stall });
     lines.push_back({ QStringLiteral("  of which read and decrypt"), 1, record.ms, floor, record.stall });

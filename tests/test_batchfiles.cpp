@@ -163,8 +163,8 @@ private slots:
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QList<QStringList> rows = XlsxWorkbook::read(saved.readAll());
-        const QList<QStringList> csv = Decoder::parseCsv(QString::fromUtf8(
-            Decoder::exportCsv(form.results(), Decoder::DesignationDecoder(m_fx.dm(), 1)).mid(3)));
+        const QList<QStringList> csv = Decoder::parseCsv(
+            QString::fromUtf8(Decoder::exportCsv(form.results(), Decoder::DesignationDecoder(m_fx.dm(), 1)).mid(3)));
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0], csv[0]);
         QCOMPARE(rows[1].mid(0, 5), csv[1].mid(0, 5));

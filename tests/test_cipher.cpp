@@ -296,8 +296,8 @@ private slots:
         QCOMPARE(decryptDescription(QStringLiteral("两侧密封"), wrapped), QString());
         QCOMPARE(decryptDescription(QString(), wrapped), QString());
         // The empty text protected is one block of sixteen 16s.
-        QCOMPARE(
-            decryptDescription(Protect::encryptText(QString(), keys.descriptionKey, AesKeyType::Bits256), wrapped), QString());
+        QCOMPARE(decryptDescription(Protect::encryptText(QString(), keys.descriptionKey, AesKeyType::Bits256), wrapped),
+            QString());
     }
 
     // One reader opens many texts with one prepared key; nothing of one text may carry into the

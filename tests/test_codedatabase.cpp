@@ -1,5 +1,5 @@
-#include "data/errors.h"
 #include "data/codedatabase.h"
+#include "data/errors.h"
 #include "data/sqlite3_api.h"
 #include "data/sqlitedatabase.h"
 #include "decoder/designationdecoder.h"
@@ -165,11 +165,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("found"); // empty: no brand
-        QTest::newRow("as written") << "NSK" << "NSK";
-        QTest::newRow("letter case") << "skf" << "SKF";
-        QTest::newRow("blanks around the typed name") << "  fag " << "FAG";
-        QTest::newRow("blanks around the stored name") << "KOYO" << " KOYO ";
-        QTest::newRow("Chinese name") << "旧国标" << "旧国标";
+        QTest::newRow("as written") << "NSK"
+                                    << "NSK";
+        QTest::newRow("letter case") << "skf"
+                                     << "SKF";
+        QTest::newRow("blanks around the typed name") << "  fag "
+                                                      << "FAG";
+        QTest::newRow("blanks around the stored name") << "KOYO"
+                                                       << " KOYO ";
+        QTest::newRow("Chinese name") << "旧国标"
+                                      << "旧国标";
         QTest::newRow("part of a name") << "SK" << QString();
         QTest::newRow("nothing typed") << "" << QString();
     }

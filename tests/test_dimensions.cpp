@@ -180,8 +180,7 @@ private slots:
     {
         QFETCH(QString, designation);
         QFETCH(QString, dimensions);
-        const DesignationDecoder decoder(
-            m_fx->dm(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
+        const DesignationDecoder decoder(m_fx->dm(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
         const Decoding d = decoder.decode(designation);
         QCOMPARE(shown(dimensionsOf(d)), dimensions);
         const auto basic = std::find_if(
@@ -248,8 +247,7 @@ private slots:
         QCOMPARE(cells(1), (QStringList { "Fw 20", "26", "C 16" }));
         QCOMPARE(cells(2), (QStringList { "", "", "" }));
 
-        const DesignationDecoder decoder(
-            m_fx->dm(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
+        const DesignationDecoder decoder(m_fx->dm(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
         const QByteArray bytes = exportCsv(
             { decoder.decode(QStringLiteral("32210")), decoder.decode(QStringLiteral("9999")) }, decoder);
         const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));

@@ -380,7 +380,8 @@ private slots:
         dialog->mmoSuffixDescription()->setPlainText(QStringLiteral("这是说明"));
         clickOK(*dialog);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(decryptDescription(host.stored(host.record, QStringLiteral("descriptions")), host.fx.dm().keys()), QStringLiteral("这是说明"));
+        QCOMPARE(decryptDescription(host.stored(host.record, QStringLiteral("descriptions")), host.fx.dm().keys()),
+            QStringLiteral("这是说明"));
     }
 
     // A protected text this key cannot open (another deployment's, or damaged) shows as stored;

@@ -1,7 +1,7 @@
 #include "codelist/codedetailspanel.h"
 #include "codelist/codelistview.h"
-#include "data/errors.h"
 #include "data/codedatabase.h"
+#include "data/errors.h"
 #include "data/protectedtext.h"
 #include "fixture.h"
 #include "settings/referencelistview.h"
@@ -317,7 +317,8 @@ private slots:
             const bool attached = !h.list->node(r).imageGuid.isEmpty();
             QCOMPARE(h.cell(r, 6).data(Qt::DecorationRole).isValid(), attached);
         }
-        QVERIFY(h.cell(2, 6).data(Qt::DecorationRole).value<QIcon>().cacheKey() == SmallIcons::all().at(SmallIcons::Attachment).cacheKey());
+        QVERIFY(h.cell(2, 6).data(Qt::DecorationRole).value<QIcon>().cacheKey()
+            == SmallIcons::all().at(SmallIcons::Attachment).cacheKey());
     }
 
     void detailsShowTheStoredRecord_data()

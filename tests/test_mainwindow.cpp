@@ -4,12 +4,12 @@
 #include "codelist/recordcommands.h"
 #include "data/apppaths.h"
 #include "data/errors.h"
-#include "fixture.h"
-#include "smalldisk.h"
 #include "editor/recordeditor.h"
+#include "fixture.h"
 #include "info/aboutpage.h"
 #include "info/pictureviewer.h"
 #include "info/updatereminder.h"
+#include "smalldisk.h"
 #include "testmain.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -20,8 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -29,8 +29,8 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -106,7 +106,8 @@ QStringList straySelectors(const QList<QWidget*>& windows, int& checked)
     check(QStringLiteral("application"), qApp->styleSheet(), all);
     for (QWidget* widget : std::as_const(all)) {
         if (!widget->styleSheet().isEmpty())
-            check(widget->objectName(), widget->styleSheet(), QList<QWidget*> { widget } + widget->findChildren<QWidget*>());
+            check(widget->objectName(), widget->styleSheet(),
+                QList<QWidget*> { widget } + widget->findChildren<QWidget*>());
     }
     return faults;
 }
@@ -962,7 +963,8 @@ private slots:
         window.setObjectName(QStringLiteral("frmTest"));
         auto* bar = new QWidget(&window);
         bar->setObjectName(QStringLiteral("tlbrMain"));
-        bar->setStyleSheet(QStringLiteral("#m_tlbrMain { background: #fdfdfd; } /* #Gone */ QWidget#tlbrMain:hover {}"));
+        bar->setStyleSheet(
+            QStringLiteral("#m_tlbrMain { background: #fdfdfd; } /* #Gone */ QWidget#tlbrMain:hover {}"));
         int checked = 0;
         QCOMPARE(straySelectors({ &window }, checked), QStringList { QStringLiteral("tlbrMain: #m_tlbrMain") });
         QCOMPARE(checked, 2);

@@ -16,8 +16,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
-#include <QTest>
 #include <QTemporaryFile>
+#include <QTest>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -427,9 +427,10 @@ private slots:
         QTest::newRow("-v") << QStringList { "-v" } << Command::Version;
         QTest::newRow("--decode") << QStringList { "--brand=SKF", "--decode", "6205" } << Command::Decode;
         QTest::newRow("--decode with a mistake") << QStringList { "--decode", "--brnd", "6205" } << Command::Decode;
-        QTest::newRow("--equivalents") << QStringList { "--equivalents", "--to", "NSK", "6205" } << Command::Equivalents;
-        QTest::newRow("equivalents before decoding") << QStringList { "--decode", "--equivalents", "6205" }
-                                                     << Command::Equivalents;
+        QTest::newRow("--equivalents") << QStringList { "--equivalents", "--to", "NSK", "6205" }
+                                       << Command::Equivalents;
+        QTest::newRow("equivalents before decoding")
+            << QStringList { "--decode", "--equivalents", "6205" } << Command::Equivalents;
     }
 
     void commandOf()
@@ -444,14 +445,16 @@ private slots:
     {
         const QStringList lines = CommandLine::helpText().split(u'\n');
         int column = -1;
-        for (const char* option : { "--decode", "--equivalents", "--brand <品牌>", "--to <品牌>", "-h, --help", "-v, --version" }) {
+        for (const char* option :
+            { "--decode", "--equivalents", "--brand <品牌>", "--to <品牌>", "-h, --help", "-v, --version" }) {
             const QString start = QStringLiteral("  ") + QString::fromUtf8(option) + u' ';
             const QStringList found = lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(start)));
             QVERIFY2(found.size() == 1, option);
             const QString description = found.first().mid(start.size()).trimmed();
             QVERIFY2(!description.isEmpty() && description.front().unicode() >= 0x4E00, qPrintable(found.first()));
             const int at = found.first().indexOf(description);
-            const int shown = at + found.first().left(at).count(QRegularExpression(QStringLiteral("[\\x{2E80}-\\x{FFFF}]")));
+            const int shown
+                = at + found.first().left(at).count(QRegularExpression(QStringLiteral("[\\x{2E80}-\\x{FFFF}]")));
             QVERIFY2(column < 0 || shown == column, qPrintable(found.first()));
             column = shown;
         }
@@ -471,8 +474,9 @@ private slots:
                                         << QStringLiteral("未知的选项：--brnd");
         QTest::newRow("designation starting with a dash, after --")
             << QStringList { "--decode", "--brand", "SKF", "--", "-2RS" } << 1 << "-2RS\t" << QString();
-        QTest::newRow("--to belongs to --equivalents") << QStringList { "--decode", "--to", "NSK", "6205" } << 2
-                                                       << QString() << QStringLiteral("--to 只能与 --equivalents 一起使用");
+        QTest::newRow("--to belongs to --equivalents")
+            << QStringList { "--decode", "--to", "NSK", "6205" } << 2 << QString()
+            << QStringLiteral("--to 只能与 --equivalents 一起使用");
         QTest::newRow("--to without a brand") << QStringList { "--equivalents", "6205", "--to" } << 2 << QString()
                                               << QStringLiteral("--to 后面缺少品牌名称");
     }
@@ -489,8 +493,8 @@ private slots:
         fx.close();
         QString input, output, errors;
         QTextStream in(&input), outStream(&output), errStream(&errors);
-        QCOMPARE(CommandLine::run(CommandLine::commandOf(arguments), arguments, fx.dir(), in, outStream, errStream),
-            status);
+        QCOMPARE(
+            CommandLine::run(CommandLine::commandOf(arguments), arguments, fx.dir(), in, outStream, errStream), status);
         QVERIFY2(output.contains(out), qPrintable(output));
         QVERIFY2(errors.contains(err), qPrintable(errors));
     }

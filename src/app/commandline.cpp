@@ -24,22 +24,23 @@ namespace CommandLine {
 
 namespace {
 
-    const QCommandLineOption DecodeOption(QStringLiteral("decode"), QStringLiteral("解析型号：每个部分一行，各列以 TAB 分隔"));
+    const QCommandLineOption DecodeOption(
+        QStringLiteral("decode"), QStringLiteral("解析型号：每个部分一行，各列以 TAB 分隔"));
     const QCommandLineOption EquivalentsOption(
         QStringLiteral("equivalents"), QStringLiteral("列出型号在其他品牌的对应型号"));
     const QCommandLineOption BrandOption(
         QStringLiteral("brand"), QStringLiteral("按此品牌的代码解析；不给时试遍所有品牌"), QStringLiteral("品牌"));
-    const QCommandLineOption ToOption(
-        QStringLiteral("to"), QStringLiteral("只对照到此品牌，可多次给出（用于 --equivalents）"), QStringLiteral("品牌"));
-    const QCommandLineOption HelpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("显示本帮助"));
+    const QCommandLineOption ToOption(QStringLiteral("to"),
+        QStringLiteral("只对照到此品牌，可多次给出（用于 --equivalents）"), QStringLiteral("品牌"));
+    const QCommandLineOption HelpOption(
+        QStringList { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("显示本帮助"));
     const QCommandLineOption VersionOption(
         QStringList { QStringLiteral("v"), QStringLiteral("version") }, QStringLiteral("显示版本"));
 
     const QList<QCommandLineOption>& options()
     {
-        static const QList<QCommandLineOption> all {
-            DecodeOption, EquivalentsOption, BrandOption, ToOption, HelpOption, VersionOption
-        };
+        static const QList<QCommandLineOption> all { DecodeOption, EquivalentsOption, BrandOption, ToOption, HelpOption,
+            VersionOption };
         return all;
     }
 
@@ -130,11 +131,13 @@ namespace {
             for (const QString& argument : arguments) {
                 if (argument == QLatin1String("--"))
                     break;
-                const QString name = argument.section(u'=', 0, 0).remove(0, argument.startsWith(QLatin1String("--")) ? 2 : 1);
+                const QString name
+                    = argument.section(u'=', 0, 0).remove(0, argument.startsWith(QLatin1String("--")) ? 2 : 1);
                 if (argument.startsWith(u'-') && parser.unknownOptionNames().contains(name))
                     unknown << argument;
             }
-            throw AppError(QStringLiteral("未知的选项：%1（以 - 开头的型号写在 -- 之后）").arg(unknown.join(QStringLiteral("、"))));
+            throw AppError(QStringLiteral("未知的选项：%1（以 - 开头的型号写在 -- 之后）")
+                               .arg(unknown.join(QStringLiteral("、"))));
         }
         if (!withTargets && parser.isSet(ToOption))
             throw AppError(QStringLiteral("--to 只能与 --equivalents 一起使用"));
@@ -271,7 +274,8 @@ int runDecode(
     int status = AllExplained;
     try {
         for (const QString& designation : request.designations) {
-            if (!CommandOutput::printDecoding(designation, decoder->decode(designation), *decoder, brandGiven, out, err))
+            if (!CommandOutput::printDecoding(
+                    designation, decoder->decode(designation), *decoder, brandGiven, out, err))
                 status = SomeUnknown;
         }
         out.flush();

@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QScopeGuard>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -29,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTextEdit>

@@ -232,8 +232,8 @@ void CodeDetailsPanel::showRecord(qint64 idSuffix)
     m_explanation->setCurrentCharFormat(format);
     // A text that does not decode is marked in place: a message box on every selection would
     // make the list unusable.
-    m_explanation->insertPlainText(
-        tryDecryptDescription(record.storedExplanation, m_db.keys()).value_or(QString::fromUtf16(UnreadableDescription)));
+    m_explanation->insertPlainText(tryDecryptDescription(record.storedExplanation, m_db.keys())
+                                       .value_or(QString::fromUtf16(UnreadableDescription)));
     if (!m_highlight.isEmpty())
         markWords(m_explanation->document(), m_highlight);
 }

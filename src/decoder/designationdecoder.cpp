@@ -992,8 +992,8 @@ QString DesignationDecoder::explanation(const DecodedPart& part, bool* unreadabl
         const auto record
             = std::find_if(m_codes.cbegin(), m_codes.cend(), [&](const CodeRecord& r) { return r.id == part.id; });
         // One explanation that does not decode marks its own row; the rest go on.
-        const std::optional<QString> plain
-            = record == m_codes.cend() ? std::optional<QString>(QString()) : tryDecryptDescription(record->stored, m_keys);
+        const std::optional<QString> plain = record == m_codes.cend() ? std::optional<QString>(QString())
+                                                                      : tryDecryptDescription(record->stored, m_keys);
         it = m_explanations.insert(part.id, plain);
     }
     if (it.value())

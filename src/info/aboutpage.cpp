@@ -83,7 +83,8 @@ void AboutPage::createControls()
     layout->addWidget(m_pnlMain);
 
     // Wider than the page: only its left part shows.
-    m_background = addPicture(m_pnlMain, "Image1", QStringLiteral(":/about/background.png"), QRect(2, 2, 1181, 529), false);
+    m_background
+        = addPicture(m_pnlMain, "Image1", QStringLiteral(":/about/background.png"), QRect(2, 2, 1181, 529), false);
 
     const QFont tahoma11 = Fonts::make(Fonts::Tahoma, 11);
     const QFont tahoma13 = Fonts::make(Fonts::Tahoma, 13);
@@ -115,7 +116,8 @@ void AboutPage::createControls()
     for (QLabel* label : { m_lblDBVer, m_lblDBSubVer })
         label->setTextFormat(Qt::PlainText);
 
-    m_bearingPicture = addPicture(m_pnlMain, "Image2", QStringLiteral(":/about/image2.png"), QRect(276, 310, 80, 80), true);
+    m_bearingPicture
+        = addPicture(m_pnlMain, "Image2", QStringLiteral(":/about/image2.png"), QRect(276, 310, 80, 80), true);
     // Wholly inside the 608-pixel page: further right the badge loses its edge.
     m_badge = addPicture(m_pnlMain, "Image3", QStringLiteral(":/about/image3.png"), QRect(501, 2, 105, 105), false);
     m_wordmark = addPicture(m_pnlMain, "Image4", QStringLiteral(":/about/image4.png"), QRect(25, 316, 159, 51), false);

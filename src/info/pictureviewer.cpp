@@ -137,9 +137,8 @@ void PictureViewer::placePicture()
     if (shown.width() > room.width() || shown.height() > room.height())
         shown.scale(room, Qt::KeepAspectRatio);
     shown = shown.expandedTo(QSize(1, 1));
-    m_pictureLabel->setPixmap(shown == m_picture.size()
-            ? m_picture
-            : m_picture.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_pictureLabel->setPixmap(
+        shown == m_picture.size() ? m_picture : m_picture.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_pictureLabel->resize(shown);
     const QSize canvas = room + QSize(2 * Margin, 2 * Margin);
     m_scrollArea->widget()->resize(canvas);

@@ -54,11 +54,12 @@ SettingsPage::SettingsPage(CodeDatabase& db, QWidget* parent)
 
     buildGeneralTab();
     m_brandList = buildListTab(ReferenceListConfig::brands(), QStringLiteral(":/settings/brands.png"), 2, m_brandSheet);
-    m_bearingTypeList
-        = buildListTab(ReferenceListConfig::productTypes(), QStringLiteral(":/settings/product_types.png"), 3, m_bearingTypeSheet);
-    m_codeCategoryList
-        = buildListTab(ReferenceListConfig::suffixTypes(), QStringLiteral(":/settings/suffix_types.png"), 4, m_categorySheet);
-    m_codeSourceList = buildListTab(ReferenceListConfig::origins(), QStringLiteral(":/settings/origins.png"), 5, m_sourceSheet);
+    m_bearingTypeList = buildListTab(
+        ReferenceListConfig::productTypes(), QStringLiteral(":/settings/product_types.png"), 3, m_bearingTypeSheet);
+    m_codeCategoryList = buildListTab(
+        ReferenceListConfig::suffixTypes(), QStringLiteral(":/settings/suffix_types.png"), 4, m_categorySheet);
+    m_codeSourceList
+        = buildListTab(ReferenceListConfig::origins(), QStringLiteral(":/settings/origins.png"), 5, m_sourceSheet);
     m_pages->setCurrentWidget(m_generalSheet);
     loadSettings();
 }
