@@ -44,7 +44,7 @@ Timing timeRun(CodeDatabase& dm, int brandId, const QStringList& lines, int runs
         QElapsedTimer clock;
         clock.start();
         const std::clock_t cpuStart = std::clock();
-        const Decoder::DesignationDecoder decoder(dm.connection(), brandId);
+        const Decoder::DesignationDecoder decoder(dm, brandId);
         int notExplained = 0;
         for (const QString& line : lines)
             notExplained += decodeOne(decoder, line);
@@ -122,7 +122,7 @@ void inquiries(CodeDatabase& dm)
     }
     const bool listMisses = qEnvironmentVariableIntValue("KV_BENCH_MISSES") != 0;
     const bool showChecked = qEnvironmentVariableIntValue("KV_BENCH_MISSES") == 2; // the 需核对 ones too
-    const Decoder::DesignationDecoder decoder(dm.connection(), 0);
+    const Decoder::DesignationDecoder decoder(dm, 0);
     int lines = 0, clean = 0, cleanRight = 0, checkRight = 0;
     bool header = true;
     for (const QString& row : QString::fromUtf8(file.readAll()).split(u'\n')) {

@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -110,10 +111,10 @@ int readAll(SqliteDatabase& db, const QString& sql, const std::vector<QVariant>&
 // No Qt application and no pictures: only what opening the file and reading 100 rows needs.
 int startFloor(const QString& directory)
 {
-    Deployment::setSettings(Deployment::load(QDir(directory).filePath(QLatin1String(Deployment::FileName))));
+    const DeploymentSettings keys = Deployment::load(QDir(directory).filePath(QLatin1String(Deployment::FileName)));
     SqliteDatabase db;
     db.setDatabaseName(QDir(directory).filePath(QLatin1String(CodeDatabase::DatabaseFileName)));
-    db.setPassword(Gbk::encode(unwrapConstant(Deployment::settings().wrappedDatabasePassword)));
+    db.setPassword(Gbk::encode(unwrapConstant(keys.wrappedDatabasePassword, keys)));
     db.open();
     readAll(db, RandomHundredSql);
     reportAndExit();
@@ -261,7 +262,7 @@ const QString JoinedColumns
 double decryptAllFloor(CodeDatabase& db, int runs, const QString& key)
 {
     return floorMs(runs, [&] {
-        const DescriptionReader reader;
+        const DescriptionReader reader(db.keys());
         auto stmt = db.connection().prepare(QStringLiteral("SELECT id_suffix, descriptions FROM t_suffixs"));
         int found = 0;
         while (stmt.step() == SqliteRowAvailable)
@@ -366,9 +367,10 @@ void benchQueryPage(CodeDatabase& db, int runs, std::vector<Line>& lines)
             "LEFT JOIN t_suffix_origin o ON o.id_suffix_origin = s.id_suffix_origin WHERE s.id_suffix = ?"));
         stmt.bindInt64(1, id);
         stmt.step();
-        decryptDescription(stmt.columnText(1));
+        decryptDescription(stmt.columnText(1), db.keys());
     });
-    const Timing record = measure(runs, [&] { decryptDescription(readCodeDetails(db, id).storedExplanation); });
+    const Timing record
+        = measure(runs, [&] { decryptDescription(readCodeDetails(db, id).storedExplanation, db.keys()); });
     lines.push_back({ QStringLiteral("details panel: select a code"), 1, details.ms, floor, details.stall });
     lines.push_back({ QStringLiteral("  of which read and fill, before painting"), 1, read.ms, floor, read.stall });
     lines.push_back({ QStringLiteral("  of which read and decrypt"), 1, record.ms, floor, record.stall });
@@ -468,10 +470,10 @@ void benchSettings(CodeDatabase& db, int runs, std::vector<Line>& lines)
         const char* id;
         const char* name;
     } lists[] = {
-        { page.brandList(), page.tabSheet2(), "t_brands", "id_brand", "brand" },
-        { page.bearingTypeList(), page.tabSheet3(), "t_product_type", "id_product_type", "product_type" },
-        { page.codeCategoryList(), page.tabSheet4(), "t_suffix_type", "id_suffix_type", "suffix_type" },
-        { page.codeSourceList(), page.tabSheet5(), "t_suffix_origin", "id_suffix_origin", "suffix_origin" },
+        { page.brandList(), page.brandSheet(), "t_brands", "id_brand", "brand" },
+        { page.bearingTypeList(), page.bearingTypeSheet(), "t_product_type", "id_product_type", "product_type" },
+        { page.codeCategoryList(), page.categorySheet(), "t_suffix_type", "id_suffix_type", "suffix_type" },
+        { page.codeSourceList(), page.sourceSheet(), "t_suffix_origin", "id_suffix_origin", "suffix_origin" },
     };
     for (const auto& l : lists) {
         page.pages()->setCurrentWidget(l.sheet);
@@ -494,7 +496,7 @@ void benchSettings(CodeDatabase& db, int runs, std::vector<Line>& lines)
 void benchEditor(CodeDatabase& db, int runs, std::vector<Line>& lines)
 {
     const QString plain = QStringLiteral("两侧带接触式密封圈，适用于有粉尘的场合。");
-    const QString stored = encryptDescription(plain);
+    const QString stored = encryptDescription(plain, db.keys());
     const auto fill = [&](RecordEditor& editor) {
         editor.edtSuffix()->setText(QStringLiteral("BENCH-2RS"));
         editor.cbbSuffixPosition()->setCurrentIndex(1);
@@ -516,15 +518,20 @@ void benchEditor(CodeDatabase& db, int runs, std::vector<Line>& lines)
         stmt.bindText(9, QString());
     };
 
+    // The record as the list hands it to the editor.
+    const auto load = [&](RecordEditor& editor, qint64 id) {
+        auto stmt = db.connection().prepare(QStringLiteral(
+            "SELECT id_suffix, suffix_code, descriptions, id_brand, position, id_suffix_type, id_product_type, "
+            "id_suffix_origin, note, image_guid FROM t_suffixs WHERE id_suffix=?"));
+        stmt.bindInt64(1, id);
+        stmt.step();
+        editor.loadRecord(stmt);
+    };
+
     {
         const Timing open = measure(runs, [&] {
             RecordEditor editor(db);
-            auto stmt = db.connection().prepare(QStringLiteral(
-                "SELECT id_suffix, suffix_code, descriptions, id_brand, position, id_suffix_type, id_product_type, "
-                "id_suffix_origin, note, image_guid FROM t_suffixs WHERE id_suffix=?"));
-            stmt.bindInt64(1, 1000);
-            stmt.step();
-            editor.loadRecord(stmt);
+            load(editor, 1000);
         });
         const double floor = floorMs(runs, [&] {
             readAll(db.connection(), QStringLiteral("SELECT * FROM t_suffixs WHERE id_suffix = 1000"));
@@ -549,17 +556,32 @@ void benchEditor(CodeDatabase& db, int runs, std::vector<Line>& lines)
     });
     lines.push_back({ QStringLiteral("editor save: INSERT"), 1, insert.ms, insertFloor, insert.stall });
 
-    RecordEditor updater(db);
-    updater.setMode(EditMode::Edit);
-    updater.setRecordId(2000);
-    fill(updater);
-    const Timing update = measure(runs, [&] { updater.btnOK()->click(); });
+    // Each run opens the record as the user does (not timed), types what the INSERT line typed and
+    // saves over it: a save that is refused would time a message box instead.
+    std::unique_ptr<RecordEditor> updater;
+    int refused = 0;
+    const Timing update = measure(
+        runs,
+        [&] {
+            updater->btnOK()->click();
+            if (updater->result() != QDialog::Accepted)
+                ++refused;
+        },
+        [&] {
+            updater = std::make_unique<RecordEditor>(db);
+            updater->setMode(EditMode::Edit);
+            updater->setRecordId(2000);
+            load(*updater, 2000);
+            fill(*updater);
+        });
+    if (refused > 0)
+        std::fprintf(stderr, "editor save: UPDATE refused %d of %d saves\n", refused, runs);
     const double updateFloor = floorMs(runs, [&] {
         auto stmt = db.connection().prepare(
             QStringLiteral("UPDATE t_suffixs SET suffix_code = ?, descriptions = ?, id_brand = ?, position = ?, "
                            "id_suffix_type = ?, id_product_type = ?, id_suffix_origin = ?, note = ?, "
                            "update_time = CURRENT_TIMESTAMP, image_guid = ? WHERE id_suffix = ?"));
-        bindAll(stmt, updater);
+        bindAll(stmt, *updater);
         stmt.bindInt64(10, 2000);
         stmt.step();
     });
@@ -590,7 +612,7 @@ void benchDecoder(CodeDatabase& db, int runs, std::vector<Line>& lines)
     }
     int parts = 0;
     const Timing decode = measure(runs, [&] {
-        Decoder::DesignationDecoder decoder(db.connection(), brand);
+        Decoder::DesignationDecoder decoder(db, brand);
         parts = 0;
         for (const QString& designation : designations) {
             const Decoder::Decoding decoding = decoder.decode(designation);

@@ -102,14 +102,13 @@ void checkDecoding(const Decoder::DesignationDecoder& decoder, const QString& de
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzKeys::install();
     codes = new Codes;
     codes->db.setDatabaseName(QDir(codes->dir.path()).filePath(QStringLiteral("codes.db")));
     codes->db.setPassword("fuzz");
     codes->db.create();
     fill(codes->db);
-    codes->allBrands = std::make_unique<Decoder::DesignationDecoder>(codes->db, 0);
-    codes->oneBrand = std::make_unique<Decoder::DesignationDecoder>(codes->db, 1);
+    codes->allBrands = std::make_unique<Decoder::DesignationDecoder>(codes->db, FuzzKeys::keys(), 0);
+    codes->oneBrand = std::make_unique<Decoder::DesignationDecoder>(codes->db, FuzzKeys::keys(), 1);
     return 0;
 }
 

@@ -47,16 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!values.isComplete())
         std::abort(); // load() promised all three
-    Deployment::setSettings(values);
     try {
-        unwrapConstant(values.wrappedDatabasePassword);
+        unwrapConstant(values.wrappedDatabasePassword, values);
     } catch (const AppError&) {
     }
     // Whatever key the file unwraps to, an explanation protected with it opens again unchanged.
     const QString plain = QStringLiteral("两侧带金属防尘盖。");
     QString opened;
     try {
-        opened = decryptDescription(encryptDescription(plain));
+        opened = decryptDescription(encryptDescription(plain, values), values);
     } catch (const AppError&) {
         return 0; // the key itself did not unwrap
     }

@@ -53,7 +53,6 @@ template <class Body> void expectingOnlyAppErrors(Body body)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzKeys::install();
     return 0;
 }
 
@@ -72,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         stored = QString::fromLatin1(rest.toHex());
 
-    expectingOnlyAppErrors([&] { decryptDescription(stored); });
-    expectingOnlyAppErrors([&] { openDescriptionForEdit(stored); });
+    expectingOnlyAppErrors([&] { decryptDescription(stored, FuzzKeys::keys()); });
+    expectingOnlyAppErrors([&] { openDescriptionForEdit(stored, FuzzKeys::keys()); });
     expectingOnlyAppErrors([&] { decryptProtectedText(stored, MasterKey, AesKeyType::Bits192); });
     expectingOnlyAppErrors([&] { decodeTextBytes(rest); });
     hexTextToBytes(stored);

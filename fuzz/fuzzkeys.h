@@ -13,14 +13,17 @@ namespace FuzzKeys {
 inline const QString MasterKey = QStringLiteral("KelvarionFuzzMaster1");
 inline const QString DescriptionKey = QStringLiteral("kelvarion-fuzz-description-key");
 
-// Makes DescriptionKey the deployment's description key, wrapped with MasterKey.
-inline void install()
+// Key material whose description key is DescriptionKey, wrapped with MasterKey.
+inline const DeploymentSettings& keys()
 {
-    DeploymentSettings settings;
-    settings.masterKeyText = MasterKey;
-    settings.wrappedDescriptionKey = encryptProtectedText(DescriptionKey, MasterKey, AesKeyType::Bits192);
-    settings.wrappedDatabasePassword = settings.wrappedDescriptionKey;
-    Deployment::setSettings(settings);
+    static const DeploymentSettings settings = [] {
+        DeploymentSettings made;
+        made.masterKeyText = MasterKey;
+        made.wrappedDescriptionKey = encryptProtectedText(DescriptionKey, MasterKey, AesKeyType::Bits192);
+        made.wrappedDatabasePassword = made.wrappedDescriptionKey;
+        return made;
+    }();
+    return settings;
 }
 
 } // namespace FuzzKeys

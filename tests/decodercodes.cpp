@@ -1,11 +1,9 @@
 #include "decodercodes.h"
 
-#include "batch/batchdecodewindow.h"
 #include "data/protectedtext.h"
 #include "decoder/designationdecoder.h"
 #include "fixture.h"
 
-#include <QAbstractItemView>
 #include <QTest>
 
 namespace DecoderCodes {
@@ -127,16 +125,6 @@ std::unique_ptr<Fixture> openFixture()
     populate(*fx);
     fx->open();
     return fx;
-}
-
-bool finishes(BatchDecodeWindow& form)
-{
-    return QTest::qWaitFor([&form] { return !form.isRunning(); }, 60000);
-}
-
-QString cellText(const QAbstractItemView* view, int row, int column)
-{
-    return view->model()->index(row, column).data().toString();
 }
 
 int brandId(CodeDatabase& db, const QString& name)

@@ -3,10 +3,8 @@
 #include <QString>
 #include <memory>
 
-class BatchDecodeWindow;
 class CodeDatabase;
 class Fixture;
-class QAbstractItemView;
 
 // The codes the decoder, batch window and query page tests decode against.
 namespace DecoderCodes {
@@ -20,11 +18,5 @@ std::unique_ptr<Fixture> openFixture();
 
 // The brand's id, 0 for an empty name.
 int brandId(CodeDatabase& db, const QString& name);
-
-// Runs the event loop until the window's reading or decoding has ended; false after a minute.
-bool finishes(BatchDecodeWindow& form);
-
-// A cell's text as a table view shows it.
-QString cellText(const QAbstractItemView* view, int row, int column);
 
 } // namespace DecoderCodes

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+
 class TestAsyncTask : public QObject
 {
     Q_OBJECT
@@ -60,15 +62,19 @@ void TestAsyncTask::cancelStopsTheWorker()
 {
     QObject context;
     QSemaphore started;
+    std::atomic_int rounds { 0 };
     bool done = false;
     bool cancelled = false;
     int value = -1;
     auto* watcher = AsyncTask::start<int>(
         &context,
         [&](QPromise<int>& promise) {
-            started.release();
-            while (!promise.isCanceled())
-                QThread::yieldCurrentThread();
+            // Cancelled only once it has surely run: on a busy machine the worker may wait for
+            // the processor between the two.
+            while (!promise.isCanceled()) {
+                if (++rounds == 1)
+                    started.release();
+            }
             promise.addResult(1);
         },
         [&](QFuture<int> future) {
@@ -82,6 +88,7 @@ void TestAsyncTask::cancelStopsTheWorker()
     QVERIFY(cancelled);
     // A result added after the flag was set is dropped: cancelled work delivers nothing.
     QCOMPARE(value, 0);
+    QVERIFY(rounds > 0);
 }
 
 void TestAsyncTask::progressAndStreamedResultsArriveBySignal()

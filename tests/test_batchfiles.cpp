@@ -8,6 +8,7 @@
 #include "data/errors.h"
 #include "data/xlsxworkbook.h"
 #include "decoder/decodetable.h"
+#include "batchtesting.h"
 #include "decodercodes.h"
 #include "fixture.h"
 #include "lookup/listcommandbar.h"
@@ -176,7 +177,7 @@ private slots:
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QList<QStringList> rows = XlsxWorkbook::read(saved.readAll());
-        const Decoder::DesignationDecoder decoder(m_fx.dm().connection(), 1);
+        const Decoder::DesignationDecoder decoder(m_fx.dm(), 1);
         QList<Decoder::Decoding> decodings;
         for (int row = 0; row < form.results()->rowCount(); ++row)
             decodings << decoder.decode(form.results()->designation(row));

@@ -6,6 +6,7 @@
 #include "data/codedatabase.h"
 #include "decoder/decodetable.h"
 #include "decoder/designationdecoder.h"
+#include "batchtesting.h"
 #include "decodercodes.h"
 #include "fixture.h"
 #include "smalldisk.h"

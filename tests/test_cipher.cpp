@@ -287,18 +287,17 @@ private slots:
         QCOMPARE(wrapped.wrappedDatabasePassword.size(), 64);
         QCOMPARE(wrapped.wrappedDescriptionKey.size(), 64);
         QCOMPARE(wrapped.wrappedDescriptionKey, wrapped.wrappedDescriptionKey.toUpper());
-        Deployment::setSettings(wrapped);
-        QCOMPARE(unwrapConstant(wrapped.wrappedDatabasePassword), keys.databasePassword);
+        QCOMPARE(unwrapConstant(wrapped.wrappedDatabasePassword, wrapped), keys.databasePassword);
         const QString plain = QStringLiteral("两侧带丁腈橡胶接触式密封圈，内部填充润滑脂。");
         const QString stored = Protect::encryptText(plain, keys.descriptionKey, AesKeyType::Bits256);
-        QCOMPARE(decryptDescription(stored), plain);
-        QCOMPARE(decryptDescription(stored.toLower()), plain);
+        QCOMPARE(decryptDescription(stored, wrapped), plain);
+        QCOMPARE(decryptDescription(stored.toLower(), wrapped), plain);
         // Plain words typed into the editor are no protected text: no explanation.
-        QCOMPARE(decryptDescription(QStringLiteral("两侧密封")), QString());
-        QCOMPARE(decryptDescription(QString()), QString());
+        QCOMPARE(decryptDescription(QStringLiteral("两侧密封"), wrapped), QString());
+        QCOMPARE(decryptDescription(QString(), wrapped), QString());
         // The empty text protected is one block of sixteen 16s.
-        QCOMPARE(
-            decryptDescription(Protect::encryptText(QString(), keys.descriptionKey, AesKeyType::Bits256)), QString());
+        QCOMPARE(decryptDescription(Protect::encryptText(QString(), keys.descriptionKey, AesKeyType::Bits256), wrapped),
+            QString());
     }
 
     // One reader opens many texts with one prepared key; nothing of one text may carry into the
@@ -306,7 +305,7 @@ private slots:
     void readerOpensEachTextAsOnItsOwn()
     {
         const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
-        Deployment::setSettings(keys.wrap());
+        const DeploymentSettings wrapped = keys.wrap();
         const auto protect = [&](const QString& plain) {
             return Protect::encryptText(plain, keys.descriptionKey, AesKeyType::Bits256);
         };
@@ -314,9 +313,9 @@ private slots:
             protect(QStringLiteral("C3")), QStringLiteral("两侧密封"), QString(), protect(QString()),
             protect(QStringLiteral("圆锥内孔，锥度 1:12，用紧定套或退卸套安装在轴上。")).toLower(),
             protect(QStringLiteral("一二三四五六七八九十一二三四五六七八九十")), protect(QStringLiteral("Z")) };
-        const DescriptionReader reader;
+        const DescriptionReader reader(wrapped);
         for (const QString& text : stored)
-            QCOMPARE(reader.open(text), decryptDescription(text));
+            QCOMPARE(reader.open(text), decryptDescription(text, wrapped));
         QCOMPARE(reader.open(stored.at(1)), QStringLiteral("C3"));
         QCOMPARE(reader.open(stored.last()), QStringLiteral("Z"));
     }

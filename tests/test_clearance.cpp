@@ -178,7 +178,7 @@ private slots:
         fx.create();
         populate(fx, withFeatures);
         fx.open();
-        const Decoder::DesignationDecoder decoder(fx.dm().connection());
+        const Decoder::DesignationDecoder decoder(fx.dm());
         const Decoder::Decoding d = decoder.decode(designation);
         QVERIFY2(d.fullyExplained(), qPrintable(designation));
         const auto part = std::find_if(

@@ -1,7 +1,8 @@
-#include "data/errors.h"
 #include "data/codedatabase.h"
+#include "data/errors.h"
 #include "data/sqlite3_api.h"
 #include "data/sqlitedatabase.h"
+#include "decoder/designationdecoder.h"
 #include "fixture.h"
 #include "smalldisk.h"
 #include "testmain.h"
@@ -156,6 +157,46 @@ private slots:
         QCOMPARE(dm.sourceName(0), QString());
         QCOMPARE(dm.brandCodeCount(999), 0);
         QCOMPARE(dm.sourceCodeCount(999), 0);
+    }
+
+    // The one brand list of every brand drop-down, in name order, and the one lookup of a typed
+    // brand name, which --decode, --equivalents and the decoder share.
+    void brandListAndLookup_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found"); // empty: no brand
+        QTest::newRow("as written") << "NSK"
+                                    << "NSK";
+        QTest::newRow("letter case") << "skf"
+                                     << "SKF";
+        QTest::newRow("blanks around the typed name") << "  fag "
+                                                      << "FAG";
+        QTest::newRow("blanks around the stored name") << "KOYO"
+                                                       << " KOYO ";
+        QTest::newRow("Chinese name") << "旧国标"
+                                      << "旧国标";
+        QTest::newRow("part of a name") << "SK" << QString();
+        QTest::newRow("nothing typed") << "" << QString();
+    }
+
+    void brandListAndLookup()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        Fixture fx;
+        fx.create();
+        for (const char* name : { "SKF", "NSK", " KOYO ", "FAG", "旧国标" })
+            fx.brand(QString::fromUtf8(name));
+        CodeDatabase& dm = fx.open();
+        QStringList names;
+        for (const BrandEntry& brand : dm.brands()) {
+            QCOMPARE(dm.brandName(brand.id), brand.name);
+            names << brand.name;
+        }
+        QCOMPARE(names, (QStringList { " KOYO ", "FAG", "NSK", "SKF", "旧国标" }));
+        const std::optional<BrandEntry> brand = CodeDatabase::findBrand(dm.brands(), typed);
+        QCOMPARE(brand ? brand->name : QString(), found);
+        QCOMPARE(Decoder::DesignationDecoder::brandIdByName(dm.connection(), typed), brand ? brand->id : -1);
     }
 
     void companyAndVersion()

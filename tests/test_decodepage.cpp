@@ -5,6 +5,7 @@
 #include "codelist/recordcommands.h"
 #include "data/codedatabase.h"
 #include "decoder/designationdecoder.h"
+#include "batchtesting.h"
 #include "decodercodes.h"
 #include "fixture.h"
 #include "lookup/querypage.h"

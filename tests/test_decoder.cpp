@@ -187,7 +187,7 @@ private slots:
         QFETCH(QString, brand);
         QFETCH(QString, designation);
         QFETCH(QString, rows);
-        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), brand));
+        const DesignationDecoder decoder(m_fx->dm(), brandId(m_fx->dm(), brand));
         const Decoding d = decoder.decode(designation);
         QCOMPARE(rowsText(d), rows);
         QCOMPARE(d.brand, brand);
@@ -196,7 +196,7 @@ private slots:
 
     void explanationsAndNotes()
     {
-        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        const DesignationDecoder decoder(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
         Decoding d = decoder.decode(QStringLiteral("6205-2RSH/C3"));
         QCOMPARE(decoder.explanation(d.parts[1]), QStringLiteral("两侧改进型接触式密封圈。"));
         QVERIFY(decoder.explanation(d.parts[0]).contains(QStringLiteral("内径 25 mm")));
@@ -259,7 +259,7 @@ private slots:
         QFETCH(QString, designation);
         QFETCH(QString, brand);
         QFETCH(QStringList, others);
-        const DesignationDecoder decoder(m_fx->dm().connection());
+        const DesignationDecoder decoder(m_fx->dm());
         const Decoding d = decoder.decode(designation);
         QCOMPARE(d.brand, brand);
         QCOMPARE(d.otherBrands, others);
@@ -335,7 +335,7 @@ private slots:
         QFETCH(QString, says);
         QFETCH(QString, never);
         QFETCH(QString, note);
-        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), brand));
+        const DesignationDecoder decoder(m_fx->dm(), brandId(m_fx->dm(), brand));
         const Decoding d = decoder.decode(designation);
         QVERIFY2(part < d.parts.size(), qPrintable(rowsText(d)));
         const QString text = decoder.explanation(d.parts[part]);
@@ -449,7 +449,7 @@ private slots:
         QFETCH(QStringList, designations);
         QFETCH(QString, setAside);
         QFETCH(QStringList, doubts);
-        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), brand));
+        const DesignationDecoder decoder(m_fx->dm(), brandId(m_fx->dm(), brand));
         const LineDecoding read = decoder.decodeLine(line);
         QStringList got;
         for (const Decoding& d : read.designations)
@@ -484,7 +484,7 @@ private slots:
     // Unicode itself, each before, inside and after a designation; one decoder serves them all.
     void foldsMapBack()
     {
-        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        const DesignationDecoder decoder(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
         QStringList wrong;
         int tried = 0;
         for (char32_t u = 0xA0; u <= 0x1FFFF; ++u) {
@@ -516,7 +516,7 @@ private slots:
 
     void codesAreReadOncePerRun()
     {
-        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        const DesignationDecoder decoder(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
         m_fx->dm().connection().execute(QStringLiteral("DELETE FROM t_suffixs"));
         const Decoding d = decoder.decode(QStringLiteral("6205-2RSH/C3"));
         QVERIFY(d.fullyExplained());
@@ -525,7 +525,7 @@ private slots:
 
     void csvReadsBack()
     {
-        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        const DesignationDecoder decoder(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
         const QList<Decoding> list
             = { decoder.decode(QStringLiteral("6205-2RSH/C3")), decoder.decode(QStringLiteral("62,05 \"Q\"")) };
         const QByteArray bytes = exportCsv(list, decoder);
@@ -561,7 +561,7 @@ private slots:
     {
         QFETCH(QString, designation);
         QFETCH(QString, cell);
-        const DesignationDecoder decoder(m_fx->dm().connection(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        const DesignationDecoder decoder(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
         const QByteArray bytes = exportCsv({ decoder.decode(designation) }, decoder);
         const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
         QCOMPARE(rows.size(), 2);

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "batch/batchdecodewindow.h"
+#include "batchtesting.h"
 #include "decodercodes.h"
 #include "data/codedatabase.h"
 #include "decoder/bearingdimensions.h"
@@ -122,8 +123,7 @@ private slots:
     {
         QFETCH(QString, designation);
         QFETCH(QString, dimensions);
-        const DesignationDecoder decoder(
-            m_fx->dm().connection(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
+        const DesignationDecoder decoder(m_fx->dm(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
         const Decoding d = decoder.decode(designation);
         QCOMPARE(shown(dimensionsOf(d)), dimensions);
         const auto basic = std::find_if(
@@ -147,7 +147,7 @@ private slots:
     {
         QFETCH(QString, designation);
         QFETCH(QString, sentence);
-        const DesignationDecoder decoder(m_fx->dm().connection());
+        const DesignationDecoder decoder(m_fx->dm());
         const Decoding d = decoder.decode(designation);
         QVERIFY2(decoder.explanation(d.parts[0]).endsWith(sentence), qPrintable(decoder.explanation(d.parts[0])));
     }
@@ -194,8 +194,7 @@ private slots:
         QCOMPARE(cells(1), (QStringList { "Fw 20", "26", "C 16" }));
         QCOMPARE(cells(2), (QStringList { "", "", "" }));
 
-        const DesignationDecoder decoder(
-            m_fx->dm().connection(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
+        const DesignationDecoder decoder(m_fx->dm(), DesignationDecoder::brandIdByName(m_fx->dm().connection(), "SKF"));
         const QByteArray bytes = exportCsv(
             { decoder.decode(QStringLiteral("32210")), decoder.decode(QStringLiteral("9999")) }, decoder);
         const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));

@@ -202,7 +202,7 @@ private slots:
     {
         Host host;
         auto dialog = host.newRecordEditor();
-        dialog->pages()->setCurrentWidget(dialog->tabSheet2());
+        dialog->pages()->setCurrentWidget(dialog->noteSheet());
         const int before = host.codeCount();
         const auto pick = [](QComboBox* box) { box->setCurrentIndex(0); };
         const struct
@@ -231,7 +231,7 @@ private slots:
             QCOMPARE(shown.first().caption, QStringLiteral("提示"));
             QCOMPARE(shown.first().icon, QMessageBox::Warning);
             QCOMPARE(shown.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-            QCOMPARE(dialog->pages()->currentWidget(), dialog->tabSheet1());
+            QCOMPARE(dialog->pages()->currentWidget(), dialog->basicSheet());
             QCOMPARE(dialog->focusWidget(), step.field);
             if (auto* box = qobject_cast<QComboBox*>(step.field)) {
                 QVERIFY2(box->view()->isVisible(), qPrintable(message));
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(stmt.step(), SqliteRowAvailable);
         QCOMPARE(stmt.columnInt64(0), insert ? qint64(host.record + 1) : qint64(host.record));
         QCOMPARE(stmt.columnText(1), QStringLiteral("7020 C3"));
-        QCOMPARE(decryptDescription(stmt.columnText(2)), QStringLiteral("第一行\r\n第二行"));
+        QCOMPARE(decryptDescription(stmt.columnText(2), host.fx.dm().keys()), QStringLiteral("第一行\r\n第二行"));
         QCOMPARE(stmt.columnInt(3), host.ids.brand);
         QCOMPARE(stmt.columnText(4), Prefix);
         QCOMPARE(stmt.columnInt(5), host.ids.suffixType);
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         const QString after = host.stored(host.record, QStringLiteral("descriptions"));
         QCOMPARE(after == before, keepsStoredValue);
-        QCOMPARE(decryptDescription(after), plain);
+        QCOMPARE(decryptDescription(after, host.fx.dm().keys()), plain);
     }
 
     // Reference ids beyond 32 bits are chosen and stored as they are, not cut to another entry's.
@@ -380,7 +380,8 @@ private slots:
         dialog->mmoSuffixDescription()->setPlainText(QStringLiteral("这是说明"));
         clickOK(*dialog);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(decryptDescription(host.stored(host.record, QStringLiteral("descriptions"))), QStringLiteral("这是说明"));
+        QCOMPARE(decryptDescription(host.stored(host.record, QStringLiteral("descriptions")), host.fx.dm().keys()),
+            QStringLiteral("这是说明"));
     }
 
     // A protected text this key cannot open (another deployment's, or damaged) shows as stored;
@@ -461,7 +462,7 @@ private slots:
         if (message.isEmpty()) {
             QVERIFY(shown.isEmpty());
             QCOMPARE(dialog->result(), int(QDialog::Accepted));
-            QCOMPARE(decryptDescription(host.stored(host.record, QStringLiteral("descriptions"))),
+            QCOMPARE(decryptDescription(host.stored(host.record, QStringLiteral("descriptions")), host.fx.dm().keys()),
                 QString(text).replace(u'\n', QStringLiteral("\r\n")));
             return;
         }
@@ -548,10 +549,10 @@ private slots:
         Host host;
         const QString whole = host.fx.protect(plain);
         QCOMPARE(whole.size(), 64);
-        QCOMPARE(openDescriptionForEdit(whole).text, plain);
-        QCOMPARE(openDescriptionForEdit(whole).state, EditableDescription::Opened);
+        QCOMPARE(openDescriptionForEdit(whole, host.fx.dm().keys()).text, plain);
+        QCOMPARE(openDescriptionForEdit(whole, host.fx.dm().keys()).state, EditableDescription::Opened);
         const QString firstBlock = whole.left(32);
-        const EditableDescription opened = openDescriptionForEdit(firstBlock);
+        const EditableDescription opened = openDescriptionForEdit(firstBlock, host.fx.dm().keys());
         QCOMPARE(opened.state, EditableDescription::Unreadable);
         QCOMPARE(opened.text, firstBlock);
     }

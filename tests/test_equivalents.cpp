@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "batch/batchdecodewindow.h"
 #include "batch/decodingmodel.h"
+#include "batchtesting.h"
 #include "decodercodes.h"
 #include "data/codedatabase.h"
 #include "decoder/decodetable.h"
@@ -57,7 +58,7 @@ class TestEquivalents : public QObject
     Decoder::Decoding decode(const QString& designation, const QString& brand)
     {
         const int id = brand.isEmpty() ? 0 : Decoder::DesignationDecoder::brandIdByName(m_db->connection(), brand);
-        Decoder::DesignationDecoder decoder(m_db->connection(), id);
+        Decoder::DesignationDecoder decoder(*m_db, id);
         return decoder.decode(designation);
     }
 

@@ -1,11 +1,12 @@
 #include "codelist/codedetailspanel.h"
 #include "codelist/codelistview.h"
-#include "data/errors.h"
 #include "data/codedatabase.h"
+#include "data/errors.h"
 #include "data/protectedtext.h"
 #include "fixture.h"
 #include "settings/referencelistview.h"
 #include "testmain.h"
+#include "ui/smallicons.h"
 #include "underwine.h"
 
 #include <QApplication>
@@ -316,7 +317,8 @@ private slots:
             const bool attached = !h.list->node(r).imageGuid.isEmpty();
             QCOMPARE(h.cell(r, 6).data(Qt::DecorationRole).isValid(), attached);
         }
-        QVERIFY(h.cell(2, 6).data(Qt::DecorationRole).value<QIcon>().cacheKey() == h.fx.dm().smallIcons().at(3).cacheKey());
+        QVERIFY(h.cell(2, 6).data(Qt::DecorationRole).value<QIcon>().cacheKey()
+            == SmallIcons::all().at(SmallIcons::Attachment).cacheKey());
     }
 
     void detailsShowTheStoredRecord_data()
@@ -649,7 +651,7 @@ private slots:
         QCOMPARE(c3.suffixType, QStringLiteral("游隙"));
         QCOMPARE(c3.productType, QStringLiteral("深沟球轴承"));
         QCOMPARE(c3.origin, QStringLiteral("FAG 型录"));
-        QCOMPARE(decryptDescription(c3.storedExplanation), QStringLiteral("径向游隙大于普通组。"));
+        QCOMPARE(decryptDescription(c3.storedExplanation, h.fx.dm().keys()), QStringLiteral("径向游隙大于普通组。"));
 
         const CodeDetails unnamed = readCodeDetails(h.fx.dm(), 5);
         QCOMPARE(unnamed.code, QStringLiteral("B"));

@@ -1,12 +1,15 @@
 #include "app/mainwindow.h"
 #include "codelist/codelistview.h"
+#include "codelist/copymenu.h"
 #include "codelist/recordcommands.h"
 #include "data/apppaths.h"
 #include "data/errors.h"
+#include "editor/recordeditor.h"
 #include "fixture.h"
-#include "smalldisk.h"
 #include "info/aboutpage.h"
+#include "info/pictureviewer.h"
 #include "info/updatereminder.h"
+#include "smalldisk.h"
 #include "testmain.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -17,14 +20,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -65,6 +71,45 @@ int pageCount(MainWindow& window)
 {
     QWidget* viewport = child<QScrollArea>(window, "ScrollBox1")->viewport();
     return viewport->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size();
+}
+
+// The names a style sheet selects by ("#tlbrMain"), outside its comments and declarations.
+QStringList selectedNames(QString sheet)
+{
+    static const QRegularExpression comment(
+        QStringLiteral(R"(/\*.*?\*/)"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression declarations(QStringLiteral(R"(\{[^}]*\})"));
+    static const QRegularExpression name(QStringLiteral("#([A-Za-z_][A-Za-z0-9_-]*)"));
+    sheet.remove(comment).remove(declarations);
+    QStringList names;
+    for (const QRegularExpressionMatch& match : name.globalMatch(sheet))
+        names << match.captured(1);
+    return names;
+}
+
+// "owner: #name" for each selector of a style sheet in these windows that names no widget the
+// sheet reaches (its own widget and the widgets inside; the application's sheet reaches all).
+// `checked` counts the selectors looked at.
+QStringList straySelectors(const QList<QWidget*>& windows, int& checked)
+{
+    QStringList faults;
+    const auto check = [&](const QString& owner, const QString& sheet, const QList<QWidget*>& reach) {
+        for (const QString& name : selectedNames(sheet)) {
+            ++checked;
+            if (std::none_of(reach.cbegin(), reach.cend(), [&](const QWidget* w) { return w->objectName() == name; }))
+                faults << owner + QStringLiteral(": #") + name;
+        }
+    };
+    QList<QWidget*> all;
+    for (QWidget* window : windows)
+        all << window << window->findChildren<QWidget*>();
+    check(QStringLiteral("application"), qApp->styleSheet(), all);
+    for (QWidget* widget : std::as_const(all)) {
+        if (!widget->styleSheet().isEmpty())
+            check(widget->objectName(), widget->styleSheet(),
+                QList<QWidget*> { widget } + widget->findChildren<QWidget*>());
+    }
+    return faults;
 }
 
 const QString SearchHint = QStringLiteral("通过 关键字 查询代码意义");
@@ -860,6 +905,108 @@ private slots:
         QTest::keyClick(key, Qt::Key_Return);
         QCOMPARE(pane2(window), QStringLiteral("找到 0 个代码"));
         QCOMPARE(codes->emptyText(), QStringLiteral("未找到与“QQQ”匹配的代码"));
+    }
+
+    // A style sheet that selects by "#name" styles nothing once the name changes, and nothing
+    // says so: each such selector must name a widget its sheet reaches. One row per window or
+    // page, opened the way the user opens it; "selectors" is how many at least are there.
+    void styleSheetsSelectExistingWidgets_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("selectors");
+        // The toolbar's sheet and the status bar's: #tlbrMain, #RzStatusBar1 and its items.
+        QTest::newRow("query page") << QStringList { "btnSearch" } << 3;
+        QTest::newRow("classification page") << QStringList { "btnClassify" } << 3;
+        QTest::newRow("settings page") << QStringList { "btnSetting" } << 3;
+        QTest::newRow("about page") << QStringList { "btnAbout" } << 3;
+        QTest::newRow("help window") << QStringList { "btnHelp" } << 3;
+        QTest::newRow("batch window") << QStringList { "btnSearch", "btnBatch" } << 3;
+        QTest::newRow("dialogs") << QStringList() << 3;
+    }
+
+    void styleSheetsSelectExistingWidgets()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, selectors);
+        Fixture fx;
+        openFixture(fx);
+        MainWindow window(fx.dm());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QString& name : clicks) {
+            auto* button = window.findChild<QToolButton*>(name);
+            QVERIFY2(button, qPrintable(name));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        // The dialogs a page opens modally, shown here side by side.
+        std::unique_ptr<QWidget> editor, viewer, reminder;
+        if (clicks.isEmpty()) {
+            editor = std::make_unique<RecordEditor>(fx.dm());
+            viewer = std::make_unique<PictureViewer>();
+            reminder = std::make_unique<UpdateReminder>();
+            for (QWidget* dialog : { editor.get(), viewer.get(), reminder.get() })
+                dialog->show();
+        }
+        QApplication::processEvents();
+        int checked = 0;
+        const QStringList faults = straySelectors(QApplication::topLevelWidgets(), checked);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        QVERIFY2(checked >= selectors, qPrintable(QString::number(checked)));
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    // The check itself: a colour in a declaration or a name in a comment is no selector, a
+    // selector after a type name is one, and a name that is not there is reported.
+    void straySelectorIsReported()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmTest"));
+        auto* bar = new QWidget(&window);
+        bar->setObjectName(QStringLiteral("tlbrMain"));
+        bar->setStyleSheet(
+            QStringLiteral("#m_tlbrMain { background: #fdfdfd; } /* #Gone */ QWidget#tlbrMain:hover {}"));
+        int checked = 0;
+        QCOMPARE(straySelectors({ &window }, checked), QStringList { QStringLiteral("tlbrMain: #m_tlbrMain") });
+        QCOMPARE(checked, 2);
+    }
+
+    // KV_MAINWINDOW_SCREENSHOT=<folder> with KV_MAINWINDOW_DATA=<folder holding a built database,
+    // such as build/bin> saves the main window as docs/ shows it: screenshot-copy-menu.png, the
+    // query page on "2RS" with the copy commands open on the third row.
+    void screenshots()
+    {
+        const QString out = qEnvironmentVariable("KV_MAINWINDOW_SCREENSHOT");
+        const QString data = qEnvironmentVariable("KV_MAINWINDOW_DATA");
+        if (out.isEmpty() || data.isEmpty())
+            QSKIP("KV_MAINWINDOW_SCREENSHOT and KV_MAINWINDOW_DATA not set");
+        QTemporaryDir config; // the window's place is not written beside the data
+        AppPaths::setBaseDir(config.path());
+        CodeDatabase dm(data);
+        MainWindow window(dm);
+        window.move(0, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* key = child<QLineEdit>(window, "edtSearchKey");
+        QVERIFY(key);
+        key->setText(QStringLiteral("2RS"));
+        QTest::keyClick(key, Qt::Key_Return);
+        auto* list = child<CodeListView>(window, "VSTSuffixList");
+        QVERIFY(list && list->rowCount() > 3);
+        // The first press on a list takes the record commands' menu away; the copy commands come.
+        const QPoint at = list->visualRect(list->model()->index(2, 1)).center() + QPoint(20, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        emit list->customContextMenuRequested(at);
+        auto* menu = list->findChild<CodeListCopyMenu*>();
+        QVERIFY(menu && menu->isVisible());
+        QTest::qWait(50);
+        QPixmap shot = window.grab();
+        {
+            QPainter painter(&shot);
+            painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+        }
+        menu->hide();
+        AppPaths::setBaseDir(QString());
+        QVERIFY(shot.save(out + QStringLiteral("/screenshot-copy-menu.png")));
     }
 
     // Every caption of the window and of each page shows whole in the fonts set-up installs.

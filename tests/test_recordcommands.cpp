@@ -296,8 +296,8 @@ private slots:
             QCOMPARE(row.category, QStringLiteral("游隙"));
             QCOMPARE(row.imageGuid, QStringLiteral("11111111-2222-3333-4444-555555555555"));
             QCOMPARE(stored(fx, QStringLiteral("suffix_code"), id), QStringLiteral("X3A"));
-            QCOMPARE(
-                decryptDescription(stored(fx, QStringLiteral("descriptions"), id)), QStringLiteral("改过的说明。"));
+            QCOMPARE(decryptDescription(stored(fx, QStringLiteral("descriptions"), id), fx.dm().keys()),
+                QStringLiteral("改过的说明。"));
             QCOMPARE(h.list->details()->explanation()->toPlainText(), QStringLiteral("改过的说明。"));
             QVERIFY(h.list->details()->edtSuffixCode()->text().startsWith(QStringLiteral("X3A (")));
         } else {
@@ -306,7 +306,7 @@ private slots:
             QCOMPARE(row.brand, before.brand);
             QCOMPARE(row.imageGuid, before.imageGuid);
             QCOMPARE(stored(fx, QStringLiteral("suffix_code"), id), QStringLiteral("X3"));
-            QCOMPARE(decryptDescription(stored(fx, QStringLiteral("descriptions"), id)),
+            QCOMPARE(decryptDescription(stored(fx, QStringLiteral("descriptions"), id), fx.dm().keys()),
                 QStringLiteral("第三个代码的说明。"));
             QCOMPARE(h.list->details()->explanation()->toPlainText(), QStringLiteral("第三个代码的说明。"));
         }

@@ -121,7 +121,7 @@ private slots:
                 const QString code = stmt.columnText(0);
                 const QString brandCode = dm->brandName(stmt.columnInt(3)) + QLatin1Char(' ') + code;
                 brandCodes.insert(brandCode);
-                const QString text = decryptDescription(stmt.columnText(1));
+                const QString text = decryptDescription(stmt.columnText(1), dm->keys());
                 QVERIFY2(text.contains(han), qPrintable(code));
                 // Each explanation is written for its own code, not a stub or a text shared with another row.
                 QVERIFY2(text.size() >= 30, qPrintable(brandCode));
@@ -193,7 +193,7 @@ private slots:
         }
         CodeDatabase& dm = *m_shipped;
         const int skf = Decoder::DesignationDecoder::brandIdByName(dm.connection(), QStringLiteral("SKF"));
-        const Decoder::Decoding decoding = Decoder::DesignationDecoder(dm.connection(), skf).decode(designation);
+        const Decoder::Decoding decoding = Decoder::DesignationDecoder(dm, skf).decode(designation);
         QVERIFY2(decoding.fullyExplained(), qPrintable(decoding.notes.join(u'；')));
         QCOMPARE(decoding.misfitChars, 0);
     }

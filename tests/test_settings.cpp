@@ -223,11 +223,11 @@ private slots:
         }
         // No text is cut off.
         for (QWidget* w : { static_cast<QWidget*>(h.box(0)), static_cast<QWidget*>(h.box(1)),
-                 static_cast<QWidget*>(h.box(2)), static_cast<QWidget*>(h.page->lbl2()) }) {
+                 static_cast<QWidget*>(h.box(2)), static_cast<QWidget*>(h.page->ageHint()) }) {
             QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
             QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(w->objectName()));
         }
-        QVERIFY(h.page->lbl2()->geometry().left() >= h.box(2)->geometry().right());
+        QVERIFY(h.page->ageHint()->geometry().left() >= h.box(2)->geometry().right());
 
         for (const char* name : { "VSTBrand", "VSTProductType", "VSTSuffixType", "VSTOrigin" }) {
             ReferenceListView* l = h.list(QLatin1String(name));

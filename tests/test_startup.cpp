@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/startup.h"
 #include "data/apppaths.h"
 #include "data/codedatabase.h"
@@ -6,17 +7,22 @@
 #include "fixture.h"
 #include "testmain.h"
 #include "ui/dialogs.h"
+#include "ui/smallicons.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
-#include <QTest>
 #include <QTemporaryFile>
+#include <QTest>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+
+Q_DECLARE_METATYPE(CommandLine::Command)
 
 namespace {
 
@@ -140,8 +146,11 @@ private slots:
         const auto dm = openCodeDatabase(fx.dir());
         QVERIFY(dm);
         QVERIFY(Dialogs::takeMessages().isEmpty());
-        QCOMPARE(dm->smallIcons().size(), 6);
-        QVERIFY(!dm->smallIcons().at(3).isNull());
+        QCOMPARE(dm->keys().masterKeyText, fx.keys.masterKeyText);
+        // The lists' pictures come with the program, not with the file.
+        QCOMPARE(SmallIcons::all().size(), 6);
+        for (const QIcon& icon : SmallIcons::all())
+            QVERIFY(!icon.pixmap(16).isNull());
         QCOMPARE(dm->brandName(1), QStringLiteral("SKF"));
     }
 
@@ -230,15 +239,10 @@ private slots:
         const qint64 size = QFileInfo(db).size();
         const qint64 pageSize = 1024; // the cipher's 3.x page format
         std::unique_ptr<SqliteDatabase> other;
-        struct RestorePermissions
-        {
-            QString dir, db;
-            ~RestorePermissions()
-            {
-                QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-            }
-        } restore { fx.dir(), db };
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(fx.dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        });
 
         if (damage == QLatin1String("missing")) {
             QVERIFY(QFile::remove(db));
@@ -404,6 +408,127 @@ private slots:
                 line.contains(QDir::toNativeSeparators(fx.path(QStringLiteral("Kelvarion.db")))), qPrintable(line));
         }
         QCOMPARE(snapshot(fx.dir()), before);
+    }
+
+    // Which of the two runs the arguments ask for. Arguments that are none of ours, Qt's own
+    // among them, leave the window as it always was.
+    void commandOf_data()
+    {
+        using CommandLine::Command;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Command>("command");
+        QTest::newRow("nothing") << QStringList() << Command::Window;
+        QTest::newRow("Qt's own option") << QStringList { "-style", "fusion" } << Command::Window;
+        QTest::newRow("a designation alone") << QStringList { "6205" } << Command::Window;
+        QTest::newRow("--help") << QStringList { "--help" } << Command::Help;
+        QTest::newRow("-h") << QStringList { "-h" } << Command::Help;
+        QTest::newRow("help before anything") << QStringList { "--decode", "6205", "--help" } << Command::Help;
+        QTest::newRow("--version") << QStringList { "--version" } << Command::Version;
+        QTest::newRow("-v") << QStringList { "-v" } << Command::Version;
+        QTest::newRow("--decode") << QStringList { "--brand=SKF", "--decode", "6205" } << Command::Decode;
+        QTest::newRow("--decode with a mistake") << QStringList { "--decode", "--brnd", "6205" } << Command::Decode;
+        QTest::newRow("--equivalents") << QStringList { "--equivalents", "--to", "NSK", "6205" }
+                                       << Command::Equivalents;
+        QTest::newRow("equivalents before decoding")
+            << QStringList { "--decode", "--equivalents", "6205" } << Command::Equivalents;
+    }
+
+    void commandOf()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Command, command);
+        QCOMPARE(int(CommandLine::commandOf(arguments)), int(command));
+    }
+
+    // One line per option, its description in Chinese, all starting in one column.
+    void helpListsEveryOption()
+    {
+        const QStringList lines = CommandLine::helpText().split(u'\n');
+        int column = -1;
+        for (const char* option :
+            { "--decode", "--equivalents", "--brand <品牌>", "--to <品牌>", "-h, --help", "-v, --version" }) {
+            const QString start = QStringLiteral("  ") + QString::fromUtf8(option) + u' ';
+            const QStringList found = lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(start)));
+            QVERIFY2(found.size() == 1, option);
+            const QString description = found.first().mid(start.size()).trimmed();
+            QVERIFY2(!description.isEmpty() && description.front().unicode() >= 0x4E00, qPrintable(found.first()));
+            const int at = found.first().indexOf(description);
+            const int shown
+                = at + found.first().left(at).count(QRegularExpression(QStringLiteral("[\\x{2E80}-\\x{FFFF}]")));
+            QVERIFY2(column < 0 || shown == column, qPrintable(found.first()));
+            column = shown;
+        }
+        QVERIFY(CommandLine::helpText().contains(QStringLiteral("退出状态")));
+    }
+
+    // The console commands run in the process, as a script would call them.
+    void consoleCommands_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out"); // part of standard output
+        QTest::addColumn<QString>("err"); // part of standard error
+        QTest::newRow("help") << QStringList { "--help" } << 0 << "--equivalents" << QString();
+        QTest::newRow("version") << QStringList { "--version" } << 0 << "Kelvarion 1.7.0\n" << QString();
+        QTest::newRow("unknown option") << QStringList { "--decode", "--brnd", "SKF", "6205" } << 2 << QString()
+                                        << QStringLiteral("未知的选项：--brnd");
+        QTest::newRow("designation starting with a dash, after --")
+            << QStringList { "--decode", "--brand", "SKF", "--", "-2RS" } << 1 << "-2RS\t" << QString();
+        QTest::newRow("--to belongs to --equivalents")
+            << QStringList { "--decode", "--to", "NSK", "6205" } << 2 << QString()
+            << QStringLiteral("--to 只能与 --equivalents 一起使用");
+        QTest::newRow("--to without a brand") << QStringList { "--equivalents", "6205", "--to" } << 2 << QString()
+                                              << QStringLiteral("--to 后面缺少品牌名称");
+    }
+
+    void consoleCommands()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        fx.close();
+        QString input, output, errors;
+        QTextStream in(&input), outStream(&output), errStream(&errors);
+        QCOMPARE(
+            CommandLine::run(CommandLine::commandOf(arguments), arguments, fx.dir(), in, outStream, errStream), status);
+        QVERIFY2(output.contains(out), qPrintable(output));
+        QVERIFY2(errors.contains(err), qPrintable(errors));
+    }
+
+    // The program itself: help, version and decoding print and end without a window, and without
+    // any GUI platform at all (a GUI application would stop at the platform that is not there).
+    void programAnswersOnTheConsole_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("help") << QStringList { "--help" } << 0 << "--decode";
+        QTest::newRow("version") << QStringList { "--version" } << 0 << "Kelvarion 1.7.0";
+        QTest::newRow("nothing to decode") << QStringList { "--decode" } << 2 << QString();
+        // The sample database beside the program.
+        QTest::newRow("decode") << QStringList { "--decode", "--brand", "SKF", "6205" } << 0
+                                << QStringLiteral("6205\t基本代号\t6205\t");
+    }
+
+    void programAnswersOnTheConsole()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(KV_PROGRAM), arguments);
+        QVERIFY2(program.waitForFinished(60000), qPrintable(program.errorString()));
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == status, qPrintable(errors));
+        QVERIFY2(QString::fromUtf8(program.readAllStandardOutput()).contains(out), qPrintable(errors));
     }
 
     void runEndsWithoutWindow()

@@ -68,6 +68,9 @@ private slots:
         Dialogs::setModalHandler([&](QDialog* dialog) {
             wasVisible = dialog->isVisible();
             if (useOk) {
+                // The accelerator reaches only the active window.
+                if (!QTest::qWaitForWindowActive(dialog))
+                    return -2;
                 QTest::keyClick(dialog, Qt::Key_O, Qt::AltModifier);
                 // the press shows briefly before the button acts
                 if (!QTest::qWaitFor([dialog] { return !dialog->isVisible(); }))

@@ -1,56 +1,78 @@
 #include "commandline.h"
 
-#include "data/errors.h"
+#include "commandoutput.h"
+#include "data/apppaths.h"
 #include "data/codedatabase.h"
+#include "data/errors.h"
 #include "decoder/designationdecoder.h"
 #include "equivalents/equivalentfinder.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QTextStream>
 #include <memory>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace CommandLine {
 
 namespace {
 
-    const QString DecodeOption = QStringLiteral("--decode");
-    const QString BrandOption = QStringLiteral("--brand");
-    const QString EquivalentsOption = QStringLiteral("--equivalents");
-    const QString ToOption = QStringLiteral("--to");
+    const QCommandLineOption DecodeOption(
+        QStringLiteral("decode"), QStringLiteral("解析型号：每个部分一行，各列以 TAB 分隔"));
+    const QCommandLineOption EquivalentsOption(
+        QStringLiteral("equivalents"), QStringLiteral("列出型号在其他品牌的对应型号"));
+    const QCommandLineOption BrandOption(
+        QStringLiteral("brand"), QStringLiteral("按此品牌的代码解析；不给时试遍所有品牌"), QStringLiteral("品牌"));
+    const QCommandLineOption ToOption(QStringLiteral("to"),
+        QStringLiteral("只对照到此品牌，可多次给出（用于 --equivalents）"), QStringLiteral("品牌"));
+    const QCommandLineOption HelpOption(
+        QStringList { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("显示本帮助"));
+    const QCommandLineOption VersionOption(
+        QStringList { QStringLiteral("v"), QStringLiteral("version") }, QStringLiteral("显示版本"));
 
-    // Text from the database or the arguments on its way to a terminal: an escape, a bell or a
-    // NUL in a name would act on the terminal (clear it, set its title) instead of showing.
-    // Every C0 and C1 control but TAB and line feed becomes U+FFFD.
-    QString printable(const QString& text)
+    const QList<QCommandLineOption>& options()
     {
-        QString out = text;
-        for (QChar& c : out) {
-            if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n')
-                c = QChar::ReplacementCharacter;
-        }
-        return out;
+        static const QList<QCommandLineOption> all { DecodeOption, EquivalentsOption, BrandOption, ToOption, HelpOption,
+            VersionOption };
+        return all;
     }
 
-    // One field of a TAB-separated line: no TAB or line break may split it.
-    QString field(const QString& text)
+    // Parses the arguments (without the program name); whether that went well is the caller's
+    // to ask.
+    bool parseInto(QCommandLineParser& parser, const QStringList& arguments)
     {
-        QString out = text;
-        for (QChar& c : out) {
-            if (c == u'\t' || c == u'\n' || c == u'\r')
-                c = u' ';
-        }
-        return printable(out.simplified());
+        // "-2RS" is one unknown option, not the three letters 2, R and S.
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions(options());
+        return parser.parse(QStringList { QStringLiteral("Kelvarion") } + arguments);
     }
 
-    // Three more fields after the explanation: "d=25", "D=52", "B=15" on the basic designation's
-    // row when a table has its dimensions, empty otherwise, so every line has the same columns.
-    QString dimensionFields(const Decoder::DecodedPart& part)
+    // "--brand <品牌>", as the option is written on the command line.
+    QString spelling(const QCommandLineOption& option)
     {
-        if (!part.dimensions)
-            return QStringLiteral("\t\t\t");
-        const BearingDimensions::Dimensions& d = *part.dimensions;
-        const auto number = [](double v) { return QString::number(v, 'g', 10); };
-        return QStringLiteral("\t%1=%2\tD=%3\t%4=%5")
-            .arg(d.boreLabel, number(d.bore), number(d.outside), d.widthLabel, number(d.width));
+        QStringList names;
+        for (const QString& name : option.names())
+            names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        QString text = names.join(QStringLiteral(", "));
+        if (!option.valueName().isEmpty())
+            text += QStringLiteral(" <%1>").arg(option.valueName());
+        return text;
+    }
+
+    // Columns a terminal gives the text: Chinese characters take two.
+    int columns(const QString& text)
+    {
+        int width = 0;
+        for (const QChar c : text)
+            width += c.unicode() >= 0x2E80 ? 2 : 1;
+        return width;
     }
 
     // Lines of standard input; a line longer than any designation keeps only what shows that it
@@ -92,35 +114,41 @@ namespace {
         bool readInput = false;
     };
 
-    // withTargets: --to is an option (of --equivalents), not a designation.
+    // withTargets: --to is an option of --equivalents only.
     Request parse(const QStringList& arguments, bool withTargets = false)
     {
+        // The parser's own messages are in English; the mistakes a user makes get ours.
+        for (const QCommandLineOption& option : { BrandOption, ToOption }) {
+            const QString name = QStringLiteral("--") + option.names().constFirst();
+            if (!arguments.isEmpty() && arguments.constLast() == name)
+                throw AppError(QStringLiteral("%1 后面缺少品牌名称").arg(name));
+        }
+        QCommandLineParser parser;
+        if (!parseInto(parser, arguments)) {
+            if (parser.unknownOptionNames().isEmpty())
+                throw AppError(parser.errorText());
+            QStringList unknown;
+            for (const QString& argument : arguments) {
+                if (argument == QLatin1String("--"))
+                    break;
+                const QString name
+                    = argument.section(u'=', 0, 0).remove(0, argument.startsWith(QLatin1String("--")) ? 2 : 1);
+                if (argument.startsWith(u'-') && parser.unknownOptionNames().contains(name))
+                    unknown << argument;
+            }
+            throw AppError(QStringLiteral("未知的选项：%1（以 - 开头的型号写在 -- 之后）")
+                               .arg(unknown.join(QStringLiteral("、"))));
+        }
+        if (!withTargets && parser.isSet(ToOption))
+            throw AppError(QStringLiteral("--to 只能与 --equivalents 一起使用"));
         Request request;
-        for (qsizetype i = 0; i < arguments.size(); ++i) {
-            const QString& a = arguments[i];
-            if (a == DecodeOption || a == EquivalentsOption)
-                continue;
-            if (withTargets && a == ToOption) {
-                if (i + 1 >= arguments.size())
-                    throw AppError(QStringLiteral("--to 后面缺少品牌名称"));
-                request.targets << arguments[++i];
-                continue;
-            }
-            if (withTargets && a.startsWith(ToOption + u'=')) {
-                request.targets << a.mid(ToOption.size() + 1);
-                continue;
-            }
-            if (a == BrandOption) {
-                if (i + 1 >= arguments.size())
-                    throw AppError(QStringLiteral("--brand 后面缺少品牌名称"));
-                request.brand = arguments[++i];
-            } else if (a.startsWith(BrandOption + u'=')) {
-                request.brand = a.mid(BrandOption.size() + 1);
-            } else if (a == QStringLiteral("-")) {
+        request.brand = parser.value(BrandOption);
+        request.targets = parser.values(ToOption);
+        for (const QString& argument : parser.positionalArguments()) {
+            if (argument == QLatin1String("-"))
                 request.readInput = true;
-            } else {
-                request.designations << a;
-            }
+            else
+                request.designations << argument;
         }
         if (request.designations.isEmpty() && !request.readInput)
             throw AppError(withTargets
@@ -134,7 +162,7 @@ namespace {
         const AppError* app = dynamic_cast<const AppError*>(&error);
         QString message = app ? app->message() : QString::fromLocal8Bit(error.what());
         message.replace(u'\r', u'\n');
-        return printable(message);
+        return CommandOutput::printable(message);
     }
 
     // The decoder of the brand named by --brand, or of every brand.
@@ -142,70 +170,88 @@ namespace {
     {
         int brandId = 0;
         if (!brand.trimmed().isEmpty()) {
-            brandId = Decoder::DesignationDecoder::brandIdByName(dataModule.connection(), brand);
-            if (brandId < 0)
+            const std::optional<BrandEntry> found = CodeDatabase::findBrand(dataModule.brands(), brand);
+            if (!found)
                 throw AppError(QStringLiteral("没有名为“%1”的品牌").arg(brand));
+            brandId = int(found->id);
         }
-        return std::make_unique<Decoder::DesignationDecoder>(dataModule.connection(), brandId);
-    }
-
-    // One part's row: designation, position, code, category (the bearing type for the basic
-    // designation), explanation and the three dimension fields. False when the explanation does
-    // not decode.
-    bool printPart(const Decoder::DesignationDecoder& decoder, const QString& designation,
-        const Decoder::DecodedPart& part, QTextStream& out)
-    {
-        const QString category = part.category.isEmpty() ? part.bearingType : part.category;
-        bool unreadable = false;
-        const QString explanation = decoder.explanation(part, &unreadable);
-        out << field(designation) << u'\t' << Decoder::positionText(part.kind) << u'\t' << field(part.code) << u'\t'
-            << field(category) << u'\t' << field(explanation) << dimensionFields(part) << u'\n';
-        return !unreadable;
-    }
-
-    // Every designation of a line with its own rows, then the "略过" row of what was set aside.
-    // Notes go to `note`: the brand read by, readings that could go more than one way, and for
-    // each decoding that needs checking one that starts with "需核对". False when anything needs
-    // checking.
-    template<typename Note>
-    bool printLine(const Decoder::DesignationDecoder& decoder, const QString& line, const QString& chosenBrand,
-        QTextStream& out, const Note& note)
-    {
-        const Decoder::LineDecoding reading = decoder.decodeLine(line);
-        bool clean = reading.isClean();
-        for (const Decoder::Decoding& d : reading.designations) {
-            for (const Decoder::DecodedPart& part : d.parts)
-                clean = printPart(decoder, d.designation, part, out) && clean;
-            QStringList notes = d.notes;
-            // Which brand was read by is worth knowing when every brand was tried or the line
-            // named its own; stdout stays the table.
-            if (!d.brand.isEmpty() && (chosenBrand.trimmed().isEmpty() || !d.namedBrand.isEmpty())) {
-                QString chosen = QStringLiteral("按 %1 的代码解析").arg(d.brand);
-                if (!d.namedBrand.isEmpty())
-                    chosen += QStringLiteral("（行中写明的品牌）");
-                if (!d.otherBrands.isEmpty())
-                    chosen += QStringLiteral("，同样能解释的品牌：") + d.otherBrands.join(QStringLiteral("、"));
-                notes.prepend(chosen);
-            }
-            for (const QString& text : notes)
-                note(d.designation + QStringLiteral("：") + text);
-            if (!d.isClean())
-                note(Decoder::checkText() + QStringLiteral("：") + d.designation + QStringLiteral("：") + d.doubt);
-        }
-        if (const auto aside = reading.setAsidePart())
-            printPart(decoder, reading.line, *aside, out);
-        if (!reading.doubt.isEmpty())
-            note(Decoder::checkText() + QStringLiteral("：") + reading.line + QStringLiteral("：") + reading.doubt);
-        if (reading.designations.isEmpty() && reading.setAside.isEmpty())
-            note(line + QStringLiteral("：没有内容"));
-        return clean;
+        return std::make_unique<Decoder::DesignationDecoder>(dataModule, brandId);
     }
 
 } // namespace
 
-bool isDecodeCommand(const QStringList& arguments)
+Command commandOf(const QStringList& arguments)
 {
-    return arguments.contains(DecodeOption);
+    QCommandLineParser parser;
+    parseInto(parser, arguments); // a mistake is the command's to report
+    if (parser.isSet(HelpOption))
+        return Command::Help;
+    if (parser.isSet(VersionOption))
+        return Command::Version;
+    if (parser.isSet(EquivalentsOption))
+        return Command::Equivalents;
+    if (parser.isSet(DecodeOption))
+        return Command::Decode;
+    return Command::Window;
+}
+
+QString helpText()
+{
+    // QCommandLineParser::helpText() would head the lines in English.
+    QString text = QStringLiteral("用法：Kelvarion [选项] [型号…]\n"
+                                  "不带 --decode、--equivalents 时打开程序窗口。型号写作 - 时逐行读取标准输入。\n\n"
+                                  "选项：\n");
+    int width = 0;
+    for (const QCommandLineOption& option : options())
+        width = qMax(width, columns(spelling(option)));
+    for (const QCommandLineOption& option : options()) {
+        const QString names = spelling(option);
+        text += QStringLiteral("  ") + names + QString(width - columns(names) + 2, u' ') + option.description() + u'\n';
+    }
+    text += QStringLiteral("\n退出状态：0 全部解释或对照，1 有未能解释或对照的部分，2 出错\n");
+    return text;
+}
+
+QString versionText()
+{
+    return QStringLiteral("Kelvarion %1\n").arg(QLatin1String(KELVARION_VERSION));
+}
+
+int runConsole(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+#ifdef Q_OS_WIN
+    // A console shows bytes in its own code page (936 on Chinese Windows); we speak UTF-8.
+    // Files and pipes get UTF-8 as they are.
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR)
+        SetConsoleOutputCP(CP_UTF8);
+    if (GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR)
+        SetConsoleCP(CP_UTF8);
+#endif
+    QTextStream in(stdin), out(stdout), err(stderr);
+    const QStringList arguments = app.arguments().mid(1);
+    return run(commandOf(arguments), arguments, AppPaths::baseDir(), in, out, err);
+}
+
+int run(Command command, const QStringList& arguments, const QString& directory, QTextStream& in, QTextStream& out,
+    QTextStream& err)
+{
+    switch (command) {
+    case Command::Help:
+        out << helpText() << Qt::flush;
+        return AllExplained;
+    case Command::Version:
+        out << versionText() << Qt::flush;
+        return AllExplained;
+    case Command::Decode:
+        return runDecode(arguments, directory, in, out, err);
+    case Command::Equivalents:
+        return runEquivalents(arguments, directory, in, out, err);
+    case Command::Window:
+        break;
+    }
+    err << helpText() << Qt::flush;
+    return Failed;
 }
 
 int runDecode(
@@ -219,34 +265,24 @@ int runDecode(
         dataModule = std::make_unique<CodeDatabase>(directory);
         decoder = openDecoder(*dataModule, request.brand);
     } catch (const std::exception& error) {
-        const AppError* app = dynamic_cast<const AppError*>(&error);
-        QString message = app ? app->message() : QString::fromLocal8Bit(error.what());
-        message.replace(u'\r', u'\n');
-        err << printable(message) << Qt::endl;
+        err << errorText(error) << Qt::endl;
         return Failed;
     }
     if (request.readInput)
         request.designations << readDesignationLines(in);
-    // Messages name designations and brands from the arguments and the file.
-    const auto note = [&](const QString& text) { err << printable(text) << Qt::endl; };
+    const bool brandGiven = !request.brand.trimmed().isEmpty();
     int status = AllExplained;
     try {
         for (const QString& line : request.designations) {
-            if (!printLine(*decoder, line, request.brand, out, note))
+            if (!CommandOutput::printLine(*decoder, line, brandGiven, out, err))
                 status = SomeUnknown;
         }
         out.flush();
     } catch (const std::exception& error) {
-        const AppError* app = dynamic_cast<const AppError*>(&error);
-        note(app ? app->message() : QString::fromLocal8Bit(error.what()));
+        err << errorText(error) << Qt::endl;
         return Failed;
     }
     return status;
-}
-
-bool isEquivalentsCommand(const QStringList& arguments)
-{
-    return arguments.contains(EquivalentsOption);
 }
 
 int runEquivalents(
@@ -278,20 +314,8 @@ int runEquivalents(
         for (const QString& designation : request.designations) {
             const Decoder::Decoding d = decoder->decode(designation);
             const QStringList targets = request.targets.isEmpty() ? finder->targetBrands(d) : request.targets;
-            if (targets.isEmpty()) {
+            if (!CommandOutput::printEquivalents(d, targets, *finder, out))
                 status = SomeUnknown;
-                const QString why = d.tooLong ? Decoder::tooLongText() : QStringLiteral("没有找到基本代号，无法对照");
-                out << field(d.designation) << QStringLiteral("\t\t\t") << field(why) << u'\n';
-                continue;
-            }
-            for (const QString& target : targets) {
-                const Equivalents::Equivalent e = finder->equivalent(d, target);
-                // A code of secondary meaning without counterpart is named, but the row can be ordered.
-                if (e.incomplete())
-                    status = SomeUnknown;
-                out << field(d.designation) << u'\t' << field(e.brand) << u'\t' << field(e.designation) << u'\t'
-                    << field(e.notes()) << u'\n';
-            }
         }
         out.flush();
     } catch (const std::exception& error) {

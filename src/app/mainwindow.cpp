@@ -114,14 +114,14 @@ MainWindow::MainWindow(CodeDatabase& db, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     createToolbar();
-    column->addWidget(m_tlbrMain);
-    m_scrollBox1 = new QScrollArea;
-    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    m_scrollBox1->setFrameShape(QFrame::NoFrame);
-    m_scrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollBox1->setWidgetResizable(true);
-    column->addWidget(m_scrollBox1, 1);
+    column->addWidget(m_toolbar);
+    m_pageArea = new QScrollArea;
+    m_pageArea->setObjectName(QStringLiteral("ScrollBox1"));
+    m_pageArea->setFrameShape(QFrame::NoFrame);
+    m_pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pageArea->setWidgetResizable(true);
+    column->addWidget(m_pageArea, 1);
     setCentralWidget(client);
     createStatusBar();
     // The original layout's size is the smallest; the lists grow with the window.
@@ -140,7 +140,7 @@ MainWindow::MainWindow(CodeDatabase& db, QWidget* parent)
 MainWindow::~MainWindow()
 {
     // The pages go first: the query page searches with the index.
-    delete m_scrollBox1->takeWidget();
+    delete m_pageArea->takeWidget();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -153,44 +153,41 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::createToolbar()
 {
-    m_tlbrMain = new QFrame;
-    m_tlbrMain->setObjectName(QStringLiteral("tlbrMain"));
-    m_tlbrMain->setFixedHeight(85);
-    m_tlbrMain->setStyleSheet(QStringLiteral("#m_tlbrMain { border: none; border-top: 2px groove #c8c8c8;"
-                                           " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                           " stop:0 #fdfdfd, stop:1 rgb(243, 243, 243)); }"));
+    m_toolbar = new QFrame;
+    m_toolbar->setObjectName(QStringLiteral("tlbrMain"));
+    m_toolbar->setFixedHeight(85);
+    // Selects by objectName: tests/test_mainwindow.cpp checks that every "#name" still names a widget.
+    m_toolbar->setStyleSheet(QStringLiteral("#tlbrMain { border: none; border-top: 2px groove #c8c8c8;"
+                                            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                            " stop:0 #fdfdfd, stop:1 rgb(243, 243, 243)); }"));
     m_btnSearch = makeButton(
         "btnSearch", m_toolbarIcons[0], QStringLiteral("查询（&F）"), QStringLiteral("通过 关键字 查询代码意义"), 74);
-    m_rzspcr1 = makeGroove("rzspcr1");
     m_btnClassify = makeButton(
         "btnClassify", m_toolbarIcons[1], QStringLiteral("分类（&C）"), QStringLiteral("根据 分类 查询代码意义"), 83);
-    m_rzspcr2 = makeGroove("rzspcr2");
     m_btnSetting
         = makeButton("btnSetting", m_toolbarIcons[2], QStringLiteral("设置（&S）"), QStringLiteral("软件设置选项"), 83);
-    m_rzspcr3 = makeGroove("rzspcr3");
     m_btnAbout = makeButton(
         "btnAbout", m_toolbarIcons[3], QStringLiteral("关于（&A）"), QStringLiteral("程序及数据库版本等信息"), 83);
-    auto* helpGroove = makeGroove("rzspcrHelp");
     // In the room the spacer before the logo had, so the toolbar keeps its width.
     auto* btnHelp = makeButton("btnHelp", m_toolbarIcons[5], QStringLiteral("帮助"),
         QStringLiteral("型号的构成、各页面的用法和数据来源（F1）"), 52);
-    m_rzspcr4 = makeSpace("rzspcr4", 0);
-    m_rzSpacer1 = makeSpace("RzSpacer1", 0);
-    m_image1 = new QLabel;
-    m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
-    m_image1->setFixedSize(186, 75);
-    m_image1->setToolTip(QStringLiteral("Tarnwick 轴承技术资料"));
+    m_logo = new QLabel;
+    m_logo->setObjectName(QStringLiteral("Image1"));
+    m_logo->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+    m_logo->setFixedSize(186, 75);
+    m_logo->setToolTip(QStringLiteral("Tarnwick 轴承技术资料"));
 
-    auto* row = new QHBoxLayout(m_tlbrMain);
+    auto* row = new QHBoxLayout(m_toolbar);
     row->setContentsMargins(10, 0, 0, 0);
     row->setSpacing(0);
-    for (QWidget* control : std::initializer_list<QWidget*> {
-             m_btnSearch, m_rzspcr1, m_btnClassify, m_rzspcr2, m_btnSetting, m_rzspcr3, m_btnAbout, helpGroove, btnHelp,
-             m_rzspcr4, m_rzSpacer1 })
+    // A groove between neighbouring buttons; the two empty spaces before the logo are kept
+    // from the original layout under their names.
+    for (QWidget* control : std::initializer_list<QWidget*> { m_btnSearch, makeGroove("rzspcr1"), m_btnClassify,
+             makeGroove("rzspcr2"), m_btnSetting, makeGroove("rzspcr3"), m_btnAbout, makeGroove("rzspcrHelp"), btnHelp,
+             makeSpace("rzspcr4", 0), makeSpace("RzSpacer1", 0) })
         row->addWidget(control, 0, Qt::AlignVCenter);
     row->addStretch(1); // the logo sits at the right end
-    row->addWidget(m_image1, 0, Qt::AlignVCenter);
+    row->addWidget(m_logo, 0, Qt::AlignVCenter);
 
     connect(m_btnSearch, &QToolButton::clicked, this, guarded(this, &MainWindow::showQueryPage));
     connect(m_btnClassify, &QToolButton::clicked, this, guarded(this, &MainWindow::showClassificationPage));
@@ -206,29 +203,29 @@ void MainWindow::createToolbar()
 
 void MainWindow::createStatusBar()
 {
-    m_rzStatusBar1 = new QStatusBar;
-    m_rzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
-    m_rzStatusBar1->setSizeGripEnabled(false);
-    m_rzStatusBar1->setFixedHeight(25);
-    m_rzStatusBar1->setStyleSheet(QStringLiteral("#m_rzStatusBar1 { background: rgb(243, 243, 243); border: none; }"
-                                               " #m_rzStatusBar1::item { border: none; }"));
-    m_rzStatusPane1 = makePane("RzStatusPane1", 220, 11);
-    m_rzStatusPane2 = makePane("RzStatusPane2", 245, 11);
-    m_rzStatusPane2->setText(QStringLiteral("提示"));
-    m_rzStatusPane3 = makePane("RzStatusPane3", 0, 15);
-    m_rzStatusPane3->setText(QString::fromUtf8(ContactLine));
-    QPalette green = m_rzStatusPane3->palette();
+    m_statusBar = new QStatusBar;
+    m_statusBar->setObjectName(QStringLiteral("RzStatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setFixedHeight(25);
+    m_statusBar->setStyleSheet(QStringLiteral("#RzStatusBar1 { background: rgb(243, 243, 243); border: none; }"
+                                              " #RzStatusBar1::item { border: none; }"));
+    m_rightsPane = makePane("RzStatusPane1", 220, 11);
+    m_statusHint = makePane("RzStatusPane2", 245, 11);
+    m_statusHint->setText(QStringLiteral("提示"));
+    m_contactPane = makePane("RzStatusPane3", 0, 15);
+    m_contactPane->setText(QString::fromUtf8(ContactLine));
+    QPalette green = m_contactPane->palette();
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    m_rzStatusPane3->setPalette(green);
-    m_rzStatusBar1->addWidget(m_rzStatusPane1);
-    m_rzStatusBar1->addWidget(m_rzStatusPane2);
-    m_rzStatusBar1->addWidget(m_rzStatusPane3);
-    setStatusBar(m_rzStatusBar1);
+    m_contactPane->setPalette(green);
+    m_statusBar->addWidget(m_rightsPane);
+    m_statusBar->addWidget(m_statusHint);
+    m_statusBar->addWidget(m_contactPane);
+    setStatusBar(m_statusBar);
 }
 
 QWidget* MainWindow::currentPage() const
 {
-    return m_scrollBox1->widget();
+    return m_pageArea->widget();
 }
 
 QueryPage* MainWindow::queryPage() const
@@ -247,7 +244,7 @@ void MainWindow::showFirstPage()
         showPageOf<QueryPage>(m_btnSearch);
     else
         showPageOf<AboutPage>(m_btnAbout);
-    m_rzStatusPane1->setText(QString::fromUtf8(RightsNotice));
+    m_rightsPane->setText(QString::fromUtf8(RightsNotice));
 }
 
 void MainWindow::readPosition()
@@ -311,13 +308,13 @@ template <class Page> void MainWindow::showPage()
                 query->setMeaningIndex(m_meaningIndex.get());
                 query->restorePlace(m_queryPlace);
                 connect(query.get(), &QueryPage::searched, this, [this](int count) {
-                    m_rzStatusPane2->setText(QStringLiteral("找到 %1 个代码").arg(QLocale().toString(count)));
+                    m_statusHint->setText(QStringLiteral("找到 %1 个代码").arg(QLocale().toString(count)));
                 });
                 connect(query.get(), &QueryPage::batchWindowRequested, this,
                     guarded(this, &MainWindow::showBatchWindow));
                 connect(query.get(), &QueryPage::statusMessage, this, [this](const QString& text) {
-                    m_rzStatusPane2->setText(text);
-                    m_rzStatusPane2->setToolTip(text); // a long path does not fit the pane
+                    m_statusHint->setText(text);
+                    m_statusHint->setToolTip(text); // a long path does not fit the pane
                 });
                 page = std::move(query);
             }
@@ -325,7 +322,7 @@ template <class Page> void MainWindow::showPage()
             page = std::make_unique<Page>(m_db);
         }
         page->setWindowFlags(Qt::Widget);
-        QWidget* old = m_scrollBox1->takeWidget();
+        QWidget* old = m_pageArea->takeWidget();
         if (auto* query = qobject_cast<QueryPage*>(old)) {
             m_queryPlace = query->place();
             query->hide();
@@ -334,10 +331,10 @@ template <class Page> void MainWindow::showPage()
         } else {
             delete old;
         }
-        m_scrollBox1->setWidget(page.get());
+        m_pageArea->setWidget(page.get());
         page.release()->show();
     }
-    m_scrollBox1->update();
+    m_pageArea->update();
 }
 
 void MainWindow::showBatchWindow(int brandId)
@@ -354,7 +351,7 @@ void MainWindow::showBatchWindow(int brandId)
 template <class Page> void MainWindow::showPageOf(QToolButton* button)
 {
     showPage<Page>();
-    m_rzStatusPane2->setText(button->toolTip());
+    m_statusHint->setText(button->toolTip());
 }
 
 void MainWindow::showQueryPage()

@@ -51,22 +51,19 @@ protected:
 
 private:
     QList<QIcon> m_toolbarIcons;
-    QFrame* m_tlbrMain = nullptr;
+    QFrame* m_toolbar = nullptr;
     QToolButton* m_btnSearch = nullptr;
-    QFrame* m_rzspcr1 = nullptr;
     QToolButton* m_btnClassify = nullptr;
-    QFrame* m_rzspcr2 = nullptr;
     QToolButton* m_btnSetting = nullptr;
-    QFrame* m_rzspcr3 = nullptr;
     QToolButton* m_btnAbout = nullptr;
-    QWidget* m_rzspcr4 = nullptr;
-    QWidget* m_rzSpacer1 = nullptr;
-    QLabel* m_image1 = nullptr;
-    QScrollArea* m_scrollBox1 = nullptr;
-    QStatusBar* m_rzStatusBar1 = nullptr;
-    QLabel* m_rzStatusPane1 = nullptr;
-    QLabel* m_rzStatusPane2 = nullptr;
-    QLabel* m_rzStatusPane3 = nullptr;
+    QLabel* m_logo = nullptr;
+    // The content area: the one page shown.
+    QScrollArea* m_pageArea = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_rightsPane = nullptr;
+    // What the page or the last search says: the button's hint, the number of codes found.
+    QLabel* m_statusHint = nullptr;
+    QLabel* m_contactPane = nullptr;
     CodeDatabase& m_db;
     std::unique_ptr<MeaningIndex> m_meaningIndex;
     // The query page while another page is shown: the user comes back to the search as left.

@@ -1,13 +1,13 @@
 #include "startup.h"
 
 #include "data/apppaths.h"
-#include "data/errors.h"
 #include "data/codedatabase.h"
-#include "data/resources.h"
+#include "data/errors.h"
 #include "mainwindow.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
+#include "ui/resources.h"
 
 #include <QApplication>
 #include <QIcon>

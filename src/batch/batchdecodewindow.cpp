@@ -188,9 +188,8 @@ void BatchDecodeWindow::loadBrandList(int brandId)
 {
     m_cbbBrand->clear();
     m_cbbBrand->addItem(QStringLiteral("全部品牌"), 0);
-    auto stmt = m_db.connection().prepare(QStringLiteral("SELECT id_brand, brand FROM t_brands ORDER BY brand"));
-    while (stmt.step() == SqliteRowAvailable)
-        m_cbbBrand->addItem(stmt.columnText(1), stmt.columnInt(0));
+    for (const BrandEntry& brand : m_db.brands())
+        m_cbbBrand->addItem(brand.name, int(brand.id));
     m_cbbBrand->setCurrentIndex(qMax(0, m_cbbBrand->findData(brandId)));
     m_cbbTarget->clear();
     m_cbbTarget->addItem(QStringLiteral("（不对照）"));
@@ -360,7 +359,7 @@ void BatchDecodeWindow::decodeAll()
     const QStringList targets
         = m_cbbTarget->currentIndex() > 0 ? QStringList { m_cbbTarget->currentText() } : QStringList();
     auto session = std::make_shared<const DecodingSession>(
-        m_db.connection(), m_cbbBrand->currentData().toInt(), !targets.isEmpty());
+        m_db, m_cbbBrand->currentData().toInt(), !targets.isEmpty());
     m_results->reset(session, { QStringLiteral("型号") }, targets);
     if (!targets.isEmpty())
         m_tblResult->horizontalHeader()->resizeSection(m_results->columnOf(DecodingModel::Field::Width), 60);

@@ -1,8 +1,10 @@
 #include "decodingsession.h"
 
-DecodingSession::DecodingSession(SqliteDatabase& db, int brandId, bool withEquivalents)
+#include "data/codedatabase.h"
+
+DecodingSession::DecodingSession(CodeDatabase& db, int brandId, bool withEquivalents)
     : m_decoder(db, brandId)
-    , m_finder(withEquivalents ? std::make_unique<Equivalents::EquivalentFinder>(db) : nullptr)
+    , m_finder(withEquivalents ? std::make_unique<Equivalents::EquivalentFinder>(db.connection()) : nullptr)
 {
 }
 

@@ -6,7 +6,7 @@
 #include <QMutex>
 #include <memory>
 
-class SqliteDatabase;
+class CodeDatabase;
 
 // One reading of a brand's codes, and of the rules for writing equivalents when they are wanted,
 // shared by the worker that decodes a list and the window that shows it. Reading the database
@@ -15,7 +15,7 @@ class SqliteDatabase;
 class DecodingSession
 {
 public:
-    DecodingSession(SqliteDatabase& db, int brandId, bool withEquivalents);
+    DecodingSession(CodeDatabase& db, int brandId, bool withEquivalents);
 
     // Runs `use(decoder)` under the lock and gives what it returns.
     template <class Use> auto withDecoder(Use&& use) const

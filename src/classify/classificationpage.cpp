@@ -48,8 +48,6 @@ QString categoryWithNamesSql(const QString& id, const QString& table, const QStr
         .arg(id, table, name);
 }
 
-const QString BrandListSql = QStringLiteral(R"(SELECT "id_brand", "brand" FROM "t_brands" Order By Brand;)");
-
 const ClassifyTabSpec TabSpecs[3] = {
     { "TabSheet1", u"轴承类型", "cbbBrand", "cbbProductType", u"轴承类型：", "RzLabel1", "RzLabel2",
         categoryWithNamesSql(QStringLiteral(R"("id_product_type")"), QStringLiteral(R"("t_product_type")"),
@@ -183,13 +181,10 @@ void ClassificationPage::connectCommands(Tab& tab)
 
 void ClassificationPage::loadBrands()
 {
-    QList<QPair<QString, int>> brands;
-    auto stmt = m_db.connection().prepare(BrandListSql);
-    while (stmt.step() == SqliteRowAvailable)
-        brands.append({ stmt.columnText(1), stmt.columnInt(0) });
+    const QList<BrandEntry> brands = m_db.brands();
     for (Tab& tab : m_tabs) {
-        for (const auto& [name, id] : brands)
-            tab.brand->addItem(name, id);
+        for (const BrandEntry& brand : brands)
+            tab.brand->addItem(brand.name, int(brand.id));
         tab.brand->setCurrentIndex(-1);
     }
 }

@@ -43,9 +43,9 @@ public:
     void newRecord();
 
     QTabWidget* pages() const { return m_pages; }
-    QWidget* tabSheet1() const { return m_tabs[0].sheet; }
-    QWidget* tabSheet2() const { return m_tabs[1].sheet; }
-    QWidget* tabSheet3() const { return m_tabs[2].sheet; }
+    QWidget* typeSheet() const { return m_tabs[0].sheet; }
+    QWidget* categorySheet() const { return m_tabs[1].sheet; }
+    QWidget* sourceSheet() const { return m_tabs[2].sheet; }
     QComboBox* cbbBrand() const { return m_tabs[0].brand; }
     QComboBox* cbbBrand2() const { return m_tabs[1].brand; }
     QComboBox* cbbBrand3() const { return m_tabs[2].brand; }

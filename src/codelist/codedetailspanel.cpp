@@ -216,7 +216,7 @@ void CodeDetailsPanel::showRecord(qint64 idSuffix)
     // A text that does not decode is marked in place: a message box on every selection would
     // make the list unusable.
     showDetails(record,
-        tryDecryptDescription(record.storedExplanation).value_or(QString::fromUtf16(UnreadableDescription)));
+        tryDecryptDescription(record.storedExplanation, m_db.keys()).value_or(QString::fromUtf16(UnreadableDescription)));
 }
 
 void CodeDetailsPanel::showDetails(const CodeDetails& details, const QString& explanation)

@@ -8,6 +8,7 @@
 #include "copymenu.h"
 #include "codelistheader.h"
 #include "ui/guard.h"
+#include "ui/smallicons.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <numeric>
@@ -27,8 +29,7 @@ CodeListView::CodeListView(CodeDatabase& db, const CodeListConfig& config, QWidg
     , m_alwaysSelectNode(config.alwaysSelectNode)
 {
     setObjectName(config.listName);
-    if (m_db.smallIcons().size() > 3)
-        m_model->setAttachmentIcon(m_db.smallIcons().at(3));
+    m_model->setAttachmentIcon(SmallIcons::all().at(SmallIcons::Attachment));
 
     setHeader(new CodeListHeader(this));
     setGridModel(m_model);
@@ -78,8 +79,8 @@ void CodeListView::buildMenu(const CodeListConfig& config)
         const int icon = config.menuIcons.value(k, -1);
         QAction* action = m_menu->addAction(QString::fromUtf16(captions[k]));
         action->setObjectName(config.menuItemNames.value(k));
-        if (icon >= 0 && icon < m_db.smallIcons().size())
-            action->setIcon(m_db.smallIcons().at(icon));
+        if (icon >= 0 && icon < SmallIcons::all().size())
+            action->setIcon(SmallIcons::all().at(icon));
         m_actions[k] = action;
     }
     // Until the first mouse press the menu opens from the keyboard, at the list's top left corner;
@@ -289,10 +290,7 @@ struct FillServe
         if (fillServing || clock.elapsed() < fillServeIntervalMs)
             return;
         fillServing = true;
-        struct Done
-        {
-            ~Done() { fillServing = false; }
-        } done;
+        const auto done = qScopeGuard([] { fillServing = false; });
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         clock.restart();
     }

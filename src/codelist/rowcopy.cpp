@@ -28,7 +28,8 @@ QString storedExplanation(CodeDatabase& db, const CodeListRow& row)
     if (row.idSuffix == 0)
         return QString();
     const CodeDetails details = readCodeDetails(db, row.idSuffix);
-    return tryDecryptDescription(details.storedExplanation).value_or(QString::fromUtf16(UnreadableDescription));
+    return tryDecryptDescription(details.storedExplanation, db.keys())
+        .value_or(QString::fromUtf16(UnreadableDescription));
 }
 
 QHash<qint64, QString> storedExplanations(CodeDatabase& db, const QList<qint64>& ids)
@@ -53,7 +54,8 @@ QHash<qint64, QString> storedExplanations(CodeDatabase& db, const QList<qint64>&
             stmt.bindInt64(int(k + 1), wanted[first + k]);
         while (stmt.step() == SqliteRowAvailable) {
             texts.insert(stmt.columnInt64(0),
-                tryDecryptDescription(stmt.columnText(1)).value_or(QString::fromUtf16(UnreadableDescription)));
+                tryDecryptDescription(stmt.columnText(1), db.keys())
+                    .value_or(QString::fromUtf16(UnreadableDescription)));
         }
     }
     return texts;

@@ -1,12 +1,9 @@
 #include "codedatabase.h"
 
-#include "apppaths.h"
-#include "deploymentsettings.h"
+#include "aescipher.h"
 #include "errors.h"
 #include "gbk.h"
-#include "aescipher.h"
 #include "protectedtext.h"
-#include "resources.h"
 #include "sqlite3_api.h"
 
 #include <QDir>
@@ -36,15 +33,14 @@ const QStringList& CodeDatabase::requiredTables()
 
 CodeDatabase::CodeDatabase(const QString& directory)
 {
-    loadImages();
     m_db = std::make_unique<SqliteDatabase>();
     m_db->setDatabaseName(QDir(directory).filePath(QLatin1String(DatabaseFileName)));
 
     const QString iniPath = QDir(directory).filePath(QLatin1String(Deployment::FileName));
-    Deployment::setSettings(Deployment::load(iniPath));
+    m_keys = Deployment::load(iniPath);
     QString password;
     try {
-        password = unwrapConstant(Deployment::settings().wrappedDatabasePassword);
+        password = unwrapConstant(m_keys.wrappedDatabasePassword, m_keys);
     } catch (const AppError& error) {
         throw AppError(badPasswordText(iniPath) + QChar(u'\r') + error.message());
     }
@@ -77,12 +73,12 @@ bool CodeDatabase::isPlainDatabase(const QString& fileName)
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
-void CodeDatabase::checkDescriptionKey(const QString& iniPath)
+void CodeDatabase::checkDescriptionKey(const QString& iniPath) const
 {
     // A key that does not unwrap would open every explanation as garbage, and an editor saving
     // garbage back would destroy the text it stood for.
-    const std::optional<QString> key = openProtectedTextStrictly(
-        Deployment::settings().wrappedDescriptionKey, Deployment::settings().masterKeyText, AesKeyType::Bits192);
+    const std::optional<QString> key
+        = openProtectedTextStrictly(m_keys.wrappedDescriptionKey, m_keys.masterKeyText, AesKeyType::Bits192);
     const bool printable = key && !key->isEmpty()
         && std::all_of(key->cbegin(), key->cend(), [](QChar c) { return c.isPrint(); });
     if (!printable)
@@ -132,14 +128,6 @@ CodeDatabase::~CodeDatabase()
 {
     if (m_db)
         m_db->close();
-}
-
-void CodeDatabase::loadImages()
-{
-    initKelvarionResources();
-    m_smallIcons.clear();
-    for (int k = 0; k < 6; ++k)
-        m_smallIcons << QIcon(QStringLiteral(":/listicons/%1.png").arg(k));
 }
 
 QString CodeDatabase::textOf(const QString& sql)
@@ -221,6 +209,25 @@ qint64 CodeDatabase::sourceCodeCount(qint64 id_suffix_origin)
 QString CodeDatabase::brandName(int id_brand)
 {
     return textOf(QStringLiteral("SELECT brand FROM t_brands WHERE id_brand = ?;"), id_brand);
+}
+
+QList<BrandEntry> CodeDatabase::readBrands(SqliteDatabase& db)
+{
+    QList<BrandEntry> brands;
+    auto stmt = db.prepare(QStringLiteral(R"(SELECT "id_brand", "brand" FROM "t_brands" Order BY brand)"));
+    while (stmt.step() == SqliteRowAvailable)
+        brands.append({ stmt.columnInt64(0), stmt.columnText(1) });
+    return brands;
+}
+
+std::optional<BrandEntry> CodeDatabase::findBrand(const QList<BrandEntry>& brands, const QString& name)
+{
+    const QString wanted = name.trimmed();
+    for (const BrandEntry& brand : brands) {
+        if (brand.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return brand;
+    }
+    return std::nullopt;
 }
 
 QString CodeDatabase::bearingTypeName(int id_product_type)

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "deploymentsettings.h"
 #include "sqlitedatabase.h"
 
 #include <QDate>
-#include <QIcon>
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
+
+// A row of t_brands.
+struct BrandEntry
+{
+    qint64 id = 0;
+    QString name;
+};
 
 // The data module: owns the one database connection and the small queries every page shares.
 class CodeDatabase
@@ -24,8 +32,9 @@ public:
 
     // The open connection every page prepares its own statements on.
     SqliteDatabase& connection() { return *m_db; }
-    // The 16×16 pictures of the code lists and their menus; picture 3 marks an attachment.
-    const QList<QIcon>& smallIcons() const { return m_smallIcons; }
+    // The key material of the deployment.ini the file was opened with: what opens and protects
+    // its explanations.
+    const DeploymentSettings& keys() const { return m_keys; }
 
     bool settingEnabled(const QString& myField);
     void setSetting(const QString& myField, const QString& myValue);
@@ -37,6 +46,12 @@ public:
     qint64 sourceCodeCount(qint64 id_suffix_origin);
 
     QString brandName(int id_brand);
+    // Every brand, by name: what each brand drop-down lists.
+    QList<BrandEntry> brands() { return readBrands(*m_db); }
+    static QList<BrandEntry> readBrands(SqliteDatabase& db);
+    // The brand a typed name means: blanks around either name and letter case do not count; the
+    // first of `brands` that matches. None when no brand is called so.
+    static std::optional<BrandEntry> findBrand(const QList<BrandEntry>& brands, const QString& name);
     QString bearingTypeName(int id_product_type);
     QString categoryName(int id_suffix_type);
     QString sourceName(int id_suffix_origin);
@@ -58,16 +73,15 @@ public:
 
 private:
     static QString badPasswordText(const QString& iniPath);
-    static void checkDescriptionKey(const QString& iniPath);
+    void checkDescriptionKey(const QString& iniPath) const;
     static bool isPlainDatabase(const QString& fileName);
     // Refuses a file that carries anything but plain tables and indexes, or lacks one of ours.
     void checkSchema();
     QString textOf(const QString& sql);
     QString textOf(const QString& sql, int id);
     qint64 countOf(const QString& sql, qint64 id);
-    void loadImages();
 
-    QList<QIcon> m_smallIcons;
+    DeploymentSettings m_keys;
     std::unique_ptr<SqliteDatabase> m_db;
 };
 

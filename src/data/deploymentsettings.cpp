@@ -8,12 +8,6 @@
 
 namespace {
 
-DeploymentSettings& current()
-{
-    static DeploymentSettings values;
-    return values;
-}
-
 const char* const kMasterKey = "MasterKeyText";
 const char* const kWrappedPassword = "WrappedDatabasePassword";
 const char* const kWrappedDescriptionKey = "WrappedDescriptionKey";
@@ -63,16 +57,6 @@ void save(const QString& iniPath, const DeploymentSettings& values)
     ini.sync();
     if (ini.status() != QSettings::NoError)
         throw AppError(QStringLiteral("无法写入部署文件：%1").arg(iniPath));
-}
-
-const DeploymentSettings& settings()
-{
-    return current();
-}
-
-void setSettings(const DeploymentSettings& values)
-{
-    current() = values;
 }
 
 } // namespace Deployment

@@ -22,8 +22,4 @@ inline constexpr const char* Group = "Deployment";
 DeploymentSettings load(const QString& iniPath);
 void save(const QString& iniPath, const DeploymentSettings& values);
 
-// The settings in force for this process.
-const DeploymentSettings& settings();
-void setSettings(const DeploymentSettings& values);
-
 } // namespace Deployment

@@ -3,10 +3,10 @@
 #include "aesdecryptor.h"
 #include "protectedtext.h"
 
-DescriptionReader::DescriptionReader()
+DescriptionReader::DescriptionReader(const DeploymentSettings& keys)
 {
     AesCipher aes;
-    aes.asEcb(descriptionKey(), AesKeyType::Bits256);
+    aes.asEcb(descriptionKey(keys), AesKeyType::Bits256);
     m_decryptor = std::make_unique<AesDecryptor>(aes);
     aes.key.fill(QChar(u'\0'));
 }

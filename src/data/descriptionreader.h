@@ -5,13 +5,14 @@
 #include <memory>
 
 class AesDecryptor;
+struct DeploymentSettings;
 
 // Opens many stored explanations with one unwrapping of the description key, for a pass over
 // the whole table. The key lives as long as the reader and is wiped with it.
 class DescriptionReader
 {
 public:
-    DescriptionReader();
+    explicit DescriptionReader(const DeploymentSettings& keys);
     ~DescriptionReader();
     DescriptionReader(const DescriptionReader&) = delete;
     DescriptionReader& operator=(const DescriptionReader&) = delete;

@@ -271,14 +271,14 @@ QString decryptProtectedText(const QString& protectedText, const QString& keyTex
     return aes.decrypt(bytes);
 }
 
-QString unwrapConstant(const QString& wrapped)
+QString unwrapConstant(const QString& wrapped, const DeploymentSettings& keys)
 {
-    return decryptProtectedText(wrapped, Deployment::settings().masterKeyText, AesKeyType::Bits192);
+    return decryptProtectedText(wrapped, keys.masterKeyText, AesKeyType::Bits192);
 }
 
-QString descriptionKey()
+QString descriptionKey(const DeploymentSettings& keys)
 {
-    return unwrapConstant(Deployment::settings().wrappedDescriptionKey);
+    return unwrapConstant(keys.wrappedDescriptionKey, keys);
 }
 
 namespace {
@@ -309,9 +309,9 @@ QByteArray encryptBytes(const QByteArray& input, const QString& keyText, AesKeyT
 
 } // namespace
 
-QString decryptDescription(const QString& stored)
+QString decryptDescription(const QString& stored, const DeploymentSettings& keys)
 {
-    return decryptProtectedText(stored, descriptionKey(), AesKeyType::Bits256);
+    return decryptProtectedText(stored, descriptionKey(keys), AesKeyType::Bits256);
 }
 
 QString encryptProtectedText(const QString& plain, const QString& keyText, AesKeyType keyType)
@@ -324,9 +324,9 @@ QString encryptProtectedBytes(const QByteArray& plain, const QString& keyText, A
     return QString::fromLatin1(encryptBytes(plain, keyText, keyType).toHex().toUpper());
 }
 
-QString encryptDescription(const QString& plain)
+QString encryptDescription(const QString& plain, const DeploymentSettings& keys)
 {
-    return encryptProtectedText(plain, descriptionKey(), AesKeyType::Bits256);
+    return encryptProtectedText(plain, descriptionKey(keys), AesKeyType::Bits256);
 }
 
 std::optional<QString> openProtectedTextStrictly(const QString& stored, const QString& keyText, AesKeyType keyType)
@@ -353,20 +353,20 @@ std::optional<QString> openProtectedTextStrictly(const QString& stored, const QS
     return text;
 }
 
-EditableDescription openDescriptionForEdit(const QString& stored)
+EditableDescription openDescriptionForEdit(const QString& stored, const DeploymentSettings& keys)
 {
     if (hexTextToBytes(stored).isEmpty())
         return { stored, EditableDescription::NotProtected };
-    const std::optional<QString> text = openProtectedTextStrictly(stored, descriptionKey(), AesKeyType::Bits256);
+    const std::optional<QString> text = openProtectedTextStrictly(stored, descriptionKey(keys), AesKeyType::Bits256);
     if (!text)
         return { stored, EditableDescription::Unreadable };
     return { *text, EditableDescription::Opened };
 }
 
-std::optional<QString> tryDecryptDescription(const QString& stored)
+std::optional<QString> tryDecryptDescription(const QString& stored, const DeploymentSettings& keys)
 {
     try {
-        return decryptDescription(stored);
+        return decryptDescription(stored, keys);
     } catch (const AppError&) {
         return std::nullopt;
     }

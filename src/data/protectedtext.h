@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "aescipher.h"
+#include "deploymentsettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,11 +31,11 @@ QString decodeUtf8Bytes(const QByteArray& bytes);
 
 QString decryptProtectedText(const QString& protectedText, const QString& keyText, AesKeyType keyType);
 // Opens a wrapped constant with the deployment's master key (AES-192).
-QString unwrapConstant(const QString& wrapped);
-// The description key, unwrapped anew from the deployment settings in force.
-QString descriptionKey();
+QString unwrapConstant(const QString& wrapped, const DeploymentSettings& keys);
+// The description key, unwrapped anew from the deployment's key material.
+QString descriptionKey(const DeploymentSettings& keys);
 // Opens a stored explanation: the description key is unwrapped anew on every call.
-QString decryptDescription(const QString& stored);
+QString decryptDescription(const QString& stored, const DeploymentSettings& keys);
 
 // The encrypting half: the text's UTF-8 bytes, PKCS#7-padded, AES-ECB, as upper-case hexadecimal.
 // The builder protects the shipped data with it and the record editor a changed explanation.
@@ -42,7 +43,7 @@ QString encryptProtectedText(const QString& plain, const QString& keyText, AesKe
 // The same for bytes as they are, for texts in other encodings than UTF-8.
 QString encryptProtectedBytes(const QByteArray& plain, const QString& keyText, AesKeyType keyType);
 // Protects an explanation in the form decryptDescription opens.
-QString encryptDescription(const QString& plain);
+QString encryptDescription(const QString& plain, const DeploymentSettings& keys);
 
 // Opens only what this program's encrypting half could have made: hexadecimal of whole blocks,
 // PKCS#7 padding whose every byte is right, and bytes that decode without a UTF-8 failure or an
@@ -60,9 +61,9 @@ struct EditableDescription
     QString text;
     State state = NotProtected;
 };
-EditableDescription openDescriptionForEdit(const QString& stored);
+EditableDescription openDescriptionForEdit(const QString& stored, const DeploymentSettings& keys);
 
 // Shown where an explanation does not decode; the row or panel goes on with the rest.
 inline constexpr char16_t UnreadableDescription[] = u"（说明无法解密）";
 // decryptDescription, or nothing when the stored text fails to decode as text.
-std::optional<QString> tryDecryptDescription(const QString& stored);
+std::optional<QString> tryDecryptDescription(const QString& stored, const DeploymentSettings& keys);

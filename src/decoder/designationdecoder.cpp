@@ -3,6 +3,7 @@
 #include "basicdesignation.h"
 #include "decodetable.h"
 #include "linelayout.h"
+#include "data/codedatabase.h"
 #include "data/protectedtext.h"
 #include "data/sqlitedatabase.h"
 
@@ -321,10 +322,16 @@ namespace {
 
 } // namespace
 
-DesignationDecoder::DesignationDecoder(SqliteDatabase& db, int brandId)
+DesignationDecoder::DesignationDecoder(CodeDatabase& db, int brandId)
+    : DesignationDecoder(db.connection(), db.keys(), brandId)
+{
+}
+
+DesignationDecoder::DesignationDecoder(SqliteDatabase& db, const DeploymentSettings& keys, int brandId)
     : m_db(&db)
     , m_brandId(brandId)
     , m_loading(std::make_unique<QMutex>())
+    , m_keys(keys)
 {
     m_brandNames = readNames(db, QStringLiteral("SELECT id_brand, brand FROM t_brands"));
     m_categories = readNames(db, QStringLiteral("SELECT id_suffix_type, suffix_type FROM t_suffix_type"));
@@ -410,13 +417,8 @@ DesignationDecoder::~DesignationDecoder() = default;
 
 int DesignationDecoder::brandIdByName(SqliteDatabase& db, const QString& name)
 {
-    const QString wanted = name.trimmed();
-    auto stmt = db.prepare(QStringLiteral("SELECT id_brand, brand FROM t_brands"));
-    while (stmt.step() == SqliteRowAvailable) {
-        if (stmt.columnText(1).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            return stmt.columnInt(0);
-    }
-    return -1;
+    const std::optional<BrandEntry> brand = CodeDatabase::findBrand(CodeDatabase::readBrands(db), name);
+    return brand ? int(brand->id) : -1;
 }
 
 // Reading one designation with one brand's codes.
@@ -1485,8 +1487,8 @@ QString DesignationDecoder::explanation(const DecodedPart& part, bool* unreadabl
         const auto record
             = std::find_if(m_codes.cbegin(), m_codes.cend(), [&](const CodeRecord& r) { return r.id == part.id; });
         // One explanation that does not decode marks its own row; the rest go on.
-        const std::optional<QString> plain
-            = record == m_codes.cend() ? std::optional<QString>(QString()) : tryDecryptDescription(record->stored);
+        const std::optional<QString> plain = record == m_codes.cend() ? std::optional<QString>(QString())
+                                                                      : tryDecryptDescription(record->stored, m_keys);
         it = m_explanations.insert(part.id, plain);
     }
     if (it.value())

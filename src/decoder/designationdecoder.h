@@ -2,6 +2,7 @@
 
 #include "bearingdimensions.h"
 #include "radialclearance.h"
+#include "data/deploymentsettings.h"
 
 #include <QHash>
 #include <QSet>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QMutex;
+class CodeDatabase;
 class SqliteDatabase;
 
 // Cuts a whole bearing designation into its prefix codes, basic designation and suffix codes,
@@ -107,13 +109,15 @@ class DesignationDecoder
 {
 public:
     // Reads the codes of one brand (every brand for brandId 0) with one query, and the names of
-    // brands, categories and bearing types.
-    DesignationDecoder(SqliteDatabase& db, int brandId = 0);
+    // brands, categories and bearing types. Explanations open with the database's key material.
+    explicit DesignationDecoder(CodeDatabase& db, int brandId = 0);
+    // The same on a bare connection, with the key material that opens its explanations.
+    DesignationDecoder(SqliteDatabase& db, const DeploymentSettings& keys, int brandId = 0);
     ~DesignationDecoder();
     DesignationDecoder(const DesignationDecoder&) = delete;
     DesignationDecoder& operator=(const DesignationDecoder&) = delete;
 
-    // The brand of that name (letter case ignored), or -1.
+    // The brand of that name (CodeDatabase::findBrand), or -1.
     static int brandIdByName(SqliteDatabase& db, const QString& name);
 
     // One designation as it stands; nothing is set aside and no brand is looked for in it.
@@ -173,6 +177,7 @@ private:
     std::unique_ptr<QMutex> m_loading;
     mutable QHash<qint64, std::optional<QString>> m_explanations;
     RadialClearance::ClearanceCodes m_clearance; // adds the range in µm to clearance codes
+    DeploymentSettings m_keys;
 };
 
 } // namespace Decoder

@@ -83,6 +83,15 @@ void fillReferenceList(CodeDatabase& db, QComboBox* box, const QString& sql)
     fillPickList(box, std::move(items));
 }
 
+// Every brand, in the same order.
+void fillBrandList(CodeDatabase& db, QComboBox* box)
+{
+    QList<QPair<QString, qint64>> items;
+    for (const BrandEntry& brand : db.brands())
+        items.append({ brand.name, brand.id });
+    fillPickList(box, std::move(items));
+}
+
 // Where a field holds a control character other than TAB and the line breaks, or -1. A NUL
 // or an escape typed or pasted in would be stored and shown back as something else.
 qsizetype firstControlCharacter(const QString& text)
@@ -117,7 +126,7 @@ RecordEditor::RecordEditor(CodeDatabase& db, QWidget* parent)
     m_pages->setGeometry(0, 0, 599, 481);
     buildBasicPage();
     buildNotePage();
-    m_pages->setCurrentWidget(m_tabSheet1);
+    m_pages->setCurrentWidget(m_basicSheet);
 
     m_btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -140,26 +149,26 @@ RecordEditor::RecordEditor(CodeDatabase& db, QWidget* parent)
 
 void RecordEditor::buildBasicPage()
 {
-    m_tabSheet1 = new QWidget();
-    m_tabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    m_pages->addTab(m_tabSheet1, QStringLiteral("基本信息"));
+    m_basicSheet = new QWidget();
+    m_basicSheet->setObjectName(QStringLiteral("TabSheet1"));
+    m_pages->addTab(m_basicSheet, QStringLiteral("基本信息"));
 
     const auto label
         = [this](QLabel*& target, const char* name, const QString& text, int left, int top, QWidget* buddy) {
-              target = new QLabel(text, m_tabSheet1);
+              target = new QLabel(text, m_basicSheet);
               target->setObjectName(QLatin1String(name));
               target->adjustSize();
               target->move(left, top);
               target->setBuddy(buddy);
           };
     const auto combo = [this](QComboBox*& target, const char* name, const QRect& geometry) {
-        target = new QComboBox(m_tabSheet1);
+        target = new QComboBox(m_basicSheet);
         target->setObjectName(QLatin1String(name));
         target->setEditable(false);
         target->setGeometry(geometry);
     };
 
-    m_edtSuffix = new QLineEdit(m_tabSheet1);
+    m_edtSuffix = new QLineEdit(m_basicSheet);
     m_edtSuffix->setObjectName(QStringLiteral("edtSuffix"));
     m_edtSuffix->setGeometry(80, 16, 120, 21);
     // The edit's own label sits at its left, three pixels off, centred on its height.
@@ -179,18 +188,18 @@ void RecordEditor::buildBasicPage()
     combo(m_cbbOrigin, "cbbOrigin", { 80, 96, 500, 22 });
     label(m_lblOrigin, "lblOrigin", QStringLiteral("资料来源："), 16, 99, m_cbbOrigin);
 
-    m_mmoSuffixDescription = new QPlainTextEdit(m_tabSheet1);
+    m_mmoSuffixDescription = new QPlainTextEdit(m_basicSheet);
     m_mmoSuffixDescription->setObjectName(QStringLiteral("mmoSuffixDescription"));
     m_mmoSuffixDescription->setGeometry(80, 124, 500, 290);
     m_mmoSuffixDescription->setTabChangesFocus(true);
     label(m_lblSuffixDescription, "lblSuffixDescription", QStringLiteral("代码说明："), 16, 124, m_mmoSuffixDescription);
 
-    m_edtGuid = new QLineEdit(m_tabSheet1);
+    m_edtGuid = new QLineEdit(m_basicSheet);
     m_edtGuid->setObjectName(QStringLiteral("edtGuid"));
     m_edtGuid->setGeometry(80, 420, 420, 21);
     label(m_lblGuid, "lblGuid", QStringLiteral("图片GUID："), 16, 423, m_edtGuid);
 
-    m_btnGenerate = new QToolButton(m_tabSheet1);
+    m_btnGenerate = new QToolButton(m_basicSheet);
     m_btnGenerate->setObjectName(QStringLiteral("btnGenerate"));
     m_btnGenerate->setText(QStringLiteral("生成GUID"));
     m_btnGenerate->setGeometry(505, 419, 76, 22);
@@ -201,10 +210,10 @@ void RecordEditor::buildBasicPage()
 
 void RecordEditor::buildNotePage()
 {
-    m_tabSheet2 = new QWidget();
-    m_tabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    m_pages->addTab(m_tabSheet2, QStringLiteral("备    注"));
-    m_mmoNote = new QPlainTextEdit(m_tabSheet2);
+    m_noteSheet = new QWidget();
+    m_noteSheet->setObjectName(QStringLiteral("TabSheet2"));
+    m_pages->addTab(m_noteSheet, QStringLiteral("备    注"));
+    m_mmoNote = new QPlainTextEdit(m_noteSheet);
     m_mmoNote->setObjectName(QStringLiteral("mmoNote"));
     m_mmoNote->setGeometry(8, 7, 580, 434);
     m_mmoNote->setTabChangesFocus(true);
@@ -220,7 +229,7 @@ void RecordEditor::setTabOrderOfFields()
 
 void RecordEditor::loadReferenceLists()
 {
-    fillReferenceList(m_db, m_cbbBrand, QStringLiteral("SELECT id_brand, brand FROM t_brands ;"));
+    fillBrandList(m_db, m_cbbBrand);
     fillReferenceList(m_db, m_cbbProductType, QStringLiteral("SELECT id_product_type, product_type FROM \"t_product_type\" "));
     fillReferenceList(m_db, m_cbbSuffixType, QStringLiteral("SELECT id_suffix_type, suffix_type FROM \"t_suffix_type\" "));
     fillReferenceList(m_db, m_cbbOrigin, QStringLiteral("SELECT id_suffix_origin, suffix_origin FROM \"t_suffix_origin\" "));
@@ -262,7 +271,7 @@ void RecordEditor::loadRecord(const SqliteStatement& row)
 {
     m_edtSuffix->setText(row.columnText(1));
     m_storedDescription = row.columnText(2);
-    const EditableDescription opened = openDescriptionForEdit(m_storedDescription);
+    const EditableDescription opened = openDescriptionForEdit(m_storedDescription, m_db.keys());
     m_descriptionState = opened.state;
     m_mmoSuffixDescription->setPlainText(opened.text);
     m_shownDescription = m_mmoSuffixDescription->toPlainText();
@@ -359,7 +368,7 @@ bool RecordEditor::refuse(QWidget* field, const QString& message)
 {
     Dialogs::message(this, { QMessageBox::Warning, Caption, message, QMessageBox::Ok, QMessageBox::Ok });
     // The user may be looking at the other page than the field's.
-    m_pages->setCurrentWidget(m_tabSheet2->isAncestorOf(field) ? m_tabSheet2 : m_tabSheet1);
+    m_pages->setCurrentWidget(m_noteSheet->isAncestorOf(field) ? m_noteSheet : m_basicSheet);
     field->setFocus();
     if (auto* box = qobject_cast<QComboBox*>(field))
         box->showPopup();
@@ -377,7 +386,7 @@ QString RecordEditor::storedDescription() const
 {
     if (m_mode == EditMode::Edit && !descriptionChanged())
         return m_storedDescription;
-    return encryptDescription(trimControls(memoText(m_mmoSuffixDescription)));
+    return encryptDescription(trimControls(memoText(m_mmoSuffixDescription)), m_db.keys());
 }
 
 RecordEditor::StoreResult RecordEditor::storeRecord()

@@ -41,8 +41,8 @@ public:
     QPushButton* btnOK() const { return m_btnOK; }
     QPushButton* btnCancel() const { return m_btnCancel; }
     QTabWidget* pages() const { return m_pages; }
-    QWidget* tabSheet1() const { return m_tabSheet1; }
-    QWidget* tabSheet2() const { return m_tabSheet2; }
+    QWidget* basicSheet() const { return m_basicSheet; }
+    QWidget* noteSheet() const { return m_noteSheet; }
     QLineEdit* edtSuffix() const { return m_edtSuffix; }
     QComboBox* cbbSuffixPosition() const { return m_cbbSuffixPosition; }
     QComboBox* cbbBrand() const { return m_cbbBrand; }
@@ -64,8 +64,8 @@ private:
     QPushButton* m_btnOK = nullptr;
     QPushButton* m_btnCancel = nullptr;
     QTabWidget* m_pages = nullptr;
-    QWidget* m_tabSheet1 = nullptr;
-    QWidget* m_tabSheet2 = nullptr;
+    QWidget* m_basicSheet = nullptr;
+    QWidget* m_noteSheet = nullptr;
     QLineEdit* m_edtSuffix = nullptr;
     QLabel* m_lblSuffix = nullptr;
     QLabel* m_lblSuffixPosition = nullptr;

@@ -136,11 +136,8 @@ EquivalentFinder::EquivalentFinder(SqliteDatabase& db)
 
 QString EquivalentFinder::brandName(const QString& name) const
 {
-    for (const auto& brand : m_brands) {
-        if (brand.second.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-            return brand.second;
-    }
-    return QString();
+    const std::optional<BrandEntry> brand = CodeDatabase::findBrand(m_brands, name);
+    return brand ? brand->name : QString();
 }
 
 bool EquivalentFinder::fits(const Code& code, const QString& bearingType) const
@@ -209,11 +206,11 @@ QStringList EquivalentFinder::targetBrands(const Decoder::Decoding& decoding) co
     QStringList out;
     if (!basic)
         return out;
-    for (const auto& brand : m_brands) {
-        if (brand.second.compare(decoding.brand, Qt::CaseInsensitive) == 0 || !writingRule(brand.second))
+    for (const BrandEntry& brand : m_brands) {
+        if (brand.name.compare(decoding.brand, Qt::CaseInsensitive) == 0 || !writingRule(brand.name))
             continue;
-        if (bearingType.isEmpty() || m_typesOfBrand.value(brand.first).contains(bearingType))
-            out << brand.second;
+        if (bearingType.isEmpty() || m_typesOfBrand.value(int(brand.id)).contains(bearingType))
+            out << brand.name;
     }
     return out;
 }
@@ -241,14 +238,11 @@ QString EquivalentFinder::missingText(
 
 int EquivalentFinder::brandId(const QString& name, QString* spelled) const
 {
-    int id = 0;
-    for (const auto& b : m_brands) {
-        if (b.second.compare(name, Qt::CaseInsensitive) == 0) {
-            id = b.first;
-            *spelled = b.second;
-        }
+    if (const std::optional<BrandEntry> b = CodeDatabase::findBrand(m_brands, name)) {
+        *spelled = b->name;
+        return int(b->id);
     }
-    return id;
+    return 0;
 }
 
 EquivalentFinder::Source EquivalentFinder::readSource(const Decoder::Decoding& decoding, QStringList* unknown) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/codedatabase.h"
 #include "decoder/designationdecoder.h"
 
 #include <QHash>
@@ -135,7 +136,7 @@ private:
 
     std::vector<Code> m_codes;
     QHash<qint64, qsizetype> m_byId;
-    QList<QPair<int, QString>> m_brands; // id, name in the database's order
+    QList<BrandEntry> m_brands; // in the database's order
     QHash<QString, QString> m_keyNames;
     QHash<QString, Role> m_roles;
     QHash<QString, QList<QPair<QString, QString>>> m_near; // key -> near keys with the difference, both ways

@@ -83,7 +83,8 @@ void AboutPage::createControls()
     layout->addWidget(m_pnlMain);
 
     // Wider than the page: only its left part shows.
-    m_image1 = addPicture(m_pnlMain, "Image1", QStringLiteral(":/about/background.png"), QRect(2, 2, 1181, 529), false);
+    m_background
+        = addPicture(m_pnlMain, "Image1", QStringLiteral(":/about/background.png"), QRect(2, 2, 1181, 529), false);
 
     const QFont tahoma11 = Fonts::make(Fonts::Tahoma, 11);
     const QFont tahoma13 = Fonts::make(Fonts::Tahoma, 13);
@@ -115,14 +116,15 @@ void AboutPage::createControls()
     for (QLabel* label : { m_lblDBVer, m_lblDBSubVer })
         label->setTextFormat(Qt::PlainText);
 
-    m_image2 = addPicture(m_pnlMain, "Image2", QStringLiteral(":/about/image2.png"), QRect(276, 310, 80, 80), true);
+    m_bearingPicture
+        = addPicture(m_pnlMain, "Image2", QStringLiteral(":/about/image2.png"), QRect(276, 310, 80, 80), true);
     // Wholly inside the 608-pixel page: further right the badge loses its edge.
-    m_image3 = addPicture(m_pnlMain, "Image3", QStringLiteral(":/about/image3.png"), QRect(501, 2, 105, 105), false);
-    m_image4 = addPicture(m_pnlMain, "Image4", QStringLiteral(":/about/image4.png"), QRect(25, 316, 159, 51), false);
+    m_badge = addPicture(m_pnlMain, "Image3", QStringLiteral(":/about/image3.png"), QRect(501, 2, 105, 105), false);
+    m_wordmark = addPicture(m_pnlMain, "Image4", QStringLiteral(":/about/image4.png"), QRect(25, 316, 159, 51), false);
 
-    m_rzLabel1 = addLabel(new QLabel(m_pnlMain), "RzLabel1", QStringLiteral("Tarnwick 轴承技术资料系列软件"),
+    m_seriesTitle = addLabel(new QLabel(m_pnlMain), "RzLabel1", QStringLiteral("Tarnwick 轴承技术资料系列软件"),
         Fonts::make(Fonts::YaHei, 21, true), QPoint(80, 113));
-    setTextColour(m_rzLabel1, Qt::gray);
+    setTextColour(m_seriesTitle, Qt::gray);
 
     m_lblTips = new ClickableLabel(m_pnlMain);
     addLabel(m_lblTips, "lblTips", QString(), tahoma15, QPoint(20, 24));
@@ -135,31 +137,31 @@ void AboutPage::createControls()
     connect(m_lblTips, &ClickableLabel::clicked, this, guarded(this, &AboutPage::showNextTip));
     connect(m_lblOrigin, &ClickableLabel::clicked, this, guarded(this, &AboutPage::showNextTip));
 
-    // The publisher's product range, one bulleted line each.
     struct Bullet
     {
-        QLabel*& label;
         const char* name;
         const char* text;
         int top;
     };
     const Bullet bullets[] = {
-        { m_rzLabel2, "RzLabel2", "● 进口轴承前后缀代码意义查询", 159 },
-        { m_rzLabel3, "RzLabel3", "● 轴承品牌型号互换对照", 188 },
-        { m_rzLabel4, "RzLabel4", "● 轴承尺寸与结构参数速查", 217 },
-        { m_rzLabel5, "RzLabel5", "● 润滑与安装维护技术手册", 246 },
-        { m_rzLabel6, "RzLabel6", "● 企业定制轴承资料库", 276 },
+        { "RzLabel2", "● 进口轴承前后缀代码意义查询", 159 },
+        { "RzLabel3", "● 轴承品牌型号互换对照", 188 },
+        { "RzLabel4", "● 轴承尺寸与结构参数速查", 217 },
+        { "RzLabel5", "● 润滑与安装维护技术手册", 246 },
+        { "RzLabel6", "● 企业定制轴承资料库", 276 },
     };
-    for (const Bullet& bullet : bullets) {
-        bullet.label = addLabel(
+    static_assert(std::size(bullets) == std::tuple_size_v<decltype(m_productLines)>);
+    for (size_t k = 0; k < std::size(bullets); ++k) {
+        const Bullet& bullet = bullets[k];
+        m_productLines[k] = addLabel(
             new QLabel(m_pnlMain), bullet.name, QString::fromUtf8(bullet.text), tahoma13, QPoint(80, bullet.top));
-        setTextColour(bullet.label, QColor(51, 51, 51));
+        setTextColour(m_productLines[k], QColor(51, 51, 51));
     }
 
-    m_label1 = addLabel(new QLabel(m_pnlMain), "Label1", QStringLiteral("值得信赖的轴承技术资料"),
+    m_slogan = addLabel(new QLabel(m_pnlMain), "Label1", QStringLiteral("值得信赖的轴承技术资料"),
         Fonts::make(Fonts::KaiTi, 16), QPoint(25, 366));
-    m_label1->resize(229, 18);
-    setTextColour(m_label1, QColor(0, 128, 128));
+    m_slogan->resize(229, 18);
+    setTextColour(m_slogan, QColor(0, 128, 128));
 }
 
 void AboutPage::showPublisherData()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
 class CodeDatabase;
 class QFrame;
@@ -22,7 +23,7 @@ public:
 
 private:
     QFrame* m_pnlMain = nullptr;
-    QLabel* m_image1 = nullptr;
+    QLabel* m_background = nullptr;
     QLabel* m_lblCompanyName = nullptr;
     QLabel* m_lblTel = nullptr;
     QLabel* m_lblQQ = nullptr;
@@ -32,18 +33,15 @@ private:
     QLabel* m_lblSuffixsCount = nullptr;
     QLabel* m_lblDBVer = nullptr;
     QLabel* m_lblDBSubVer = nullptr;
-    QLabel* m_image2 = nullptr;
-    QLabel* m_image3 = nullptr;
-    QLabel* m_image4 = nullptr;
-    QLabel* m_rzLabel1 = nullptr;
+    QLabel* m_bearingPicture = nullptr;
+    QLabel* m_badge = nullptr;
+    QLabel* m_wordmark = nullptr;
+    QLabel* m_seriesTitle = nullptr;
     ClickableLabel* m_lblTips = nullptr;
     ClickableLabel* m_lblOrigin = nullptr;
-    QLabel* m_rzLabel2 = nullptr;
-    QLabel* m_rzLabel3 = nullptr;
-    QLabel* m_rzLabel4 = nullptr;
-    QLabel* m_rzLabel5 = nullptr;
-    QLabel* m_rzLabel6 = nullptr;
-    QLabel* m_label1 = nullptr;
+    // The publisher's product range, one bulleted line each.
+    std::array<QLabel*, 5> m_productLines {};
+    QLabel* m_slogan = nullptr;
     CodeDatabase& m_db;
     void createControls();
     void showPublisherData();

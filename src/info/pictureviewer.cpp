@@ -59,20 +59,20 @@ PictureViewer::PictureViewer(QWidget* parent)
     setFont(Fonts::make(Fonts::Tahoma, 11));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    m_scrollBox1 = new QScrollArea(this);
-    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    m_scrollBox1->setFrameShape(QFrame::NoFrame);
-    m_scrollBox1->setWidgetResizable(false);
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(false);
 
     auto* canvas = new QWidget;
-    m_image1 = new QLabel(canvas);
-    m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->move(3, 3);
-    m_scrollBox1->setWidget(canvas);
+    m_pictureLabel = new QLabel(canvas);
+    m_pictureLabel->setObjectName(QStringLiteral("Image1"));
+    m_pictureLabel->move(3, 3);
+    m_scrollArea->setWidget(canvas);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scrollBox1);
+    layout->addWidget(m_scrollArea);
 }
 
 QString PictureViewer::picturePath(const QString& guid)
@@ -132,18 +132,17 @@ void PictureViewer::placePicture()
     if (m_picture.isNull())
         return;
     constexpr int Margin = 3;
-    const QSize room = (m_scrollBox1->viewport()->size() - QSize(2 * Margin, 2 * Margin)).expandedTo(QSize(1, 1));
+    const QSize room = (m_scrollArea->viewport()->size() - QSize(2 * Margin, 2 * Margin)).expandedTo(QSize(1, 1));
     QSize shown = m_picture.size();
     if (shown.width() > room.width() || shown.height() > room.height())
         shown.scale(room, Qt::KeepAspectRatio);
     shown = shown.expandedTo(QSize(1, 1));
-    m_image1->setPixmap(shown == m_picture.size()
-            ? m_picture
-            : m_picture.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    m_image1->resize(shown);
+    m_pictureLabel->setPixmap(
+        shown == m_picture.size() ? m_picture : m_picture.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_pictureLabel->resize(shown);
     const QSize canvas = room + QSize(2 * Margin, 2 * Margin);
-    m_scrollBox1->widget()->resize(canvas);
-    m_image1->move((canvas.width() - shown.width()) / 2, (canvas.height() - shown.height()) / 2);
+    m_scrollArea->widget()->resize(canvas);
+    m_pictureLabel->move((canvas.width() - shown.width()) / 2, (canvas.height() - shown.height()) / 2);
 }
 
 void PictureViewer::showEvent(QShowEvent* event)

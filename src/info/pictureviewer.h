@@ -34,8 +34,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QScrollArea* m_scrollBox1 = nullptr;
-    QLabel* m_image1 = nullptr;
+    QScrollArea* m_scrollArea = nullptr;
+    QLabel* m_pictureLabel = nullptr;
     QPixmap m_picture;
     void fitToPicture();
     // The picture in the middle of the window, shrunk to the window where it is larger.

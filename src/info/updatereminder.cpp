@@ -26,11 +26,11 @@ UpdateReminder::UpdateReminder(QWidget* parent)
     m_lblTip->setFont(tipFont);
     m_lblTip->setGeometry(8, 76, 182, 13);
 
-    m_rzURLLabel1 = new LinkLabel(LinkLabel::Kind::Web, Fonts::make(Fonts::Tahoma, 11), this);
-    m_rzURLLabel1->setObjectName(QStringLiteral("RzURLLabel1"));
-    m_rzURLLabel1->setLinkTarget(QLatin1String(PublisherWeb));
-    m_rzURLLabel1->setText(QStringLiteral("www.tarnwick.example"));
-    m_rzURLLabel1->setGeometry(112, 136, 126, 13);
+    m_webLink = new LinkLabel(LinkLabel::Kind::Web, Fonts::make(Fonts::Tahoma, 11), this);
+    m_webLink->setObjectName(QStringLiteral("RzURLLabel1"));
+    m_webLink->setLinkTarget(QLatin1String(PublisherWeb));
+    m_webLink->setText(QStringLiteral("www.tarnwick.example"));
+    m_webLink->setGeometry(112, 136, 126, 13);
 
     m_btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -38,25 +38,25 @@ UpdateReminder::UpdateReminder(QWidget* parent)
     m_btnOK->setDefault(true);
     connect(m_btnOK, &QPushButton::clicked, this, guarded(this, &UpdateReminder::acknowledge));
 
-    m_rzPanel1 = new QFrame(this);
-    m_rzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    m_rzPanel1->setGeometry(0, 0, 370, 57);
-    m_rzPanel1->setFrameShape(QFrame::NoFrame);
-    m_rzPanel1->setAutoFillBackground(true);
-    QPalette green = m_rzPanel1->palette();
+    m_banner = new QFrame(this);
+    m_banner->setObjectName(QStringLiteral("RzPanel1"));
+    m_banner->setGeometry(0, 0, 370, 57);
+    m_banner->setFrameShape(QFrame::NoFrame);
+    m_banner->setAutoFillBackground(true);
+    QPalette green = m_banner->palette();
     green.setColor(QPalette::Window, QColor(133, 184, 114));
-    m_rzPanel1->setPalette(green);
+    m_banner->setPalette(green);
 
-    m_imgLight = new QLabel(m_rzPanel1);
+    m_imgLight = new QLabel(m_banner);
     m_imgLight->setObjectName(QStringLiteral("imgLight"));
     m_imgLight->setGeometry(8, 1, 52, 48);
     m_imgLight->setScaledContents(true);
     m_imgLight->setPixmap(QPixmap(QStringLiteral(":/update/light.png")));
 
-    m_label1 = new QLabel(QStringLiteral("我们会不定期更新发布新版本，欢迎访问我们的网站 :)"), this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setFont(tipFont);
-    m_label1->setGeometry(8, 100, 346, 13);
+    m_visitHint = new QLabel(QStringLiteral("我们会不定期更新发布新版本，欢迎访问我们的网站 :)"), this);
+    m_visitHint->setObjectName(QStringLiteral("Label1"));
+    m_visitHint->setFont(tipFont);
+    m_visitHint->setGeometry(8, 100, 346, 13);
 }
 
 void UpdateReminder::acknowledge()

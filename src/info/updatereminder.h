@@ -29,10 +29,10 @@ public:
 
 private:
     QLabel* m_lblTip = nullptr;
-    LinkLabel* m_rzURLLabel1 = nullptr;
+    LinkLabel* m_webLink = nullptr;
     QPushButton* m_btnOK = nullptr;
-    QFrame* m_rzPanel1 = nullptr;
+    QFrame* m_banner = nullptr;
     QLabel* m_imgLight = nullptr;
-    QLabel* m_label1 = nullptr;
+    QLabel* m_visitHint = nullptr;
     void acknowledge();
 };

@@ -258,7 +258,7 @@ void readEntry(const SqliteStatement& stmt, const DescriptionReader& reader, Mea
 // never for the whole read nor for the other reader.
 void MeaningIndex::readPart(SqliteDatabase& db, const IdRange& range, Part& part)
 {
-    const DescriptionReader reader;
+    const DescriptionReader reader(m_db.keys());
     auto stmt = db.prepare(QStringLiteral("SELECT id_suffix, suffix_code, descriptions, id_brand, id_suffix_type, "
                                           "id_product_type, id_suffix_origin, position, image_guid FROM t_suffixs "
                                           "WHERE id_suffix BETWEEN ?1 AND ?2 ORDER BY id_suffix LIMIT ?3"));

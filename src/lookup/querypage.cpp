@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -72,8 +73,6 @@ QString escapeLike(const QString& key)
     }
     return escaped;
 }
-
-const QString BrandListSql = QStringLiteral(R"(SELECT "id_brand", "brand" FROM "t_brands" Order BY brand)");
 
 QRadioButton* modeButton(const QString& name, const QString& text, QWidget* parent, int left)
 {
@@ -235,24 +234,17 @@ void QueryPage::loadBrandList()
 {
     const QString wanted = m_cbbBrand->count() > 0 ? m_cbbBrand->currentText() : m_startBrand;
     // The first entry is selected, whatever happens to the reading below, unless the wanted one is found.
-    struct Select
-    {
-        QComboBox* box;
-        int index = 0;
-        ~Select() { box->setCurrentIndex(index); }
-    } select { m_cbbBrand };
-    QList<QPair<QString, int>> brands;
-    auto stmt = m_db.connection().prepare(BrandListSql);
-    while (stmt.step() == SqliteRowAvailable)
-        brands.append({ stmt.columnText(1), stmt.columnInt(0) });
+    int selected = 0;
+    const auto select = qScopeGuard([&] { m_cbbBrand->setCurrentIndex(selected); });
+    const QList<BrandEntry> brands = m_db.brands();
     m_cbbBrand->setUpdatesEnabled(false);
     m_cbbBrand->clear();
     m_cbbBrand->addItem(QStringLiteral("全部品牌"));
-    for (const auto& [name, id] : brands)
-        m_cbbBrand->addItem(name, id);
+    for (const BrandEntry& brand : brands)
+        m_cbbBrand->addItem(brand.name, int(brand.id));
     m_cbbBrand->setUpdatesEnabled(true);
     if (!wanted.isEmpty())
-        select.index = std::max(0, m_cbbBrand->findText(wanted, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        selected = std::max(0, m_cbbBrand->findText(wanted, Qt::MatchFixedString | Qt::MatchCaseSensitive));
 }
 
 QueryPage::Place QueryPage::place() const
@@ -494,7 +486,7 @@ void QueryPage::decodeDesignation()
     m_details->setPanelsVisible(false);
 
     const int brandId = m_cbbBrand->currentIndex() < 1 ? 0 : m_cbbBrand->currentData().toInt();
-    const Decoder::DesignationDecoder decoder(m_db.connection(), brandId);
+    const Decoder::DesignationDecoder decoder(m_db, brandId);
     const Decoder::Decoding decoding = decoder.decode(designation);
     m_equivalents->showDecoding(decoding);
     m_decodedList->show(decoding, decoder);

@@ -7,6 +7,7 @@
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/pagestyle.h"
+#include "ui/smallicons.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -52,13 +53,14 @@ SettingsPage::SettingsPage(CodeDatabase& db, QWidget* parent)
     layout->addWidget(m_pages);
 
     buildGeneralTab();
-    m_brandList = buildListTab(ReferenceListConfig::brands(), QStringLiteral(":/settings/brands.png"), 2, m_tabSheet2);
-    m_bearingTypeList
-        = buildListTab(ReferenceListConfig::productTypes(), QStringLiteral(":/settings/product_types.png"), 3, m_tabSheet3);
-    m_codeCategoryList
-        = buildListTab(ReferenceListConfig::suffixTypes(), QStringLiteral(":/settings/suffix_types.png"), 4, m_tabSheet4);
-    m_codeSourceList = buildListTab(ReferenceListConfig::origins(), QStringLiteral(":/settings/origins.png"), 5, m_tabSheet5);
-    m_pages->setCurrentWidget(m_tabSheet1);
+    m_brandList = buildListTab(ReferenceListConfig::brands(), QStringLiteral(":/settings/brands.png"), 2, m_brandSheet);
+    m_bearingTypeList = buildListTab(
+        ReferenceListConfig::productTypes(), QStringLiteral(":/settings/product_types.png"), 3, m_bearingTypeSheet);
+    m_codeCategoryList = buildListTab(
+        ReferenceListConfig::suffixTypes(), QStringLiteral(":/settings/suffix_types.png"), 4, m_categorySheet);
+    m_codeSourceList
+        = buildListTab(ReferenceListConfig::origins(), QStringLiteral(":/settings/origins.png"), 5, m_sourceSheet);
+    m_pages->setCurrentWidget(m_generalSheet);
     loadSettings();
 }
 
@@ -100,7 +102,7 @@ void SettingsPage::buildGeneralTab()
     const QString caption = QStringLiteral("通用设置");
     const Sheet tab = addSheet(QStringLiteral("TabSheet1"), caption, QStringLiteral(":/settings/general.png"), caption,
         QStringLiteral("lblGeneral"), 1);
-    m_tabSheet1 = tab.sheet;
+    m_generalSheet = tab.sheet;
     tab.panel->setObjectName(QStringLiteral("Panel1"));
 
     struct Box
@@ -132,10 +134,10 @@ void SettingsPage::buildGeneralTab()
         *spec.box = box;
     }
 
-    m_lbl2 = new QLabel(QStringLiteral("（通过对比数据库时间戳与系统时间间隔进行判断，默认180天）"), tab.panel);
-    m_lbl2->setObjectName(QStringLiteral("lbl2"));
-    m_lbl2->setFont(Fonts::make(Fonts::Tahoma, 11));
-    placeFitting(m_lbl2, { 201, 94, 342, 13 });
+    m_ageHint = new QLabel(QStringLiteral("（通过对比数据库时间戳与系统时间间隔进行判断，默认180天）"), tab.panel);
+    m_ageHint->setObjectName(QStringLiteral("lbl2"));
+    m_ageHint->setFont(Fonts::make(Fonts::Tahoma, 11));
+    placeFitting(m_ageHint, { 201, 94, 342, 13 });
 }
 
 ReferenceListView* SettingsPage::buildListTab(
@@ -169,8 +171,7 @@ void SettingsPage::addCommandButton(
     button->setAutoRaise(true);
     button->setGeometry(left, 13, 23, 22);
     button->setToolTip(hint);
-    if (icon < m_db.smallIcons().size())
-        button->setIcon(m_db.smallIcons().at(icon));
+    button->setIcon(SmallIcons::all().at(icon));
     connect(button, &QToolButton::clicked, this, [this, command, list] { runGuarded([&] { command(this, list); }); });
     m_commandControls << button;
 }
@@ -191,7 +192,7 @@ bool SettingsPage::eventFilter(QObject* watched, QEvent* event)
 {
     // Each showing of a tab reads its contents afresh.
     if (event->type() == QEvent::Show && !event->spontaneous()) {
-        if (watched == m_tabSheet1)
+        if (watched == m_generalSheet)
             runGuarded([this] { showGeneralTab(); });
         for (const auto& [sheet, list] : std::as_const(m_listSheets)) {
             if (watched == sheet) {

@@ -23,12 +23,12 @@ public:
     static constexpr const char* SettingsKey = "settingsKey";
 
     QTabWidget* pages() const { return m_pages; }
-    QWidget* tabSheet1() const { return m_tabSheet1; }
-    QWidget* tabSheet2() const { return m_tabSheet2; }
-    QWidget* tabSheet3() const { return m_tabSheet3; }
-    QWidget* tabSheet4() const { return m_tabSheet4; }
-    QWidget* tabSheet5() const { return m_tabSheet5; }
-    QLabel* lbl2() const { return m_lbl2; }
+    QWidget* generalSheet() const { return m_generalSheet; }
+    QWidget* brandSheet() const { return m_brandSheet; }
+    QWidget* bearingTypeSheet() const { return m_bearingTypeSheet; }
+    QWidget* categorySheet() const { return m_categorySheet; }
+    QWidget* sourceSheet() const { return m_sourceSheet; }
+    QLabel* ageHint() const { return m_ageHint; }
     ReferenceListView* brandList() const { return m_brandList; }
     ReferenceListView* bearingTypeList() const { return m_bearingTypeList; }
     ReferenceListView* codeCategoryList() const { return m_codeCategoryList; }
@@ -39,15 +39,15 @@ protected:
 
 private:
     QTabWidget* m_pages = nullptr;
-    QWidget* m_tabSheet1 = nullptr;
-    QWidget* m_tabSheet2 = nullptr;
-    QWidget* m_tabSheet3 = nullptr;
-    QWidget* m_tabSheet4 = nullptr;
-    QWidget* m_tabSheet5 = nullptr;
+    QWidget* m_generalSheet = nullptr;
+    QWidget* m_brandSheet = nullptr;
+    QWidget* m_bearingTypeSheet = nullptr;
+    QWidget* m_categorySheet = nullptr;
+    QWidget* m_sourceSheet = nullptr;
     QCheckBox* m_chkPromptBeforeExit = nullptr;
     QCheckBox* m_chkOpenQueryFormFirst = nullptr;
     QCheckBox* m_chkDatabaseUpdate = nullptr;
-    QLabel* m_lbl2 = nullptr;
+    QLabel* m_ageHint = nullptr;
     ReferenceListView* m_brandList = nullptr;
     ReferenceListView* m_bearingTypeList = nullptr;
     ReferenceListView* m_codeCategoryList = nullptr;

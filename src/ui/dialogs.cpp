@@ -92,7 +92,6 @@ int execModal(QDialog* dialog)
     ++state().modalCount;
     QPointer<QDialog> guard(dialog);
     dialog->show();
-    QApplication::processEvents();
     const int result = state().modalHandler ? state().modalHandler(dialog) : int(QDialog::Rejected);
     if (guard)
         guard->hide();

@@ -543,15 +543,14 @@ Summary build(const QString& sourceDir, const QString& outputDir)
     // Check the result the way the program reads it before it replaces anything.
     {
         const DeploymentSettings loaded = Deployment::load(newIni);
-        Deployment::setSettings(loaded);
         SqliteDatabase check;
         check.setDatabaseName(newDb);
-        check.setPassword(DatabaseBuilder::passwordBytes(unwrapConstant(loaded.wrappedDatabasePassword)));
+        check.setPassword(DatabaseBuilder::passwordBytes(unwrapConstant(loaded.wrappedDatabasePassword, loaded)));
         check.open();
         auto stmt = check.prepare(QStringLiteral("SELECT descriptions FROM t_suffixs;"));
         int checked = 0;
         while (stmt.step() == SqliteRowAvailable) {
-            if (decryptDescription(stmt.columnText(0)).isEmpty())
+            if (decryptDescription(stmt.columnText(0), loaded).isEmpty())
                 throw AppError(QStringLiteral("an explanation does not decrypt"));
             ++checked;
         }
