@@ -7,11 +7,10 @@
 #include "codeitemdelegate.h"
 #include "copymenu.h"
 #include "codelistheader.h"
+#include "search/foundcode.h"
 #include "ui/guard.h"
 
 #include <QCollator>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
@@ -271,40 +270,6 @@ QItemSelectionModel::SelectionFlags CodeListView::selectionCommand(
     return command;
 }
 
-namespace {
-
-int fillServeIntervalMs = 50;
-bool fillServing = false;
-
-// A fill of tens of thousands of rows takes seconds on a large database. Now and then it lets
-// the event loop repaint the window, which then never looks hung. User input waits until the
-// fill is over, so no click can start another fill or change the list meanwhile; the rows
-// gathered so far go into the list only at the end, behind the caller's suspended updates.
-struct FillServe
-{
-    QElapsedTimer clock;
-    FillServe() { clock.start(); }
-    void now()
-    {
-        if (fillServing || clock.elapsed() < fillServeIntervalMs)
-            return;
-        fillServing = true;
-        struct Done
-        {
-            ~Done() { fillServing = false; }
-        } done;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        clock.restart();
-    }
-};
-
-} // namespace
-
-void setFillRowsServeInterval(int ms)
-{
-    fillServeIntervalMs = ms;
-}
-
 RowNames::RowNames(CodeDatabase& db)
     : m_db(db)
 {
@@ -335,27 +300,32 @@ QString RowNames::bearingType(int id)
 
 void fillRows(CodeListView* list, SqliteStatement& statement)
 {
-    RowNames names(list->database());
-    std::vector<CodeListRow> rows;
-    FillServe serve;
+    std::vector<FoundCode> found;
     try {
-        while (statement.step() == SqliteRowAvailable) {
-            if ((rows.size() & 63) == 63)
-                serve.now();
-            CodeListRow node;
-            node.idSuffix = statement.columnInt64(0);
-            node.code = statement.columnText(1);
-            node.brand = names.brand(statement.columnInt(2));
-            node.position = statement.columnText(3);
-            node.category = names.category(statement.columnInt(4));
-            node.bearingType = names.bearingType(statement.columnInt(5));
-            node.imageGuid = statement.columnText(6);
-            rows.push_back(std::move(node));
-        }
+        readFoundCodes(statement, found);
     } catch (...) {
         // The rows read before the error stay in the list.
-        list->suffixModel()->appendRows(std::move(rows));
+        fillRows(list, found);
         throw;
+    }
+    fillRows(list, found);
+}
+
+void fillRows(CodeListView* list, const std::vector<FoundCode>& found)
+{
+    RowNames names(list->database());
+    std::vector<CodeListRow> rows;
+    rows.reserve(found.size());
+    for (const FoundCode& code : found) {
+        CodeListRow row;
+        row.idSuffix = code.id;
+        row.code = code.code;
+        row.brand = names.brand(code.brand);
+        row.position = code.position;
+        row.category = names.category(code.category);
+        row.bearingType = names.bearingType(code.bearingType);
+        row.imageGuid = code.imageGuid;
+        rows.push_back(std::move(row));
     }
     fillRows(list, std::move(rows));
 }

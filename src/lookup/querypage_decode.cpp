@@ -136,7 +136,7 @@ void QueryPage::buildDecodeMode()
     auto* output = new ListOutput(m_codeList, [this] {
         ListOutput::Heading heading;
         heading.title = QStringLiteral("轴承代码查询结果");
-        heading.key = trimKey(m_edtSearchKey->text());
+        heading.key = CodeSearch::trimKey(m_edtSearchKey->text());
         heading.brand = m_cbbBrand->currentText();
         for (const QRadioButton* mode : findChildren<QRadioButton*>()) {
             if (mode->isChecked())
@@ -182,11 +182,11 @@ void QueryPage::buildDecodeMode()
 }
 
 // The key field takes no more than the decoder reads.
-static_assert(QueryPage::MaxKeyLength <= Decoder::MaxDesignationLength);
+static_assert(CodeSearch::MaxKeyLength <= Decoder::MaxDesignationLength);
 
 void QueryPage::decodeDesignation()
 {
-    const QString designation = trimKey(m_edtSearchKey->text());
+    const QString designation = CodeSearch::trimKey(m_edtSearchKey->text());
     if (designation.isEmpty())
         return askForKey();
     if (m_codeList->sortColumn() != CodeListView::NoColumn)
