@@ -428,7 +428,7 @@ void benchQueryPage(CodeDatabase& db, int runs, std::vector<Line>& lines)
         list->selectRow(next);
         next = next == 1 ? 2 : 1;
     });
-    const qint64 id = list->node(1).idSuffix;
+    const qint64 id = list->row(1).idSuffix;
     const double floor = floorMs(runs, [&] {
         auto stmt = db.connection().prepare(QStringLiteral(
             "SELECT s.suffix_code, s.descriptions, b.brand, s.position, t.suffix_type, p.product_type, "

@@ -32,7 +32,7 @@ QList<qint64> firstList(CodeDatabase& db)
     QueryPage page(db);
     QList<qint64> ids;
     for (int r = 0; r < page.codeList()->rowCount(); ++r)
-        ids << page.codeList()->node(r).idSuffix;
+        ids << page.codeList()->row(r).idSuffix;
     // A first list that failed is reported in a box and leaves the list empty.
     return Dialogs::takeMessages().isEmpty() ? ids : QList<qint64>();
 }

@@ -56,7 +56,7 @@ struct Page
     {
         QList<int> result;
         for (int r = 0; r < list->rowCount(); ++r)
-            result << list->node(r).idSuffix;
+            result << list->row(r).idSuffix;
         return result;
     }
     bool detailsShown() const { return !labels->isHidden() && !fields->isHidden(); }
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(p.detailsShown());
         QVERIFY(p.page->findChild<QLineEdit*>(QStringLiteral("edtSuffixCode"))
                     ->text()
-                    .startsWith(p.list->node(0).code));
+                    .startsWith(p.list->row(0).code));
 
         QStringList items;
         for (int k = 0; k < p.brand->count(); ++k)

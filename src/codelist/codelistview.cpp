@@ -23,7 +23,7 @@ CodeListView::CodeListView(CodeDatabase& db, const CodeListConfig& config, QWidg
     : GridView(MainColumn, parent)
     , m_db(db)
     , m_model(new CodeListModel(this))
-    , m_alwaysSelectNode(config.alwaysSelectNode)
+    , m_alwaysSelectRow(config.alwaysSelectRow)
 {
     setObjectName(config.listName);
     if (m_db.smallIcons().size() > 3)
@@ -265,7 +265,7 @@ QItemSelectionModel::SelectionFlags CodeListView::selectionCommand(
 {
     const QItemSelectionModel::SelectionFlags command = GridView::selectionCommand(index, event);
     // Such a list never loses its selected row to a click.
-    if (m_alwaysSelectNode && (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+    if (m_alwaysSelectRow && (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
         return QItemSelectionModel::NoUpdate;
     return command;
 }
@@ -332,7 +332,7 @@ void fillRows(CodeListView* list, const std::vector<FoundCode>& found)
 
 void fillRows(CodeListView* list, std::vector<CodeListRow> rows)
 {
-    list->suffixModel()->appendRows(std::move(rows));
+    list->listModel()->appendRows(std::move(rows));
     if (list->rowCount() > 0) {
         list->selectRow(0);
         list->focusRow(0);
@@ -342,6 +342,6 @@ void fillRows(CodeListView* list, std::vector<CodeListRow> rows)
 
 void renumberRows(CodeListView* list)
 {
-    list->suffixModel()->renumber();
+    list->listModel()->renumber();
     list->viewport()->update();
 }

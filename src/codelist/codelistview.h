@@ -32,7 +32,7 @@ public:
 
     void setDetails(CodeDetailsPanel* details) { m_details = details; }
     CodeDetailsPanel* details() const { return m_details; }
-    CodeListModel* suffixModel() const { return m_model; }
+    CodeListModel* listModel() const { return m_model; }
     QMenu* popupMenu() const { return m_menu; }
     // The menu's record commands, for the page to connect.
     enum Command { CmdNew, CmdEdit, CmdDelete, CmdGuid };
@@ -41,7 +41,7 @@ public:
     CodeListCopyMenu* copyMenu() const { return m_copyMenu; }
 
     int rowCount() const { return m_model->rowCount(); }
-    const CodeListRow& node(int row) const { return m_model->row(row); }
+    const CodeListRow& row(int r) const { return m_model->row(r); }
     // Empties the list without a focus event: the details panel keeps what it shows.
     void clear();
     // Said in the list area while the list is empty, e.g. why a search found nothing.
@@ -76,7 +76,7 @@ private:
     CodeListCopyMenu* m_copyMenu = nullptr;
     QAction* m_actions[4] = {};
     bool m_menuAttached = true;
-    bool m_alwaysSelectNode;
+    bool m_alwaysSelectRow;
     QString m_emptyText;
 };
 

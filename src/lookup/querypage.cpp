@@ -61,7 +61,7 @@ QueryPage::QueryPage(CodeDatabase& db, QWidget* parent)
     sheetLayout->addWidget(m_pnlTop);
     sheetLayout->addWidget(m_pnlBottom, 1);
     loadFirstList();
-    connect(m_codeList->suffixModel(), &QAbstractItemModel::rowsRemoved, this,
+    connect(m_codeList->listModel(), &QAbstractItemModel::rowsRemoved, this,
         [this] { emit searched(m_codeList->rowCount()); });
 }
 

@@ -49,7 +49,7 @@ public:
                     show(selected.indexes().constFirst().row());
             });
         // Any other fill of the list ends the decoding it showed.
-        connect(list->suffixModel(), &QAbstractItemModel::modelReset, this, [this] { m_designation.clear(); });
+        connect(list->listModel(), &QAbstractItemModel::modelReset, this, [this] { m_designation.clear(); });
         list->copyMenu()->setExplanationSource([this](const CodeListRow& row) -> std::optional<QString> {
             const auto it = m_rows.constFind(key(row));
             if (it == m_rows.constEnd())
@@ -78,7 +78,7 @@ private:
         CodeDetailsPanel* m_details = m_list->details();
         if (!m_details || row < 0 || row >= m_list->rowCount())
             return;
-        const CodeListRow& node = m_list->node(row);
+        const CodeListRow& node = m_list->row(row);
         const auto it = m_rows.constFind(key(node));
         if (node.idSuffix != 0 || it == m_rows.constEnd())
             return;
@@ -97,7 +97,7 @@ private:
         QList<CodeListRow> rows;
         QStringList explanations;
         for (int row = 0; row < m_list->rowCount(); ++row) {
-            rows << m_list->node(row);
+            rows << m_list->row(row);
             explanations << m_list->copyMenu()->explanation(row);
         }
         return RowCopy::decodingTable(m_designation, rows, explanations);
@@ -222,7 +222,7 @@ void QueryPage::decodeDesignation()
         equivalents->showDecoding(decoding);
     CodeListView::UpdateScope update(m_codeList);
     m_codeList->clear();
-    m_codeList->suffixModel()->appendRows(std::move(rows));
+    m_codeList->listModel()->appendRows(std::move(rows));
     if (m_codeList->rowCount() > 0) {
         m_codeList->selectRow(0);
         m_codeList->focusRow(0);
