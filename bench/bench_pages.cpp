@@ -8,8 +8,8 @@
 //                                      settings, editor, decoder) when given
 //   bench_pages --start-program <dir>  (internal) the program's start on <dir>, reports when shown
 //   bench_pages --start-floor <dir>    (internal) open the database, read 100 rows, report
-//   bench_pages --save-meanwhile <dir> (internal) another instance: saves a setting again and
-//                                      again until <dir>/stop appears, then reports its waits
+//   bench_pages --save-meanwhile <dir> (internal) another instance: saves a setting every 20 ms
+//                                      until <dir>/stop appears, then reports its waits
 
 #include "app/startup.h"
 #include "benchdatabase.h"
@@ -297,10 +297,12 @@ int saveMeanwhile(int argc, char** argv, const QString& directory)
     std::printf("ready\n");
     std::fflush(stdout);
     const QString stop = QDir(directory).filePath(QStringLiteral("stop"));
+    const QString file = QDir(directory).filePath(QLatin1String(CodeDatabase::DatabaseFileName));
     int saves = 0;
     int failed = 0;
     qint64 longestNs = 0;
-    for (; !QFileInfo::exists(stop); ++saves) {
+    // Until told, or until the file is gone with the benchmark that made it.
+    for (; !QFileInfo::exists(stop) && QFileInfo::exists(file); ++saves) {
         QElapsedTimer clock;
         clock.start();
         try {

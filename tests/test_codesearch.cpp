@@ -521,10 +521,11 @@ private slots:
         }
     }
 
-    // Two instances on one file: one builds its index while the other saves, again and again.
-    // No save fails: each waits at most for one run of the build's reads. The other instance's
-    // wait for the lock is shorter here than the program's 3 s, in proportion to this file; the
-    // fault showed with 640,000 codes and the full wait.
+    // Two instances on one file: one builds its index while the other saves every 20 ms. No save
+    // fails: the build's two connections read in step, so that between two runs the program holds
+    // no lock on the file, and a save waits for one run at most. Read each at its own pace, the two
+    // held the file between them for the whole read, and saves failed. The other instance gives up
+    // after 300 ms here rather than the program's 3 s, in proportion to this small file.
     void anotherInstanceSavesWhileTheIndexBuilds()
     {
         Fixture fx;

@@ -5,10 +5,9 @@
 #include "data/errors.h"
 #include "data/sqlitedatabase.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -53,8 +52,8 @@ using Build = QPromise<std::shared_ptr<Contents>>;
 
 constexpr QChar Boundary = QChar(0x0001);
 constexpr qsizetype BlockChars = qsizetype(1) << 20;
-// A run also ends after this long, on a slow disk or a busy machine: a writer in another
-// program waits for the run (see readHalves), and its wait for the lock ends after 3 s.
+// Two runs read at once end together after this long at most, on a slow disk or a busy machine
+// too: a writer in another program waits for them (see readHalves), and gives up after 3 s.
 constexpr qint64 RunMs = 20;
 
 // Lower case one character at a time, in place. Chinese text is most of every explanation and
@@ -100,19 +99,22 @@ QSet<int> idsNaming(const QHash<int, QString>& names, const QString& key)
     return ids;
 }
 
-// Runs `work` on both items at once, on Qt's thread pool (or one after the other when it has no
-// thread to spare), and rethrows what either threw once both are done.
+// Runs `work` on both items at once, the second on Qt's thread pool (or here, after the first,
+// when the pool has no thread to spare), and rethrows what either threw once both are done.
+// Not QtConcurrent::blockingMap: called from a thread of the pool, it ran both on one thread.
 template <typename Item, typename Work> void onBoth(std::array<Item, 2>& items, const Work& work)
 {
     std::exception_ptr failures[2];
-    int which[2] = { 0, 1 };
-    QtConcurrent::blockingMap(std::begin(which), std::end(which), [&](int& k) {
+    const auto run = [&](size_t k) {
         try {
-            work(items[size_t(k)]);
+            work(items[k]);
         } catch (...) {
             failures[k] = std::current_exception();
         }
-    });
+    };
+    QFuture<void> second = QtConcurrent::run([&] { run(1); });
+    run(0);
+    second.waitForFinished();
     for (const std::exception_ptr& failure : failures) {
         if (failure)
             std::rethrow_exception(failure);
@@ -193,11 +195,10 @@ void readEntry(const SqliteStatement& stmt, Half& half)
     half.entries.push_back(entry);
 }
 
-// One run: up to `runRows` codes from where the last one ended, in a read transaction of its own.
-void readRun(Half& half, int runRows, const Build& build)
+// One run: up to `runRows` codes from where the last one ended, in a read transaction of its own,
+// ended early at `deadline`.
+void readRun(Half& half, int runRows, const QDeadlineTimer& deadline, const Build& build)
 {
-    QElapsedTimer clock;
-    clock.start();
     half.stmt.bindInt64(1, half.from);
     half.stmt.bindInt64(2, half.last);
     half.stmt.bindInt(3, runRows);
@@ -208,7 +209,7 @@ void readRun(Half& half, int runRows, const Build& build)
         ++rows;
         lastId = half.stmt.columnInt64(0);
         readEntry(half.stmt, half);
-        if ((rows & 63) == 0 && (build.isCanceled() || clock.elapsed() >= RunMs)) {
+        if ((rows & 63) == 0 && (build.isCanceled() || deadline.hasExpired())) {
             cut = true;
             break;
         }
@@ -259,9 +260,11 @@ void readHalves(std::array<Half, 2>& halves, qint64 total, int runRows, Build& b
         half.stmt = half.db->prepare(RunSql);
     build.setProgressRange(0, 100);
     while ((halves[0].more || halves[1].more) && !build.isCanceled()) {
+        // One deadline for both, so that neither waits long for the other.
+        const QDeadlineTimer deadline(RunMs);
         onBoth(halves, [&](Half& half) {
             if (half.more)
-                readRun(half, runRows, build);
+                readRun(half, runRows, deadline, build);
         });
         const qint64 done = halves[0].rowsDone + halves[1].rowsDone;
         build.setProgressValue(int(std::min<qint64>(99, done * 100 / total)));
@@ -273,7 +276,9 @@ void readHalves(std::array<Half, 2>& halves, qint64 total, int runRows, Build& b
 // The halves one after the other, and each code's place in code order, merged from theirs.
 void joinHalves(std::array<Half, 2>& halves, Contents& contents)
 {
+    // Sized once: growing the texts of 200,000 codes would hold two copies for a moment.
     contents.entries.reserve(halves[0].entries.size() + halves[1].entries.size());
+    contents.texts.reserve(halves[0].texts.size() + halves[1].texts.size());
     std::vector<int> byCode[2];
     for (size_t h = 0; h < 2; ++h) {
         Half& half = halves[h];
@@ -286,6 +291,7 @@ void joinHalves(std::array<Half, 2>& halves, Contents& contents)
             contents.entries.push_back(entry);
         }
         contents.texts += half.texts;
+        half.texts = {};
         for (QString& block : half.blocks)
             contents.blocks.push_back(std::move(block));
         for (const int first : half.blockFirstEntry)
@@ -295,7 +301,6 @@ void joinHalves(std::array<Half, 2>& halves, Contents& contents)
             e += firstEntry;
         half.entries = {};
         half.blocks = {};
-        half.texts = {};
     }
     std::vector<int> merged(contents.entries.size());
     std::merge(byCode[0].begin(), byCode[0].end(), byCode[1].begin(), byCode[1].end(), merged.begin(),
