@@ -243,15 +243,18 @@ private slots:
     void searchingBeforeTheIndexIsBuilt_data()
     {
         QTest::addColumn<QString>("then"); // typed while the index is built; empty: nothing
+        QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("waits for the index") << "" << QStringList { "2Z", "ZZ" };
-        QTest::newRow("a search by code meanwhile") << "c3" << QStringList { "C3", "C3" };
-        QTest::newRow("another search by meaning") << "密封圈" << QStringList { "2RSR", "2RS1" };
+        QTest::newRow("waits for the index") << "" << "rbFuzzy" << QStringList { "2Z", "ZZ" };
+        QTest::newRow("a search by code meanwhile") << "c3" << "rbFuzzy" << QStringList { "C3", "C3" };
+        QTest::newRow("another search by meaning") << "密封圈" << "rbFuzzy" << QStringList { "2RSR", "2RS1" };
+        QTest::newRow("a decoding meanwhile") << "6205-2RS1" << "rbReverse" << QStringList { "6205", "2RS1" };
     }
 
     void searchingBeforeTheIndexIsBuilt()
     {
         QFETCH(QString, then);
+        QFETCH(QString, mode);
         QFETCH(QStringList, codes);
         Fixture fx;
         fx.create();
@@ -266,8 +269,10 @@ private slots:
         QCOMPARE(p.list->rowCount(), 0);
         QVERIFY(p.list->emptyText().startsWith(QStringLiteral("正在建立说明索引，请稍候……")));
         QVERIFY(listed.isEmpty());
-        if (!then.isEmpty())
+        if (!then.isEmpty()) {
+            p.page->findChild<QRadioButton*>(mode)->setChecked(true);
             p.run(then);
+        }
         QVERIFY(built.wait(300000));
         QTRY_COMPARE(listed.size(), 1);
         QCOMPARE(p.column(1), codes);

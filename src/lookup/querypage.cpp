@@ -229,15 +229,18 @@ std::optional<int> QueryPage::chosenBrand() const
 
 void QueryPage::search()
 {
-    if (m_rbReverse->isChecked())
+    if (m_rbReverse->isChecked()) {
+        dropWaitingSearch();
         return decodeDesignation();
+    }
     if (CodeSearch::isOnlyWildcards(m_edtSearchKey->text()))
         return;
     const QString key = CodeSearch::normaliseKey(m_edtSearchKey->text());
-    if (key.isEmpty())
+    if (key.isEmpty()) {
+        dropWaitingSearch();
         return askForKey();
-    // A new search replaces one that waits for the index.
-    m_waitingForIndex.reset();
+    }
+    dropWaitingSearch();
     if (m_codeList->sortColumn() != CodeListView::NoColumn)
         m_codeList->clearSortColumn();
     m_details->setPanelsVisible(false);
@@ -248,6 +251,15 @@ void QueryPage::search()
     m_details->setHighlight(QString());
     const auto mode = m_rbExact->isChecked() ? CodeSearch::Mode::Exact : CodeSearch::Mode::Fuzzy;
     listFound(key, CodeSearch(m_db.connection()).find(key, mode, chosenBrand()));
+}
+
+// Another search, or a decoding, takes the place of a search that waits for the index.
+void QueryPage::dropWaitingSearch()
+{
+    if (!m_waitingForIndex)
+        return;
+    m_waitingForIndex.reset();
+    m_codeList->setEmptyText(QString());
 }
 
 void QueryPage::setMeaningIndex(MeaningIndex* index)

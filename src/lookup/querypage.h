@@ -114,6 +114,7 @@ private:
     std::optional<int> chosenBrand() const;
     MeaningIndex& meaningIndex();
     void searchByMeaning(const QString& key, std::optional<int> brand);
+    void dropWaitingSearch();
     void showIndexProgress(int percent);
     void indexBuilt();
     void listFound(const QString& key, const std::vector<FoundCode>& found);
