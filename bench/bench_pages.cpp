@@ -8,6 +8,8 @@
 //                                      settings, editor, decoder) when given
 //   bench_pages --start-program <dir>  (internal) the program's start on <dir>, reports when shown
 //   bench_pages --start-floor <dir>    (internal) open the database, read 100 rows, report
+//   bench_pages --save-meanwhile <dir> (internal) another instance: saves a setting every 20 ms
+//                                      until <dir>/stop appears, then reports its waits
 
 #include "app/startup.h"
 #include "benchdatabase.h"
@@ -22,8 +24,8 @@
 #include "data/protectedtext.h"
 #include "decoder/designationdecoder.h"
 #include "editor/recordeditor.h"
-#include "lookup/meaningsearch.h"
 #include "lookup/querypage.h"
+#include "search/meaningindex.h"
 #include "settings/settingspage.h"
 #include "settings/referencelistview.h"
 #include "ui/application.h"
@@ -33,12 +35,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
@@ -274,24 +278,94 @@ double decryptAllFloor(CodeDatabase& db, int runs, const QString& key)
 
 const QString MeaningKey = QStringLiteral("高温");
 
+// Runs the event loop until the index's build is over.
+void waitForBuild(MeaningIndex& index)
+{
+    QEventLoop loop;
+    QObject::connect(&index, &MeaningIndex::finished, &loop, &QEventLoop::quit);
+    if (index.isBuilding())
+        loop.exec();
+}
+
+// Another instance of the program on the same file, saving a setting every 20 ms, faster than
+// any user, while this one builds its index. Its saves wait as long as the program's do (the
+// same connection, the same busy timeout). Reports saves, failed saves and the longest wait.
+int saveMeanwhile(int argc, char** argv, const QString& directory)
+{
+    QCoreApplication app(argc, argv);
+    AppPaths::setBaseDir(directory);
+    CodeDatabase db(directory);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const QString stop = QDir(directory).filePath(QStringLiteral("stop"));
+    const QString file = QDir(directory).filePath(QLatin1String(CodeDatabase::DatabaseFileName));
+    int saves = 0;
+    int failed = 0;
+    qint64 longestNs = 0;
+    // Until told, or until the file is gone with the benchmark that made it.
+    for (; !QFileInfo::exists(stop) && QFileInfo::exists(file); ++saves) {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            db.setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), saves % 2 ? QStringLiteral("-1") : QStringLiteral("0"));
+        } catch (const AppError&) {
+            ++failed;
+        }
+        longestNs = std::max(longestNs, clock.nsecsElapsed());
+        QThread::msleep(20);
+    }
+    std::printf("saves %d failed %d longest %.1f\n", saves, failed, double(longestNs) / 1e6);
+    return 0;
+}
+
 // The index of explanations: its build, first on this process's memory, and a ranked search in it.
 void benchMeaningIndex(CodeDatabase& db, int runs, std::vector<Line>& lines)
 {
     const double peakBefore = peakMemoryMiB();
     int codes = 0;
     const Timing build = measure(runs, [&] {
-        MeaningIndex index(db);
-        index.find(MeaningKey, 0, [](int) { QApplication::processEvents(); });
+        MeaningIndex index(db.connection(), db.keys());
+        index.start();
+        waitForBuild(index);
         codes = index.size();
     });
     const double peakAfter = peakMemoryMiB();
     const double floor = decryptAllFloor(db, runs, MeaningKey);
-    lines.push_back({ QStringLiteral("meaning index: built (own thread)"), codes, build.ms, floor, build.stall });
+    lines.push_back({ QStringLiteral("meaning index: built (background)"), codes, build.ms, floor, build.stall });
 
-    MeaningIndex index(db);
-    index.find(MeaningKey, 0);
-    std::vector<MeaningIndex::Found> ids;
-    const Timing rank = measure(runs, [&] { ids = index.find(MeaningKey, 0); });
+    // Saves in another instance meanwhile: how long the longest waited.
+    {
+        const QString directory = QFileInfo(db.connection().databaseName()).absolutePath();
+        QFile::remove(QDir(directory).filePath(QStringLiteral("stop")));
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--save-meanwhile"), directory });
+        other.waitForReadyRead(60000);
+        other.readAllStandardOutput();
+        const Timing built = measure(runs, [&] {
+            MeaningIndex index(db.connection(), db.keys());
+            index.start();
+            waitForBuild(index);
+        });
+        QFile(QDir(directory).filePath(QStringLiteral("stop"))).open(QIODevice::WriteOnly);
+        other.waitForFinished(60000);
+        const QList<QByteArray> report = other.readAllStandardOutput().simplified().split(' ');
+        QFile::remove(QDir(directory).filePath(QStringLiteral("stop")));
+        if (report.size() != 6) {
+            std::fprintf(stderr, "the other instance did not report\n");
+            std::exit(1);
+        }
+        lines.push_back({ QStringLiteral("  another instance's save, longest wait"), report[1].toInt(),
+            report[5].toDouble(), 0, -1 });
+        std::printf("meaning index: built in %.1f ms while another instance saved %d times, %d saves failed\n",
+            built.ms, report[1].toInt(), report[3].toInt());
+    }
+
+    MeaningIndex index(db.connection(), db.keys());
+    index.start();
+    waitForBuild(index);
+    std::vector<FoundCode> ids;
+    const Timing rank = measure(runs, [&] { ids = index.find(MeaningKey, std::nullopt); });
     lines.push_back({ QStringLiteral("meaning index: rank \"%1\"").arg(MeaningKey), int(ids.size()), rank.ms, floor,
         rank.stall });
     const Timing rankBrand = measure(runs, [&] { ids = index.find(MeaningKey, BenchDatabase::BrandCount / 2); });
@@ -306,7 +380,7 @@ void benchMeaningIndex(CodeDatabase& db, int runs, std::vector<Line>& lines)
     const Timing search = measure(runs, [&] {
         page.edtSearchKey()->setText(MeaningKey);
         page.search();
-        QApplication::processEvents();
+        QApplication::processEvents(); // the repaint that shows the result
     });
     lines.push_back({ QStringLiteral("meaning search, indexed: listed"), page.codeList()->rowCount(), search.ms, floor,
         search.stall });
@@ -357,7 +431,7 @@ void benchQueryPage(CodeDatabase& db, int runs, std::vector<Line>& lines)
         list->selectRow(next);
         next = next == 1 ? 2 : 1;
     });
-    const qint64 id = list->node(1).idSuffix;
+    const qint64 id = list->row(1).idSuffix;
     const double floor = floorMs(runs, [&] {
         auto stmt = db.connection().prepare(QStringLiteral(
             "SELECT s.suffix_code, s.descriptions, b.brand, s.position, t.suffix_type, p.product_type, "
@@ -636,9 +710,6 @@ int runBenchmark(int argc, char** argv)
     // Sorting compares as the program's users see it, in Chinese order.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     Dialogs::setAutomatic(true);
-    // KV_BENCH_SERVE_MS=<ms> sets how often a long list fill lets the window repaint.
-    if (qEnvironmentVariableIsSet("KV_BENCH_SERVE_MS"))
-        setFillRowsServeInterval(qEnvironmentVariableIntValue("KV_BENCH_SERVE_MS"));
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
     const QString cached = BenchDatabase::ensure(QStringLiteral(KV_SAMPLE_DATA_DIR));
@@ -703,5 +774,7 @@ int main(int argc, char** argv)
         return startProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--start-floor") == 0)
         return startFloor(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--save-meanwhile") == 0)
+        return saveMeanwhile(argc, argv, QString::fromLocal8Bit(argv[2]));
     return runBenchmark(argc, argv);
 }

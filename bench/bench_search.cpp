@@ -63,15 +63,15 @@ int readRows(CodeDatabase& db, const QString& sql, const QString& pattern, const
     stmt.bindText(1, pattern);
     std::vector<CodeListRow> rows;
     while (stmt.step() == SqliteRowAvailable) {
-        CodeListRow node;
-        node.idSuffix = int(stmt.columnInt64(0));
-        node.code = stmt.columnText(1);
-        node.brand = name(stmt, 2);
-        node.position = stmt.columnText(3);
-        node.category = name(stmt, 4);
-        node.bearingType = name(stmt, 5);
-        node.imageGuid = stmt.columnText(6);
-        rows.push_back(std::move(node));
+        CodeListRow record;
+        record.idSuffix = int(stmt.columnInt64(0));
+        record.code = stmt.columnText(1);
+        record.brand = name(stmt, 2);
+        record.position = stmt.columnText(3);
+        record.category = name(stmt, 4);
+        record.bearingType = name(stmt, 5);
+        record.imageGuid = stmt.columnText(6);
+        rows.push_back(std::move(record));
     }
     return int(rows.size());
 }

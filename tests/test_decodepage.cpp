@@ -44,8 +44,8 @@ private slots:
         CodeListView* list = page.codeList();
         QStringList codes, positions;
         for (int r = 0; r < list->rowCount(); ++r) {
-            codes << list->node(r).code;
-            positions << list->node(r).position;
+            codes << list->row(r).code;
+            positions << list->row(r).position;
         }
         QCOMPARE(codes, (QStringList { "W", "6205", "2RSH", "XX" }));
         QCOMPARE(positions, (QStringList { "前缀", "基本代号", "后缀", "未识别" }));
@@ -76,7 +76,7 @@ private slots:
         page.edtSearchKey()->setText(QStringLiteral("2RS"));
         page.rbFuzzy()->click();
         for (int r = 0; r < list->rowCount(); ++r)
-            QVERIFY(list->node(r).idSuffix != 0);
+            QVERIFY(list->row(r).idSuffix != 0);
         QVERIFY(list->rowCount() >= 2);
     }
 

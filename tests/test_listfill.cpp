@@ -7,7 +7,6 @@
 
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -33,7 +32,7 @@ QList<qint64> firstList(CodeDatabase& db)
     QueryPage page(db);
     QList<qint64> ids;
     for (int r = 0; r < page.codeList()->rowCount(); ++r)
-        ids << page.codeList()->node(r).idSuffix;
+        ids << page.codeList()->row(r).idSuffix;
     // A first list that failed is reported in a box and leaves the list empty.
     return Dialogs::takeMessages().isEmpty() ? ids : QList<qint64>();
 }
@@ -82,36 +81,6 @@ private slots:
             firsts << ids.first();
         }
         QCOMPARE(firsts, all);
-    }
-
-    // While a long fill runs, the event loop is served (here at every chance): an event posted
-    // before the fill is handled while the list is still empty, and the fill still ends with
-    // every row, numbered, the first one selected and focused.
-    void longFillServesTheEventLoop()
-    {
-        Fixture fx;
-        fillCodes(fx, 300);
-        CodeListView list(fx.dm(), CodeListConfig::queryPage());
-        setFillRowsServeInterval(0);
-        int rowsWhenServed = -1;
-        bool filled = false;
-        QTimer::singleShot(0, &list, [&] { rowsWhenServed = filled ? -2 : list.rowCount(); });
-        {
-            CodeListView::UpdateScope update(&list);
-            auto stmt = fx.dm().connection().prepare(QStringLiteral(
-                "SELECT id_suffix, suffix_code, id_brand, position, id_suffix_type, id_product_type, image_guid "
-                "FROM t_suffixs ORDER BY id_suffix"));
-            fillRows(&list, stmt);
-        }
-        filled = true;
-        setFillRowsServeInterval(50);
-        QCoreApplication::processEvents();
-        QCOMPARE(rowsWhenServed, 0);
-        QCOMPARE(list.rowCount(), 300);
-        QCOMPARE(list.node(299).rowNo, 300);
-        QCOMPARE(list.node(299).code, QStringLiteral("C300"));
-        QCOMPARE(list.focusedRow(), 0);
-        QVERIFY(list.selectionModel()->isRowSelected(0, QModelIndex()));
     }
 };
 

@@ -62,7 +62,7 @@ struct Page
     int rowOf(const QString& code) const
     {
         for (int r = 0; r < list->rowCount(); ++r) {
-            if (list->node(r).code == code)
+            if (list->row(r).code == code)
                 return r;
         }
         return -1;

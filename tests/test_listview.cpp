@@ -140,10 +140,10 @@ private slots:
 
         QCOMPARE(h.column(0), QStringList({ " 1", " 2", " 3", " 4", " 5", " 6", " 7" }));
         QCOMPARE(h.column(1), QStringList({ "C3", "2Z", "W", "b", "B", "a", "A" }));
-        QCOMPARE(h.list->node(0).brand, QStringLiteral("FAG"));
-        QCOMPARE(h.list->node(0).category, QStringLiteral("游隙"));
-        QCOMPARE(h.list->node(0).bearingType, QStringLiteral("深沟球轴承"));
-        QCOMPARE(h.list->node(1).imageGuid, LostGuid);
+        QCOMPARE(h.list->row(0).brand, QStringLiteral("FAG"));
+        QCOMPARE(h.list->row(0).category, QStringLiteral("游隙"));
+        QCOMPARE(h.list->row(0).bearingType, QStringLiteral("深沟球轴承"));
+        QCOMPARE(h.list->row(1).imageGuid, LostGuid);
         // Identifiers without a reference row give empty names.
         QCOMPARE(h.column(2).at(4), QString());
         QCOMPARE(h.column(4).at(4), QString());
@@ -304,7 +304,7 @@ private slots:
         const QColor windowText = QGuiApplication::palette().color(QPalette::WindowText);
         const QColor blue(0, 0, 255);
         for (int r = 0; r < h.list->rowCount(); ++r) {
-            const bool prefix = h.list->node(r).position == Prefix;
+            const bool prefix = h.list->row(r).position == Prefix;
             QCOMPARE(h.cell(r, 0).data(Qt::ForegroundRole).value<QColor>(), windowText);
             QVERIFY(h.cell(r, 0).data(Qt::FontRole).value<QFont>().bold());
             for (int c = 1; c < CodeListModel::ColumnCount; ++c) {
@@ -314,7 +314,7 @@ private slots:
             QCOMPARE(h.cell(r, 0).data(Qt::BackgroundRole).isValid(), r % 2 == 1);
             for (int c = 0; c < 6; ++c)
                 QVERIFY(!h.cell(r, c).data(Qt::DecorationRole).isValid());
-            const bool attached = !h.list->node(r).imageGuid.isEmpty();
+            const bool attached = !h.list->row(r).imageGuid.isEmpty();
             QCOMPARE(h.cell(r, 6).data(Qt::DecorationRole).isValid(), attached);
         }
         QVERIFY(h.cell(2, 6).data(Qt::DecorationRole).value<QIcon>().cacheKey()
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(h.details->edtSuffixCode()->text(), QStringLiteral("C3 (前缀)"));
         QCOMPARE(h.details->edtSuffixCode()->palette().color(QPalette::Text), QColor(0, 0, 255));
         // The row keeps the names it was filled with.
-        QCOMPARE(h.list->node(0).brand, QStringLiteral("FAG"));
+        QCOMPARE(h.list->row(0).brand, QStringLiteral("FAG"));
     }
 
     void instancesDiffer_data()
@@ -545,8 +545,8 @@ private slots:
             row = 1;
             QTest::mouseClick(h.list->viewport(), Qt::LeftButton, {}, h.at(row, 1));
         }
-        const QString guidBefore = h.list->node(row).imageGuid;
-        const qint64 id = h.list->node(row).idSuffix;
+        const QString guidBefore = h.list->row(row).imageGuid;
+        const qint64 id = h.list->row(row).idSuffix;
         const QPoint target
             = below ? QPoint(h.at(row, column).x(), h.list->viewport()->height() - 3) : h.at(row, column);
         QVERIFY(!below || !h.list->indexAt(target).isValid());
@@ -557,13 +557,13 @@ private slots:
         const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
         if (!lost) {
             QVERIFY(messages.isEmpty());
-            QCOMPARE(h.list->node(row).imageGuid, guidBefore);
+            QCOMPARE(h.list->row(row).imageGuid, guidBefore);
             QCOMPARE(storedGuid(h.fx.dm(), id), guidBefore);
             return;
         }
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("附件文件不存在！"));
-        QCOMPARE(h.list->node(row).imageGuid, QString());
+        QCOMPARE(h.list->row(row).imageGuid, QString());
         QVERIFY(!h.cell(row, 6).data(Qt::DecorationRole).isValid());
         QCOMPARE(storedGuid(h.fx.dm(), id), QString());
         // The row has no attachment any more: a second double click does nothing.

@@ -333,14 +333,15 @@ private slots:
         page->findChild<QRadioButton*>(mode)->setChecked(true);
         key->setText(typed);
         QTest::keyClick(key, Qt::Key_Return);
-        QVERIFY(list->rowCount() >= 2);
+        // A search by meaning is listed once the index, built in the background, is there.
+        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() >= 2, 300000);
         list->selectRow(1);
         list->focusRow(1);
         splitter->setSizes({ 300, splitter->height() - 300 - splitter->handleWidth() });
         const QList<int> sizes = splitter->sizes();
         QStringList codes;
         for (int r = 0; r < list->rowCount(); ++r)
-            codes << list->node(r).code;
+            codes << list->row(r).code;
         const QString status = pane2(window);
 
         QTest::mouseClick(child<QToolButton>(window, away.toLatin1().constData()), Qt::LeftButton);
@@ -352,7 +353,7 @@ private slots:
         QCOMPARE(key->text(), typed);
         QStringList now;
         for (int r = 0; r < list->rowCount(); ++r)
-            now << list->node(r).code;
+            now << list->row(r).code;
         QCOMPARE(now, codes);
         QCOMPARE(list->focusedRow(), 1);
         QCOMPARE(list->selectionModel()->selectedRows().size(), 1);

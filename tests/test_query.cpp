@@ -3,8 +3,9 @@
 #include "data/codedatabase.h"
 #include "data/errors.h"
 #include "fixture.h"
-#include "lookup/meaningsearch.h"
+#include "editor/recordeditor.h"
 #include "lookup/querypage.h"
+#include "search/meaningindex.h"
 #include "testmain.h"
 
 #include <QComboBox>
@@ -19,32 +20,10 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QUuid>
-#include <chrono>
-#include <limits>
-#include <thread>
 
 namespace {
 
 // The page on a fixture database, shown and active so that focus behaves as for a user.
-// Brands, bearing types, code categories and sources for fixtures of hand-made codes.
-struct Kinds
-{
-    explicit Kinds(Fixture& fx)
-        : skf(fx.brand(QStringLiteral("SKF")))
-        , fag(fx.brand(QStringLiteral("FAG")))
-        , ball(fx.productType(QStringLiteral("深沟球轴承")))
-        , roller(fx.productType(QStringLiteral("圆柱滚子轴承")))
-        , seal(fx.suffixType(QStringLiteral("密封")))
-        , clearance(fx.suffixType(QStringLiteral("游隙")))
-        , other(fx.suffixType(QStringLiteral("其他")))
-        , book(fx.origin(QStringLiteral("综合型录")))
-        , sheet(fx.origin(QStringLiteral("技术资料")))
-    {
-    }
-    int skf, fag, ball, roller, seal, clearance, other, book, sheet;
-};
-
 struct Page
 {
     explicit Page(Fixture& fx)
@@ -77,7 +56,7 @@ struct Page
     {
         QList<int> result;
         for (int r = 0; r < list->rowCount(); ++r)
-            result << list->node(r).idSuffix;
+            result << list->row(r).idSuffix;
         return result;
     }
     bool detailsShown() const { return !labels->isHidden() && !fields->isHidden(); }
@@ -85,6 +64,15 @@ struct Page
     {
         key->setText(text);
         QTest::mouseClick(search, Qt::LeftButton);
+    }
+    // A search by meaning is listed once the index is built; the event loop runs meanwhile.
+    void runByMeaning(const QString& text)
+    {
+        QSignalSpy listed(page.get(), &QueryPage::searched);
+        run(text);
+        if (listed.isEmpty())
+            QVERIFY(listed.wait(300000));
+        QCOMPARE(listed.size(), 1);
     }
     void clickHeader(int c)
     {
@@ -130,7 +118,7 @@ private slots:
         QVERIFY(p.detailsShown());
         QVERIFY(p.page->findChild<QLineEdit*>(QStringLiteral("edtSuffixCode"))
                     ->text()
-                    .startsWith(p.list->node(0).code));
+                    .startsWith(p.list->row(0).code));
 
         QStringList items;
         for (int k = 0; k < p.brand->count(); ++k)
@@ -172,288 +160,213 @@ private slots:
         QCOMPARE(p.page->findChild<QLineEdit*>(QStringLiteral("edtSuffixCode"))->text(), QString());
     }
 
+    // The key field, the brand list and the mode buttons make the search; the list shows what it
+    // found (code and brand here) numbered, with the first row selected and its details below,
+    // or nothing and no details.
     void search_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<bool>("exactMode");
+        QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("brandName");
-        QTest::addColumn<QStringList>("codes");
-        QTest::addColumn<QStringList>("brands");
-        const QString all = QStringLiteral("全部品牌");
-        QTest::newRow("fuzzy ignores ASCII case")
-            << "c3" << false << all << QStringList { "C3", "C3" } << QStringList { "SKF", "FAG" };
-        QTest::newRow("fuzzy finds inside")
-            << "rs" << false << all << QStringList { "2RS1", "2RSR" } << QStringList { "SKF", "FAG" };
-        QTest::newRow("exact matches whole code")
-            << "2z" << true << all << QStringList { "2Z" } << QStringList { "SKF" };
-        QTest::newRow("exact is no prefix match") << "2r" << true << all << QStringList {} << QStringList {};
-        // % and _ are characters like any other, not wildcards.
-        QTest::newRow("underscore, fuzzy") << "2_S" << false << all << QStringList {} << QStringList {};
-        QTest::newRow("underscore, exact") << "_" << true << all << QStringList {} << QStringList {};
-        QTest::newRow("percent and a letter") << "%%z" << false << all << QStringList {} << QStringList {};
-        QTest::newRow("percent, exact") << "%u" << true << all << QStringList {} << QStringList {};
-        QTest::newRow("literal underscore") << "X_1" << false << all << QStringList { "X_1" } << QStringList { "NSK" };
-        // What users type around a code: separators, full-width forms from a Chinese input method.
-        QTest::newRow("leading dash") << "-2RS1" << false << all << QStringList { "2RS1" } << QStringList { "SKF" };
-        QTest::newRow("leading slash") << "/C3" << false << all << QStringList { "C3", "C3" }
-                                       << QStringList { "SKF", "FAG" };
-        QTest::newRow("full width") << "Ｃ３" << true << all << QStringList { "C3", "C3" }
-                                    << QStringList { "SKF", "FAG" };
-        // Exact mode looks past a separator at the code's ends; fuzzy ranks the code itself first.
-        QTest::newRow("exact without the dash")
-            << "4t" << true << all << QStringList { "4T-" } << QStringList { "NSK" };
-        QTest::newRow("exact without the dot") << "E2" << true << all << QStringList { "E2." } << QStringList { "SKF" };
-        QTest::newRow("ranked: equal, begins, contains")
-            << "k" << false << all << QStringList { "K", "KM", "2NKE" } << QStringList { "SKF", "SKF", "SKF" };
-        QTest::newRow("trimmed blanks and controls")
-            << " \t2Z\x01 " << true << all << QStringList { "2Z" } << QStringList { "SKF" };
-        QTest::newRow("brand, fuzzy") << "2" << false << "FAG" << QStringList { "2RSR" } << QStringList { "FAG" };
-        QTest::newRow("brand, exact") << "c3" << true << "SKF" << QStringList { "C3" } << QStringList { "SKF" };
-        QTest::newRow("brand without match") << "E" << false << "NSK" << QStringList {} << QStringList {};
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("fuzzy, every brand") << "c3" << "rbFuzzy" << "全部品牌" << QStringList { "C3 SKF", "C3 FAG" };
+        QTest::newRow("exact") << "2z" << "rbExact" << "全部品牌" << QStringList { "2Z SKF" };
+        QTest::newRow("one brand") << "2" << "rbFuzzy" << "FAG" << QStringList { "2RSR FAG" };
+        QTest::newRow("as typed, full width") << " Ｃ３ " << "rbExact" << "SKF" << QStringList { "C3 SKF" };
+        QTest::newRow("nothing found") << "2r" << "rbExact" << "全部品牌" << QStringList {};
     }
 
     void search()
     {
         QFETCH(QString, key);
-        QFETCH(bool, exactMode);
+        QFETCH(QString, mode);
         QFETCH(QString, brandName);
-        QFETCH(QStringList, codes);
-        QFETCH(QStringList, brands);
+        QFETCH(QStringList, rows);
         Fixture fx;
         fx.create();
         fx.populateSample();
-        for (const char* code : { "2NKE", "K", "KM", "E2." })
-            fx.code(QLatin1String(code), QStringLiteral("说明"), 1, QStringLiteral("后缀"), 1, 1, 1);
-        fx.code(QStringLiteral("4T-"), QStringLiteral("说明"), 3, QStringLiteral("前缀"), 1, 1, 1);
-        fx.code(QStringLiteral("X_1"), QStringLiteral("说明"), 3, QStringLiteral("后缀"), 1, 1, 1);
         Page p(fx);
         p.brand->setCurrentIndex(p.brand->findText(brandName));
-        (exactMode ? p.exact : p.fuzzy)->setChecked(true);
+        p.page->findChild<QRadioButton*>(mode)->setChecked(true);
+        QSignalSpy searched(p.page.get(), &QueryPage::searched);
         p.run(key);
 
-        QCOMPARE(p.column(1), codes);
-        QCOMPARE(p.column(2), brands);
+        QStringList shown;
+        for (int r = 0; r < p.list->rowCount(); ++r)
+            shown << p.column(1).at(r) + u' ' + p.column(2).at(r);
+        QCOMPARE(shown, rows);
+        QCOMPARE(searched.size(), 1);
+        QCOMPARE(searched.first().first().toInt(), rows.size());
         QVERIFY(Dialogs::takeMessages().isEmpty());
-        if (codes.isEmpty()) {
-            QVERIFY(!p.detailsShown());
+        QCOMPARE(p.detailsShown(), !rows.isEmpty());
+        if (rows.isEmpty())
             return;
-        }
         QCOMPARE(p.column(0).first(), QStringLiteral(" 1"));
         QCOMPARE(p.list->focusedRow(), 0);
         QCOMPARE(p.list->selectionModel()->selectedRows().size(), 1);
-        QVERIFY(p.detailsShown());
     }
 
-    // A key in Chinese looks for the meaning: explanations and the names of category, bearing
-    // type and source, in code order, with the brand filter as usual.
-    void searchByMeaning_data()
-    {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("brandName");
-        QTest::addColumn<QStringList>("codes");
-        const QString all = QStringLiteral("全部品牌");
-        QTest::newRow("words of explanations") << "防尘盖" << all << QStringList { "2Z", "ZZ" };
-        QTest::newRow("with a brand") << "防尘盖"
-                                      << "NSK" << QStringList { "ZZ" };
-        QTest::newRow("bearing type name") << "圆柱" << all << QStringList { "E", "F-" };
-        QTest::newRow("category name") << "密封与" << all << QStringList { "2RS1", "2RSR", "2Z", "DDU", "ZZ" };
-        QTest::newRow("source name") << "FAG 滚动" << all << QStringList { "2RSR", "C3", "F-" };
-        QTest::newRow("nothing means it") << "陶瓷" << all << QStringList {};
-    }
-
+    // A key in Chinese lists what the meaning index finds, of the brand chosen, and marks the
+    // words where they stand in the explanation; a search by code afterwards marks nothing.
     void searchByMeaning()
     {
-        QFETCH(QString, key);
-        QFETCH(QString, brandName);
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        p.run(QStringLiteral("2Z")); // an earlier search leaves nothing behind
+        p.brand->setCurrentIndex(p.brand->findText(QStringLiteral("NSK")));
+        p.runByMeaning(QStringLiteral("防尘盖"));
+        QCOMPARE(p.column(1), (QStringList { "ZZ" }));
+        QVERIFY(p.detailsShown());
+        auto* explanation = p.page->findChild<QTextEdit*>(QStringLiteral("redtMain"));
+        QTextCursor cursor(explanation->document());
+        cursor.setPosition(explanation->toPlainText().indexOf(QStringLiteral("防尘盖")) + 1);
+        QVERIFY(cursor.charFormat().hasProperty(QTextFormat::BackgroundBrush));
+        QVERIFY(cursor.charFormat().background().color() != QColor(Qt::transparent));
+
+        p.brand->setCurrentIndex(0);
+        p.runByMeaning(QStringLiteral("防尘盖"));
+        QCOMPARE(p.column(1), (QStringList { "2Z", "ZZ" }));
+        p.run(QStringLiteral("2Z"));
+        QVERIFY(!QTextCursor(explanation->document()).charFormat().hasProperty(QTextFormat::BackgroundBrush));
+        p.runByMeaning(QStringLiteral("陶瓷"));
+        QCOMPARE(p.list->rowCount(), 0);
+        QVERIFY(!p.detailsShown());
+        QCOMPARE(p.list->emptyText(), QStringLiteral("未找到与“陶瓷”匹配的代码"));
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+    }
+
+    // A search by meaning asked while the index is built does not wait for it: the list says
+    // how far the build is, the window stays in use, and the codes are listed when it is done.
+    // A search asked meanwhile takes the place of the one that waits.
+    void searchingBeforeTheIndexIsBuilt_data()
+    {
+        QTest::addColumn<QString>("then"); // typed while the index is built; empty: nothing
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("waits for the index") << "" << "rbFuzzy" << QStringList { "2Z", "ZZ" };
+        QTest::newRow("a search by code meanwhile") << "c3" << "rbFuzzy" << QStringList { "C3", "C3" };
+        QTest::newRow("another search by meaning") << "密封圈" << "rbFuzzy" << QStringList { "2RSR", "2RS1" };
+        QTest::newRow("a decoding meanwhile") << "6205-2RS1" << "rbReverse" << QStringList { "6205", "2RS1" };
+    }
+
+    void searchingBeforeTheIndexIsBuilt()
+    {
+        QFETCH(QString, then);
+        QFETCH(QString, mode);
         QFETCH(QStringList, codes);
         Fixture fx;
         fx.create();
         fx.populateSample();
         Page p(fx);
-        p.brand->setCurrentIndex(p.brand->findText(brandName));
-        p.run(QStringLiteral("2Z")); // an earlier search leaves nothing behind
-        p.run(key);
+        MeaningIndex index(fx.dm().connection(), fx.dm().keys());
+        p.page->setMeaningIndex(&index);
+        QSignalSpy built(&index, &MeaningIndex::finished);
+        QSignalSpy listed(p.page.get(), &QueryPage::searched);
+        p.run(QStringLiteral("防尘盖"));
+        QVERIFY(index.isBuilding());
+        QCOMPARE(p.list->rowCount(), 0);
+        QVERIFY(p.list->emptyText().startsWith(QStringLiteral("正在建立说明索引，请稍候……")));
+        QVERIFY(listed.isEmpty());
+        if (!then.isEmpty()) {
+            p.page->findChild<QRadioButton*>(mode)->setChecked(true);
+            p.run(then);
+        }
+        QVERIFY(built.wait(300000));
+        QTRY_COMPARE(listed.size(), 1);
+        QCOMPARE(p.column(1), codes);
+        QVERIFY(!p.list->emptyText().startsWith(QStringLiteral("正在建立说明索引")));
+        // Nothing waits any more: a later build lists nothing of its own accord.
+        fx.dm().setSetting(QStringLiteral("PROMPT_BEFORE_EXIT"), QStringLiteral("-1"));
+        index.start();
+        QVERIFY(index.isBuilding());
+        QVERIFY(built.wait(300000));
+        QCOMPARE(listed.size(), 1);
         QCOMPARE(p.column(1), codes);
         QVERIFY(Dialogs::takeMessages().isEmpty());
-        if (codes.isEmpty())
-            return;
-        // Where the words stand in the explanation, they are marked.
-        auto* explanation = p.page->findChild<QTextEdit*>(QStringLiteral("redtMain"));
-        const int at = explanation->toPlainText().indexOf(key);
-        if (at >= 0) {
-            QTextCursor cursor(explanation->document());
-            cursor.setPosition(at + 1);
-            QVERIFY(cursor.charFormat().background().color() != QColor(Qt::transparent));
-            QVERIFY(cursor.charFormat().hasProperty(QTextFormat::BackgroundBrush));
-        }
-        // A search by code afterwards marks nothing.
-        p.run(QStringLiteral("2Z"));
-        QVERIFY(!QTextCursor(explanation->document()).charFormat().hasProperty(QTextFormat::BackgroundBrush));
     }
 
-    // Codes found by meaning come best first: a category or bearing type named by the key, then
-    // the explanations that use the key more often and earlier, then code order; a source named
-    // by the key alone comes last.
-    void meaningRanking_data()
+    // A build that fails is reported once, and the list no longer says it is waiting.
+    void aFailedIndexBuildIsReported()
     {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("brandName");
-        QTest::addColumn<QStringList>("codes");
-        const QString all = QStringLiteral("全部品牌");
-        QTest::newRow("a shield before a seal that mentions shields")
-            << "防尘盖" << all << QStringList { "2Z", "Z", "A-RS" };
-        QTest::newRow("one brand") << "防尘盖"
-                                   << "FAG" << QStringList { "Z", "A-RS" };
-        QTest::newRow("category name before explanation") << "游隙" << all << QStringList { "C3", "AC" };
-        QTest::newRow("bearing type name first") << "圆柱" << all << QStringList { "NU", "AC" };
-        QTest::newRow("equal use in code order") << "钢板" << all << QStringList { "2Z", "Z" };
-        QTest::newRow("source name last") << "型录" << all << QStringList { "AC", "2Z", "A-RS", "C3", "NU", "Z" };
-        QTest::newRow("letters in any case") << "rs密封" << all << QStringList { "A-RS" };
-    }
-
-    void meaningRanking()
-    {
-        QFETCH(QString, key);
-        QFETCH(QString, brandName);
-        QFETCH(QStringList, codes);
         Fixture fx;
         fx.create();
-        const Kinds k(fx);
-        const QString suffix = QStringLiteral("后缀");
-        fx.code(QStringLiteral("A-RS"), QStringLiteral("一侧RS密封圈，摩擦大于防尘盖型。"), k.fag, suffix, k.seal, k.ball, k.book);
-        fx.code(QStringLiteral("AC"), QStringLiteral("角接触设计，不同于圆柱滚子；游隙按型录选取。"), k.skf, suffix, k.other,
-            k.ball, k.sheet);
-        fx.code(QStringLiteral("C3"), QStringLiteral("大于普通组。"), k.skf, suffix, k.clearance, k.ball, k.book);
-        fx.code(QStringLiteral("NU"), QStringLiteral("内圈无挡边，外圈两挡边。"), k.skf, QStringLiteral("前缀"), k.other,
-            k.roller, k.book);
-        fx.code(QStringLiteral("Z"), QStringLiteral("一侧钢板防尘盖。"), k.fag, suffix, k.seal, k.ball, k.book);
-        fx.code(QStringLiteral("2Z"), QStringLiteral("两侧钢板防尘盖，防尘盖不碰内圈。"), k.skf, suffix, k.seal, k.ball, k.book);
+        fx.populateSample();
         Page p(fx);
-        p.brand->setCurrentIndex(p.brand->findText(brandName));
-        p.run(key);
-        QCOMPARE(p.column(1), codes);
-        QVERIFY(Dialogs::takeMessages().isEmpty());
+        fx.dm().connection().execute(QStringLiteral("ALTER TABLE t_suffix_origin RENAME TO t_suffix_origin_gone;"));
+        MeaningIndex index(fx.dm().connection(), fx.dm().keys());
+        p.page->setMeaningIndex(&index);
+        QSignalSpy built(&index, &MeaningIndex::finished);
+        p.run(QStringLiteral("防尘盖"));
+        QVERIFY(built.wait(300000));
+        const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().text.contains(QStringLiteral("t_suffix_origin")), qPrintable(messages.first().text));
+        QCOMPARE(p.list->rowCount(), 0);
+        QCOMPARE(p.list->emptyText(), QString());
     }
 
-    // The meaning index is built once; an explanation changed afterwards is found by its new words.
+    // The index is built once; an explanation saved afterwards is found by its new words.
     void meaningSearchSeesLaterChanges()
     {
         Fixture fx;
         fx.create();
         fx.populateSample();
         Page p(fx);
-        p.run(QStringLiteral("防尘盖"));
+        p.runByMeaning(QStringLiteral("防尘盖"));
         QCOMPARE(p.column(1), (QStringList { "2Z", "ZZ" }));
         SqliteDatabase& db = fx.dm().connection();
         auto update = db.prepare(QStringLiteral("UPDATE t_suffixs SET descriptions = ? WHERE suffix_code = 'C3'"));
         update.bindText(1, fx.protect(QStringLiteral("游隙大，适合带防尘盖的高速轴承。")));
         update.step();
-        auto remove = db.prepare(QStringLiteral("DELETE FROM t_suffixs WHERE suffix_code = 'ZZ'"));
-        remove.step();
-        p.run(QStringLiteral("防尘盖"));
+        db.execute(QStringLiteral("DELETE FROM t_suffixs WHERE suffix_code = 'ZZ'"));
+        p.runByMeaning(QStringLiteral("防尘盖"));
         QCOMPARE(p.column(1), (QStringList { "2Z", "C3", "C3" }));
+        QCOMPARE(p.column(2), (QStringList { "SKF", "SKF", "FAG" }));
         QVERIFY(Dialogs::takeMessages().isEmpty());
     }
 
-    // Saving while the index is read in the background neither fails nor waits for the whole
-    // read: the index's readers give way to a writer, and the search that follows finds every code,
-    // none twice, though each reader reads its half in more than one run.
-    void savingWhileTheIndexBuilds()
+    // A save that finds the file held by another program fails and says so; the editor stays
+    // open with what the user typed, and the same save goes through once the file is free.
+    void aSaveRefusedByALockKeepsWhatWasTyped()
     {
         Fixture fx;
         fx.create();
-        const Kinds k(fx);
-        fx.db().execute(QStringLiteral("BEGIN;"));
-        const int codes = 9000;
-        for (int c = 0; c < codes; ++c)
-            fx.code(QStringLiteral("T%1").arg(c), QStringLiteral("耐高温，第 %1 号。").arg(c), k.fag,
-                QStringLiteral("后缀"), k.other, k.ball, k.book);
-        fx.db().execute(QStringLiteral("COMMIT;"));
-        CodeDatabase& dm = fx.open();
-        for (int round = 0; round < 8; ++round) {
-            MeaningIndex index(dm);
-            index.start();
-            int writes = 0;
-            try {
-                // A write every few milliseconds, as a user could not; each waits for the readers.
-                for (; writes < 2000 && !index.isReady(); ++writes) {
-                    dm.setSetting(
-                        QStringLiteral("PROMPT_BEFORE_EXIT"), writes % 2 ? QStringLiteral("-1") : QStringLiteral("0"));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            } catch (const AppError& e) {
-                QFAIL(qPrintable(QStringLiteral("write %1 of round %2: %3").arg(writes).arg(round).arg(e.message())));
-            }
-            const auto found = index.find(QStringLiteral("耐高温"), 0);
-            QSet<qint64> ids;
-            for (const MeaningIndex::Found& f : found)
-                ids.insert(f.id);
-            QCOMPARE(int(found.size()), codes);
-            QCOMPARE(int(ids.size()), codes);
-        }
-    }
-
-    // However the ids lie (the index reads them in two ranges), every code is found, in code order,
-    // and each row found by meaning shows what the same row found by its code shows.
-    void meaningSearchRowsAsByCode_data()
-    {
-        QTest::addColumn<QList<qint64>>("ids"); // of 2RS, E and HT, in that order; 0 leaves the code out
-        const qint64 top = std::numeric_limits<qint64>::max();
-        QTest::newRow("both ends of a wide range") << QList<qint64> { qint64(1) << 40, 2, 1 };
-        QTest::newRow("neighbours") << QList<qint64> { 5, 4, 6 };
-        QTest::newRow("a single code") << QList<qint64> { 0, 3, 0 };
-        QTest::newRow("top of the range") << QList<qint64> { top, top - 1, top - 2 };
-        QTest::newRow("below zero") << QList<qint64> { -7, 0, 9 };
-    }
-
-    void meaningSearchRowsAsByCode()
-    {
-        QFETCH(QList<qint64>, ids);
-        Fixture fx;
-        fx.create();
-        const Kinds k(fx);
-        const QString hot = QStringLiteral("耐高温，");
-        const int made[] = {
-            fx.code(QStringLiteral("2RS"), hot + QStringLiteral("密封圈。"), k.fag, QStringLiteral("后缀"), k.seal, k.ball, k.book),
-            fx.code(QStringLiteral("E"), hot + QStringLiteral("加强型。"), k.fag, QStringLiteral("前缀"), k.other, k.roller, k.book),
-            fx.code(QStringLiteral("HT"), hot + QStringLiteral("润滑脂。"), k.skf, QStringLiteral("后缀"), k.other, k.ball, k.book),
-        };
+        fx.populateSample();
         Page p(fx);
-        SqliteDatabase& db = fx.dm().connection();
-        // Out of the way first, so that no new id meets an old one.
-        db.execute(QStringLiteral("UPDATE t_suffixs SET id_suffix = id_suffix + 1000000"));
-        QStringList expected;
-        for (int c = 0; c < 3; ++c) {
-            auto move = db.prepare(ids[c] == 0
-                    ? QStringLiteral("DELETE FROM t_suffixs WHERE id_suffix = ?3")
-                    : QStringLiteral("UPDATE t_suffixs SET id_suffix = ?1, image_guid = ?2 WHERE id_suffix = ?3"));
-            if (ids[c] != 0) {
-                move.bindInt64(1, ids[c]);
-                move.bindText(2, QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
-                expected << (QStringList { "2RS", "E", "HT" }).at(c);
-            }
-            move.bindInt64(3, made[c] + 1000000);
-            move.step();
-        }
-        p.run(QStringLiteral("耐高温"));
-        QCOMPARE(p.column(1), expected);
-        std::vector<CodeListRow> byMeaning;
-        for (int r = 0; r < p.list->rowCount(); ++r)
-            byMeaning.push_back(p.list->node(r));
+        p.run(QStringLiteral("c3"));
+        auto other = fx.dm().connection().sibling();
+        other->open();
+        bool checked = false;
+        Dialogs::setModalHandler([&](QDialog* dialog) {
+            auto* editor = qobject_cast<RecordEditor*>(dialog);
+            if (!editor)
+                return int(QDialog::Rejected);
+            editor->edtSuffix()->setText(QStringLiteral("C3L"));
+            editor->mmoSuffixDescription()->setPlainText(QStringLiteral("改过的说明。"));
+            other->execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+            editor->btnOK()->click();
+            [&] {
+                const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
+                QCOMPARE(messages.size(), 1);
+                QVERIFY2(messages.first().text.contains(QStringLiteral("正被其他程序锁定")), qPrintable(messages.first().text));
+                QVERIFY(editor->isVisible());
+                QCOMPARE(editor->edtSuffix()->text(), QStringLiteral("C3L"));
+                QCOMPARE(editor->mmoSuffixDescription()->toPlainText(), QStringLiteral("改过的说明。"));
+                checked = true;
+            }();
+            other->execute(QStringLiteral("COMMIT;"));
+            editor->btnOK()->click();
+            return editor->result();
+        });
+        p.page->editRecord();
+        QVERIFY(checked);
+        QVERIFY(Dialogs::takeMessages().isEmpty());
+        QCOMPARE(p.column(1).first(), QStringLiteral("C3L"));
         p.exact->setChecked(true);
-        for (const CodeListRow& found : byMeaning) {
-            QVERIFY(ids.contains(found.idSuffix));
-            QVERIFY(!found.imageGuid.isEmpty());
-            p.run(found.code);
-            QCOMPARE(p.list->rowCount(), 1);
-            const CodeListRow& byCode = p.list->node(0);
-            QCOMPARE(found.idSuffix, byCode.idSuffix);
-            QCOMPARE(found.brand, byCode.brand);
-            QCOMPARE(found.position, byCode.position);
-            QCOMPARE(found.category, byCode.category);
-            QCOMPARE(found.bearingType, byCode.bearingType);
-            QCOMPARE(found.imageGuid, byCode.imageGuid);
-        }
+        p.run(QStringLiteral("C3L"));
+        QCOMPARE(p.list->rowCount(), 1);
     }
 
     // A key that finds nothing and looks like a whole designation is offered to the decoder.
@@ -461,18 +374,14 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("digits then letters") << "6205ZZC3" << true;
-        QTest::newRow("separator inside") << "NU 210" << true;
-        QTest::newRow("dash inside") << "6205-2RSX" << true;
+        QTest::newRow("a designation") << "6205-2RSX" << true;
         QTest::newRow("a code") << "QQQ" << false;
-        QTest::newRow("letters then digits") << "QX7" << false;
     }
 
     void emptyResultOffersToDecode()
     {
         QFETCH(QString, key);
         QFETCH(bool, offered);
-        QCOMPARE(QueryPage::looksLikeDesignation(key), offered);
         Fixture fx;
         fx.create();
         fx.populateSample();
@@ -509,25 +418,6 @@ private slots:
         QCOMPARE(p.list->header()->sortIndicatorSection(), 2);
         QVERIFY(p.detailsShown());
         QVERIFY(Dialogs::takeMessages().isEmpty());
-    }
-
-    void wildcardsOnly_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("only");
-        QTest::newRow("one") << "%" << true;
-        QTest::newRow("several, blanks around") << " %%% " << true;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("blank") << "  " << false;
-        QTest::newRow("with a letter") << "%%a" << false;
-        QTest::newRow("underscore") << "%_" << false;
-    }
-
-    void wildcardsOnly()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, only);
-        QCOMPARE(QueryPage::isOnlyWildcards(text), only);
     }
 
     void enterRunsTheSearch()

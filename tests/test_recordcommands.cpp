@@ -99,7 +99,7 @@ struct Host
     {
         QStringList texts;
         for (int r = 0; r < list->rowCount(); ++r)
-            texts << list->node(r).code;
+            texts << list->row(r).code;
         return texts;
     }
     QStringList numbers() const
@@ -268,7 +268,7 @@ private slots:
         Data d(fx);
         Host h(fx, which);
         h.focus(2);
-        const CodeListRow before = h.list->node(2);
+        const CodeListRow before = h.list->row(2);
         Dialogs::setModalHandler([&](QDialog* dialog) {
             auto* editor = qobject_cast<RecordEditor*>(dialog);
             editor->edtSuffix()->setText(QStringLiteral("  X3A "));
@@ -286,7 +286,7 @@ private slots:
         h.edit()->trigger();
         QCOMPARE(Dialogs::takeMessages().size(), save ? 0 : 1);
 
-        const CodeListRow& row = h.list->node(2);
+        const CodeListRow& row = h.list->row(2);
         const qint64 id = d.ids[2];
         if (save) {
             QCOMPARE(row.code, QStringLiteral("X3A"));
@@ -336,7 +336,7 @@ private slots:
         Data d(fx);
         Host h(fx, which);
         h.focus(row);
-        const CodeListRow gone = h.list->node(row);
+        const CodeListRow gone = h.list->row(row);
         Dialogs::queueAnswer(QMessageBox::Ok);
         h.remove()->trigger();
 
@@ -423,7 +423,7 @@ private slots:
         QVERIFY2(form.match(first).hasMatch(), qPrintable(first));
         QVERIFY2(form.match(second).hasMatch(), qPrintable(second));
         QVERIFY(first != second);
-        QVERIFY(first != h.list->node(1).imageGuid);
+        QVERIFY(first != h.list->row(1).imageGuid);
     }
 
     // A failing statement reaches the error box; the editor is gone and the list unchanged.
@@ -471,7 +471,7 @@ private slots:
         Host h(fx, 0);
         QCOMPARE(h.codes().last(), QStringLiteral("X9"));
         const int row = h.list->rowCount() - 1;
-        QCOMPARE(h.list->node(row).idSuffix, big);
+        QCOMPARE(h.list->row(row).idSuffix, big);
         h.focus(row);
         QCOMPARE(h.list->details()->explanation()->toPlainText(), QStringLiteral("大编号的代码。"));
 

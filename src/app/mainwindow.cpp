@@ -8,11 +8,12 @@
 #include "data/filewriter.h"
 #include "info/aboutpage.h"
 #include "info/updatereminder.h"
-#include "lookup/meaningsearch.h"
 #include "lookup/querypage.h"
+#include "search/meaningindex.h"
 #include "settings/settingspage.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/firstpaint.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 
@@ -25,7 +26,6 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -100,7 +100,7 @@ int readInteger(const QSettings& ini, const QString& key, int fallback)
 MainWindow::MainWindow(CodeDatabase& db, QWidget* parent)
     : QMainWindow(parent)
     , m_db(db)
-    , m_meaningIndex(std::make_unique<MeaningIndex>(db))
+    , m_meaningIndex(std::make_unique<MeaningIndex>(db.connection(), db.keys()))
 {
     setObjectName(QStringLiteral("frmKelvarionMain"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -146,9 +146,10 @@ MainWindow::~MainWindow()
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // The index for searches by meaning is built once the window is up, on a thread of its own.
+    // The index for searches by meaning is built in the background once the window has painted
+    // its first page: started beside the first paint, its reading slowed the start.
     if (!event->spontaneous())
-        QTimer::singleShot(0, this, [this] { runGuarded([this] { m_meaningIndex->start(); }); });
+        afterFirstPaint(this, [this] { runGuarded([this] { m_meaningIndex->start(); }); });
 }
 
 void MainWindow::createToolbar()

@@ -35,7 +35,7 @@ CodeListConfig CodeListConfig::queryPage()
     c.fieldPanelName = QStringLiteral("pnlRight");
     c.explanationName = QStringLiteral("redtMain");
     c.originColor = QColor(0, 128, 0);
-    c.alwaysSelectNode = true;
+    c.alwaysSelectRow = true;
     c.detailsVisibleAtStart = true;
     return c;
 }

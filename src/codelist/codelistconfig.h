@@ -22,7 +22,7 @@ struct CodeListConfig
     int codeFieldWidth = 297;
     int productTypeWidth = 297;
     int codeTypeWidth = 201;
-    bool alwaysSelectNode = false;
+    bool alwaysSelectRow = false;
     bool detailsVisibleAtStart = false;
 
     static CodeListConfig queryPage();

@@ -7,12 +7,11 @@
 #include "codeitemdelegate.h"
 #include "copymenu.h"
 #include "codelistheader.h"
+#include "search/foundcode.h"
 #include "ui/guard.h"
 #include "ui/smallicons.h"
 
 #include <QCollator>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,7 +25,7 @@ CodeListView::CodeListView(CodeDatabase& db, const CodeListConfig& config, QWidg
     : GridView(MainColumn, parent)
     , m_db(db)
     , m_model(new CodeListModel(this))
-    , m_alwaysSelectNode(config.alwaysSelectNode)
+    , m_alwaysSelectRow(config.alwaysSelectRow)
 {
     setObjectName(config.listName);
     m_model->setAttachmentIcon(SmallIcons::all().at(SmallIcons::Attachment));
@@ -267,40 +266,9 @@ QItemSelectionModel::SelectionFlags CodeListView::selectionCommand(
 {
     const QItemSelectionModel::SelectionFlags command = GridView::selectionCommand(index, event);
     // Such a list never loses its selected row to a click.
-    if (m_alwaysSelectNode && (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+    if (m_alwaysSelectRow && (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
         return QItemSelectionModel::NoUpdate;
     return command;
-}
-
-namespace {
-
-int fillServeIntervalMs = 50;
-bool fillServing = false;
-
-// A fill of tens of thousands of rows takes seconds on a large database. Now and then it lets
-// the event loop repaint the window, which then never looks hung. User input waits until the
-// fill is over, so no click can start another fill or change the list meanwhile; the rows
-// gathered so far go into the list only at the end, behind the caller's suspended updates.
-struct FillServe
-{
-    QElapsedTimer clock;
-    FillServe() { clock.start(); }
-    void now()
-    {
-        if (fillServing || clock.elapsed() < fillServeIntervalMs)
-            return;
-        fillServing = true;
-        const auto done = qScopeGuard([] { fillServing = false; });
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        clock.restart();
-    }
-};
-
-} // namespace
-
-void setFillRowsServeInterval(int ms)
-{
-    fillServeIntervalMs = ms;
 }
 
 RowNames::RowNames(CodeDatabase& db)
@@ -333,34 +301,39 @@ QString RowNames::bearingType(int id)
 
 void fillRows(CodeListView* list, SqliteStatement& statement)
 {
-    RowNames names(list->database());
-    std::vector<CodeListRow> rows;
-    FillServe serve;
+    std::vector<FoundCode> found;
     try {
-        while (statement.step() == SqliteRowAvailable) {
-            if ((rows.size() & 63) == 63)
-                serve.now();
-            CodeListRow node;
-            node.idSuffix = statement.columnInt64(0);
-            node.code = statement.columnText(1);
-            node.brand = names.brand(statement.columnInt(2));
-            node.position = statement.columnText(3);
-            node.category = names.category(statement.columnInt(4));
-            node.bearingType = names.bearingType(statement.columnInt(5));
-            node.imageGuid = statement.columnText(6);
-            rows.push_back(std::move(node));
-        }
+        readFoundCodes(statement, found);
     } catch (...) {
         // The rows read before the error stay in the list.
-        list->suffixModel()->appendRows(std::move(rows));
+        fillRows(list, found);
         throw;
+    }
+    fillRows(list, found);
+}
+
+void fillRows(CodeListView* list, const std::vector<FoundCode>& found)
+{
+    RowNames names(list->database());
+    std::vector<CodeListRow> rows;
+    rows.reserve(found.size());
+    for (const FoundCode& code : found) {
+        CodeListRow row;
+        row.idSuffix = code.id;
+        row.code = code.code;
+        row.brand = names.brand(code.brand);
+        row.position = code.position;
+        row.category = names.category(code.category);
+        row.bearingType = names.bearingType(code.bearingType);
+        row.imageGuid = code.imageGuid;
+        rows.push_back(std::move(row));
     }
     fillRows(list, std::move(rows));
 }
 
 void fillRows(CodeListView* list, std::vector<CodeListRow> rows)
 {
-    list->suffixModel()->appendRows(std::move(rows));
+    list->listModel()->appendRows(std::move(rows));
     if (list->rowCount() > 0) {
         list->selectRow(0);
         list->focusRow(0);
@@ -370,6 +343,6 @@ void fillRows(CodeListView* list, std::vector<CodeListRow> rows)
 
 void renumberRows(CodeListView* list)
 {
-    list->suffixModel()->renumber();
+    list->listModel()->renumber();
     list->viewport()->update();
 }

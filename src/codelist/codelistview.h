@@ -14,6 +14,7 @@ class QMenu;
 class SqliteStatement;
 class CodeDetailsPanel;
 class CodeListCopyMenu;
+struct FoundCode;
 
 // The code list every page of codes uses: seven fixed columns, header sorting, a focus that
 // never rests on the row-number column, and a details panel that follows the selection.
@@ -31,7 +32,7 @@ public:
 
     void setDetails(CodeDetailsPanel* details) { m_details = details; }
     CodeDetailsPanel* details() const { return m_details; }
-    CodeListModel* suffixModel() const { return m_model; }
+    CodeListModel* listModel() const { return m_model; }
     QMenu* popupMenu() const { return m_menu; }
     // The menu's record commands, for the page to connect.
     enum Command { CmdNew, CmdEdit, CmdDelete, CmdGuid };
@@ -40,7 +41,7 @@ public:
     CodeListCopyMenu* copyMenu() const { return m_copyMenu; }
 
     int rowCount() const { return m_model->rowCount(); }
-    const CodeListRow& node(int row) const { return m_model->row(row); }
+    const CodeListRow& row(int r) const { return m_model->row(r); }
     // Empties the list without a focus event: the details panel keeps what it shows.
     void clear();
     // Said in the list area while the list is empty, e.g. why a search found nothing.
@@ -75,17 +76,17 @@ private:
     CodeListCopyMenu* m_copyMenu = nullptr;
     QAction* m_actions[4] = {};
     bool m_menuAttached = true;
-    bool m_alwaysSelectNode;
+    bool m_alwaysSelectRow;
     QString m_emptyText;
 };
 
 // Appends one row per result row of a statement whose first seven columns are id_suffix,
 // suffix_code, id_brand, position, id_suffix_type, id_product_type and image_guid; then the
 // first row is selected, focused and the rows numbered. The caller clears the list first and
-// brackets the fill in an update scope. A long fill lets the window repaint meanwhile, while
-// user input waits until it is over.
+// brackets the fill in an update scope.
 void fillRows(CodeListView* list, SqliteStatement& statement);
-// The same for rows gathered elsewhere.
+// The same for codes a search found, and for rows gathered elsewhere.
+void fillRows(CodeListView* list, const std::vector<FoundCode>& found);
 void fillRows(CodeListView* list, std::vector<CodeListRow> rows);
 
 // Names of brands, code categories and bearing types by id, each read once: a large result
@@ -103,7 +104,5 @@ private:
     CodeDatabase& m_db;
     QHash<int, QString> m_brands, m_categories, m_bearingTypes;
 };
-// How often a fill serves the event loop, in milliseconds (50 unless set).
-void setFillRowsServeInterval(int ms);
 // Numbers the rows 1, 2, 3 ... in display order and repaints.
 void renumberRows(CodeListView* list);

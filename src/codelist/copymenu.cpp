@@ -40,27 +40,27 @@ CodeListCopyMenu::CodeListCopyMenu(CodeListView* list)
 
 QString CodeListCopyMenu::explanation(int row) const
 {
-    const CodeListRow& node = m_list->node(row);
-    if (node.idSuffix == 0 && m_explanationSource) {
-        if (const std::optional<QString> text = m_explanationSource(node))
+    const CodeListRow& record = m_list->row(row);
+    if (record.idSuffix == 0 && m_explanationSource) {
+        if (const std::optional<QString> text = m_explanationSource(record))
             return *text;
     }
-    return RowCopy::storedExplanation(m_list->database(), node);
+    return RowCopy::storedExplanation(m_list->database(), record);
 }
 
 QStringList CodeListCopyMenu::allExplanations() const
 {
     QList<qint64> ids;
     for (int row = 0; row < m_list->rowCount(); ++row)
-        ids << m_list->node(row).idSuffix;
+        ids << m_list->row(row).idSuffix;
     const QHash<qint64, QString> stored = RowCopy::storedExplanations(m_list->database(), ids);
     QStringList texts;
     for (int row = 0; row < m_list->rowCount(); ++row) {
-        const CodeListRow& node = m_list->node(row);
+        const CodeListRow& record = m_list->row(row);
         std::optional<QString> text;
-        if (node.idSuffix == 0 && m_explanationSource)
-            text = m_explanationSource(node);
-        texts << text.value_or(stored.value(node.idSuffix));
+        if (record.idSuffix == 0 && m_explanationSource)
+            text = m_explanationSource(record);
+        texts << text.value_or(stored.value(record.idSuffix));
     }
     return texts;
 }
@@ -86,13 +86,13 @@ QString CodeListCopyMenu::text(Command command) const
     for (const int row : chosenRows()) {
         switch (command) {
         case CmdCode:
-            parts << m_list->node(row).code;
+            parts << m_list->row(row).code;
             break;
         case CmdExplanation:
             parts << explanation(row);
             break;
         default:
-            parts << RowCopy::rowLine(m_list->node(row), explanation(row));
+            parts << RowCopy::rowLine(m_list->row(row), explanation(row));
             break;
         }
     }

@@ -50,9 +50,9 @@ void editRecord(CodeListView* list)
 {
     const int row = list->focusedRow();
     // A decoded basic designation or unknown text has no record to edit or delete.
-    if (row < 0 || list->node(row).idSuffix == 0)
+    if (row < 0 || list->row(row).idSuffix == 0)
         return;
-    const qint64 id = list->node(row).idSuffix;
+    const qint64 id = list->row(row).idSuffix;
     CodeDatabase& db = list->database();
     auto editor = std::make_unique<RecordEditor>(db, list->window());
     editor->setWindowTitle(QStringLiteral("  编辑代码"));
@@ -67,7 +67,7 @@ void editRecord(CodeListView* list)
     // A cancelled edit leaves the row as it was: it must show what the database holds.
     if (Dialogs::execModal(editor.get()) != QDialog::Accepted)
         return;
-    list->suffixModel()->updateRow(row, storedTexts(*editor));
+    list->listModel()->updateRow(row, storedTexts(*editor));
     // The details below would otherwise go on showing the old explanation.
     if (list->details() && list->focusedRow() == row)
         list->details()->showRecord(id);
@@ -77,9 +77,9 @@ void deleteRecord(CodeListView* list)
 {
     const int row = list->focusedRow();
     // A decoded basic designation or unknown text has no record to edit or delete.
-    if (row < 0 || list->node(row).idSuffix == 0)
+    if (row < 0 || list->row(row).idSuffix == 0)
         return;
-    const CodeListRow& record = list->node(row);
+    const CodeListRow& record = list->row(row);
     const qint64 id = record.idSuffix;
     // The question names the record, so that a wrong row is not deleted by a habit of clicking OK.
     if (!Dialogs::confirm(list, QMessageBox::Warning, QStringLiteral("提示！"),
@@ -92,7 +92,7 @@ void deleteRecord(CodeListView* list)
     }
     // The first row hands over to the one below it, any other row to the one above.
     const int next = row == 0 ? 0 : row - 1;
-    list->suffixModel()->removeRow(row);
+    list->listModel()->removeRow(row);
     if (list->rowCount() > 0) {
         list->focusRow(next);
         list->selectRow(next);

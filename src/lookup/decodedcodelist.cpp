@@ -18,7 +18,7 @@ DecodedCodeList::DecodedCodeList(CodeListView* list)
                 showDetails(selected.indexes().constFirst().row());
         });
     // Any other fill of the list ends the decoding it showed.
-    connect(list->suffixModel(), &QAbstractItemModel::modelReset, this, [this] { m_designation.clear(); });
+    connect(list->listModel(), &QAbstractItemModel::modelReset, this, [this] { m_designation.clear(); });
     list->copyMenu()->setExplanationSource([this](const CodeListRow& row) -> std::optional<QString> {
         const auto it = m_explained.constFind(key(row));
         if (it == m_explained.constEnd())
@@ -59,7 +59,7 @@ void DecodedCodeList::show(const Decoder::Decoding& decoding, const Decoder::Des
     }
     CodeListView::UpdateScope update(m_list);
     m_list->clear();
-    m_list->suffixModel()->appendRows(std::move(rows));
+    m_list->listModel()->appendRows(std::move(rows));
     if (m_list->rowCount() > 0) {
         m_list->selectRow(0);
         m_list->focusRow(0);
@@ -73,7 +73,7 @@ void DecodedCodeList::showDetails(int row)
     CodeDetailsPanel* details = m_list->details();
     if (!details || row < 0 || row >= m_list->rowCount())
         return;
-    const CodeListRow& shown = m_list->node(row);
+    const CodeListRow& shown = m_list->row(row);
     const auto it = m_explained.constFind(key(shown));
     if (shown.idSuffix != 0 || it == m_explained.constEnd())
         return;
@@ -94,7 +94,7 @@ QString DecodedCodeList::table() const
     QList<CodeListRow> rows;
     QStringList explanations;
     for (int row = 0; row < m_list->rowCount(); ++row) {
-        rows << m_list->node(row);
+        rows << m_list->row(row);
         explanations << m_list->copyMenu()->explanation(row);
     }
     return RowCopy::decodingTable(m_designation, rows, explanations);

@@ -50,7 +50,7 @@ QList<QStringList> ListOutput::tableRows() const
         QStringLiteral("位置"), QStringLiteral("代码归类"), QStringLiteral("产品分类"), QStringLiteral("说明") } };
     const QStringList explanations = m_list->copyMenu()->allExplanations();
     for (int row = 0; row < m_list->rowCount(); ++row) {
-        const CodeListRow& node = m_list->node(row);
+        const CodeListRow& node = m_list->row(row);
         rows << QStringList { QString::number(row + 1), node.code, node.brand, node.position, node.category,
             node.bearingType, explanations.value(row) };
     }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "meaningsearch.h"
+#include "search/codesearch.h"
 
+#include <QPointer>
 #include <QWidget>
-#include <memory>
+#include <optional>
 #include <vector>
 
 class CodeDatabase;
@@ -20,6 +21,7 @@ class CodeListView;
 class DecodedCodeList;
 class EquivalentsPanel;
 class ListCommandBar;
+class MeaningIndex;
 
 
 // The keyword query page: a key, a brand and a mode find codes; the list shows them with the
@@ -32,18 +34,7 @@ public:
     ~QueryPage() override;
 
     // The index searches by meaning use; without one the page builds its own at the first.
-    void setMeaningIndex(MeaningIndex* index) { m_meaningIndex = index; }
-
-    // Leading and trailing blanks and control characters removed.
-    static QString trimKey(const QString& text);
-    static constexpr int MaxKeyLength = 100;
-    // The key as it is searched: compatibility forms folded to ASCII, blanks, control
-    // characters and the separators - / . removed at both ends.
-    static QString normaliseKey(const QString& text);
-    // A key that is more than one code, worth offering to decode when the search finds nothing.
-    static bool looksLikeDesignation(const QString& key);
-    // True for a text that, once trimmed, is not empty and made only of "%".
-    static bool isOnlyWildcards(const QString& text);
+    void setMeaningIndex(MeaningIndex* index);
 
     // Reads the brands; the brand chosen stays chosen while it is there, else "全部品牌".
     void loadBrandList();
@@ -57,6 +48,8 @@ public:
     Place place() const;
     // Before the page is first shown: the brand is chosen once the brands are read.
     void restorePlace(const Place& place);
+    // Lists the codes the key finds. A search by meaning asked while the index is being built
+    // shows the build's progress in the list and is listed when the build is over.
     void search();
     // "反向": the key is a whole designation; the list shows its decoded parts.
     void decodeDesignation();
@@ -70,7 +63,6 @@ public:
     void copyNewGuid();
 
     QTabWidget* pages() const { return m_pages; }
-    QWidget* tabSheet1() const { return m_tabSheet1; }
     QComboBox* cbbBrand() const { return m_cbbBrand; }
     QLineEdit* edtSearchKey() const { return m_edtSearchKey; }
     QRadioButton* rbFuzzy() const { return m_rbFuzzy; }
@@ -93,13 +85,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A search by meaning that waits for the index.
+    struct MeaningRequest
+    {
+        QString key;
+        std::optional<int> brand;
+    };
+
     QTabWidget* m_pages = nullptr;
-    QWidget* m_tabSheet1 = nullptr;
+    QWidget* m_querySheet = nullptr;
     QWidget* m_pnlTop = nullptr;
     QWidget* m_pnlBottom = nullptr;
-    QSplitter* m_rzSplitter1 = nullptr;
-    QLabel* m_rzLabel1 = nullptr;
-    QLabel* m_rzLabel2 = nullptr;
+    QSplitter* m_listAndDetails = nullptr;
+    QLabel* m_keyCaption = nullptr;
+    QLabel* m_brandCaption = nullptr;
     QComboBox* m_cbbBrand = nullptr;
     QLineEdit* m_edtSearchKey = nullptr;
     QToolButton* m_btnSearch = nullptr;
@@ -114,17 +113,21 @@ private:
     QMenu* m_pmMain = nullptr;
     CodeDatabase& m_db;
     QString m_startBrand;
-    MeaningIndex* m_meaningIndex = nullptr;
-    std::unique_ptr<MeaningIndex> m_ownIndex;
+    QPointer<MeaningIndex> m_meaningIndex;
+    std::optional<MeaningRequest> m_waitingForIndex;
     void buildPageControl();
     void buildTopPanel();
     void buildBottomPanel();
     void loadFirstList();
     void buildDecodeMode();
     void refreshOnShow();
-    std::vector<MeaningIndex::Found> rankByMeaning(const QString& key, int brand);
-    void fillRanked(const std::vector<MeaningIndex::Found>& found);
-    void fillHits();
+    std::optional<int> chosenBrand() const;
+    MeaningIndex& meaningIndex();
+    void searchByMeaning(const QString& key, std::optional<int> brand);
+    void dropWaitingSearch();
+    void showIndexProgress(int percent);
+    void indexBuilt();
+    void listFound(const QString& key, const std::vector<FoundCode>& found);
     void askForKey();
     void brandPicked();
 };
