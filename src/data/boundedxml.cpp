@@ -4,7 +4,7 @@ BoundedXmlDevice::BoundedXmlDevice(QIODevice* source, Limits& limits)
     : m_source(source)
     , m_limits(limits)
 {
-    QIODevice::open(QIODevice::ReadOnly);
+    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 qint64 BoundedXmlDevice::readData(char* data, qint64 maxSize)

@@ -273,9 +273,8 @@ namespace {
 
     // The text of an <si> or <is> element: its <t>, or the <t> of each of its runs; phonetic
     // readings (<rPh>) are no part of it.
-    QString stringItem(QXmlStreamReader& reader, const QString& part)
+    QString stringItem(QXmlStreamReader& reader, QLatin1StringView end, const QString& part)
     {
-        const QString end = reader.name().toString();
         QString text;
         int phonetic = 0;
         while (reader.readNext() != QXmlStreamReader::Invalid) {
@@ -303,7 +302,7 @@ namespace {
         QXmlStreamReader& reader = part.reader;
         while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
             if (reader.isStartElement() && reader.name() == u"si") {
-                strings << stringItem(reader, part.name());
+                strings << stringItem(reader, QLatin1StringView("si"), part.name());
                 package.budget.addString(strings.constLast().size(), part.name());
             }
         }
@@ -476,7 +475,7 @@ namespace {
                 if (!reader.isStartElement())
                     continue;
                 if (reader.name() == u"is") {
-                    value = stringItem(reader, sheetPart);
+                    value = stringItem(reader, QLatin1StringView("is"), sheetPart);
                 } else if (reader.name() == u"v") {
                     value = reader.readElementText();
                     checkLength(value, sheetPart);

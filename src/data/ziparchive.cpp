@@ -53,7 +53,7 @@ public:
                 throw damaged(m_entry.name, QStringLiteral("无法解压 %1").arg(m_entry.name));
             m_inflating = true;
         }
-        QIODevice::open(QIODevice::ReadOnly);
+        QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
 
     ~EntryDevice() override
