@@ -74,6 +74,11 @@ printf '3型号清单\n6205-2Z\n62\xe8\n6206-2Z\n' > "$c/text-bad-utf8"
 printf '36205-2Z\n62\x0006\n' > "$c/text-ascii-nul"
 printf '3\xff\xfe6\x002\x000\x005\x00' > "$c/text-utf16le"
 printf '36205\xa3\xad2Z\n' > "$c/text-gbk"
+printf '3%0300d\n6205\n' 0 > "$c/text-long-line"
+printf '2%0300d,1\n"6206",2\n' 0 > "$c/csv-long-first-field"
+{ printf '26205'; head -c 2000 /dev/zero | tr '\0' ','; printf '\n6206'; } > "$c/csv-many-fields"
+{ printf '3'; for _ in $(seq 12); do printf '6205-2Z\n'; done; printf '62\xe8\n6206\n'; } > "$c/text-ascii-stray-byte"
+printf '3\xff\xfe\x00\x006\x00\x00\x00\n\x00\x00\x00' > "$c/text-utf32le-mark"
 
 w=workbook
 mkdir -p "$w"
