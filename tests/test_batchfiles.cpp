@@ -88,6 +88,11 @@ private slots:
             << "list.csv" << QByteArray::fromHex("d0cdbac52cc6b7c5c60d0a363230352d325a2c534b460d0a") << "6205-2Z" << "";
         QTest::newRow("Latin-1") << "list.txt" << QByteArray("6205 caf\xE9\n") << ""
                                  << "的编码无法识别。只能读取 UTF-8、带字节顺序标记的 UTF-16 和 GB18030/GBK";
+        QTest::newRow("UTF-32LE with a mark") << "list.txt" << QByteArray::fromHex("fffe000036000000320000000a000000") << ""
+                                              << "的编码无法识别。";
+        QTest::newRow("ASCII with one stray byte")
+            << "list.txt" << QByteArray("6205-2Z\n").repeated(20) + "62\xE8\n" << QString("6205-2Z\n").repeated(20) + QStringLiteral("62\uFFFD")
+            << "";
         QTest::newRow("a picture named .csv")
             << "list.csv" << QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000010000000100806000000") << ""
             << "的编码无法识别。";

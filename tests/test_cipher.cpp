@@ -279,6 +279,55 @@ private slots:
         }
     }
 
+    // What the details panel, copied rows and --decode show: an explanation whose decrypted bytes
+    // are no text in the encoding they are read in is "（说明无法解密）", never garbage.
+    void undecodableExplanations_data()
+    {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTF-8") << QStringLiteral("两侧密封。").toUtf8() << true << "两侧密封。";
+        // Read as GBK when its first byte leads no UTF-8 sequence.
+        QTest::newRow("GBK") << QByteArray("\xB3\xD0\xCA\xDC") << true << "承受";
+        QTest::newRow("terminal controls are text") << QByteArray("\x1b[2J\x07") << true << "\x1b[2J\x07";
+        QTest::newRow("UTF-16 with a pair") << hex("fffe3dd800de") << true << "\U0001F600";
+        QTest::newRow("GBK with a stray byte") << QByteArray("A\xFF" "B\xC3\xDC") << false << "";
+        QTest::newRow("GBK cut after a lead byte") << QByteArray("AB\xC3") << false << "";
+        QTest::newRow("GBK lead with a control after it") << QByteArray("\xC3\x07\xB7\xE2") << false << "";
+        QTest::newRow("GBK user-defined area") << QByteArray("\xAA\xA1\xC3\xDC") << false << "";
+        QTest::newRow("UTF-8 only the lenient decoder takes") << hex("41eda080") << false << "";
+        QTest::newRow("UTF-8 with a stray continuation byte") << hex("c3a98041") << false << "";
+        QTest::newRow("UTF-16 with a lone surrogate") << hex("fffe00d84100") << false << "";
+    }
+
+    void undecodableExplanations()
+    {
+        QFETCH(QByteArray, plain);
+        QFETCH(bool, readable);
+        QFETCH(QString, text);
+        const Protect::KeyMaterial keys = Protect::KeyMaterial::random();
+        const std::optional<QString> opened
+            = tryDecryptDescription(encryptProtectedBytes(plain, keys.descriptionKey, AesKeyType::Bits256), keys.wrap());
+        QCOMPARE(opened.has_value(), readable);
+        if (readable)
+            QCOMPARE(*opened, text);
+    }
+
+    // Text protected with another key decrypts to bytes that read as no text.
+    void explanationUnderAnotherKey()
+    {
+        Protect::KeyMaterial keys = Protect::KeyMaterial::random();
+        keys.descriptionKey = QStringLiteral("kelvarion-test-description-key");
+        const DeploymentSettings wrapped = keys.wrap();
+        const QString plain = QStringLiteral("两侧带丁腈橡胶接触式密封圈，内部填充润滑脂。");
+        for (int k = 0; k < 20; ++k) {
+            const QString other = QStringLiteral("another description key %1").arg(k);
+            QCOMPARE(tryDecryptDescription(encryptProtectedText(plain, other, AesKeyType::Bits256), wrapped), std::nullopt);
+        }
+        QCOMPARE(tryDecryptDescription(encryptDescription(plain, wrapped), wrapped), plain);
+        QCOMPARE(tryDecryptDescription(QStringLiteral("两侧密封"), wrapped), QString());
+    }
+
     void protectedTextsRoundTrip()
     {
         const Protect::KeyMaterial keys = Protect::KeyMaterial::random();

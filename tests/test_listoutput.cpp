@@ -90,6 +90,36 @@ class TestListOutput : public QObject
     Q_OBJECT
 
 private slots:
+    // A copied row pastes into a spreadsheet as one row of cells, none of which runs as a formula.
+    void copiedRowsGuarded_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a code like a command") << "=cmd|'/C calc'!A0" << "说明"
+                                               << "'=cmd|'/C calc'!A0\tSKF\t后缀\t密封\t深沟球轴承\t说明";
+        QTest::newRow("plus, minus, at") << "-2Z" << "+1\n@SUM(1)" << "'-2Z\tSKF\t后缀\t密封\t深沟球轴承\t'+1 @SUM(1)";
+        QTest::newRow("a TAB before the formula") << "\t=1" << "" << "'=1\tSKF\t后缀\t密封\t深沟球轴承\t";
+        QTest::newRow("an apostrophe of its own") << "'6205" << "x" << "''6205\tSKF\t后缀\t密封\t深沟球轴承\tx";
+        QTest::newRow("a plain code") << "2RS" << "两侧密封。" << "2RS\tSKF\t后缀\t密封\t深沟球轴承\t两侧密封。";
+    }
+
+    void copiedRowsGuarded()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, explanation);
+        QFETCH(QString, line);
+        CodeListRow row;
+        row.code = code;
+        row.brand = QStringLiteral("SKF");
+        row.position = QStringLiteral("后缀");
+        row.category = QStringLiteral("密封");
+        row.bearingType = QStringLiteral("深沟球轴承");
+        QCOMPARE(RowCopy::rowLine(row, explanation), line);
+        QCOMPARE(RowCopy::decodingTable(code, { row }, { explanation }).section(u'\n', 0, 0),
+            line.section(u'\t', 0, 0));
+    }
+
     void init() { Dialogs::resetForTest(); }
 
     void copyFormats_data()

@@ -23,7 +23,8 @@ const QStringList FlagKeys { "PROMPT_BEFORE_EXIT", "OPEN_QUERY_FORM_FIRST", "PRO
 const char* const BoxNames[] = { "chkPromptBeforeExit", "chkOpenQueryFormFirst", "chkDatabaseUpdate" };
 const QString Caption = QStringLiteral("程序提示");
 const QString InUse = QStringLiteral("该记录已被其他数据表引用，不能删除！\r[ %1 ]");
-const QString DeleteQuestion = QStringLiteral("您确定要删除这条代码来源记录吗？\r[ %1 ]");
+// The list's own subject, then the row's name.
+const QString DeleteQuestion = QStringLiteral("您确定要删除这条%1记录吗？\r[ %2 ]");
 
 // Reference entries and codes. Brands in the database's order: FAG, NSK, SKF, Timken, nachi; in
 // the user's locale nachi comes right after FAG. NSK has 1,234 codes; nachi and Timken none.
@@ -517,18 +518,19 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("captions"); // new, edit
         QTest::addColumn<QStringList>("prompts"); // new, edit
+        QTest::addColumn<QString>("subject"); // named by the delete question
         QTest::newRow("brands") << "VSTBrand"
                                 << "t_brands" << QStringList { "新增轴承品牌名称", "编辑轴承品牌名称" }
-                                << QStringList { "请输入新的轴承品牌名称 :", "请输入新的轴承品牌名称 :" };
+                                << QStringList { "请输入新的轴承品牌名称 :", "请输入新的轴承品牌名称 :" } << "品牌名称";
         QTest::newRow("bearing types") << "VSTProductType"
                                        << "t_product_type" << QStringList { "新增轴承类型名称", "编辑轴承类型名称" }
-                                       << QStringList { "请输入新的轴承类型名称 :", "请输入新的轴承类型名称 :" };
+                                       << QStringList { "请输入新的轴承类型名称 :", "请输入新的轴承类型名称 :" } << "轴承类型";
         QTest::newRow("code categories") << "VSTSuffixType"
                                          << "t_suffix_type" << QStringList { "新增辅助代码类型", "编辑辅助代码类型" }
-                                         << QStringList { "请输入新的辅助代码类型 :", "请输入新的轴承辅助代码类型 :" };
+                                         << QStringList { "请输入新的辅助代码类型 :", "请输入新的轴承辅助代码类型 :" } << "代码分类";
         QTest::newRow("code sources") << "VSTOrigin"
                                       << "t_suffix_origin" << QStringList { "新增代码来源", "编辑代码来源" }
-                                      << QStringList { "请输入新的代码来源 :", "请输入新的代码来源 :" };
+                                      << QStringList { "请输入新的代码来源 :", "请输入新的代码来源 :" } << "代码来源";
     }
 
     void commandsOnEveryList()
@@ -537,6 +539,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QStringList, captions);
         QFETCH(QStringList, prompts);
+        QFETCH(QString, subject);
         Host h;
         h.show();
         ReferenceListView* l = h.showList(list);
@@ -578,7 +581,7 @@ private slots:
         QCOMPARE(input.prompts, prompts);
         const QList<Dialogs::MessageRequest> messages = Dialogs::takeMessages();
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().text, DeleteQuestion.arg(QStringLiteral("改名")));
+        QCOMPARE(messages.first().text, DeleteQuestion.arg(subject, QStringLiteral("改名")));
     }
 
     void newRefusesBlankAndDuplicateNames()
@@ -700,11 +703,16 @@ private slots:
         };
         if (codeAdded == QLatin1String("before the command"))
             addCode();
-        if (codeAdded == QLatin1String("during the question"))
-            Dialogs::setMessageHook([&](const Dialogs::MessageRequest& request) {
-                if (request.icon == QMessageBox::Question)
-                    addCode();
-            });
+        // While the warning waits, another program can still save.
+        bool savedMeanwhile = false;
+        Dialogs::setMessageHook([&](const Dialogs::MessageRequest& request) {
+            if (request.icon == QMessageBox::Question && codeAdded == QLatin1String("during the question"))
+                addCode();
+            if (request.icon == QMessageBox::Warning) {
+                h.fx.exec(QStringLiteral("BEGIN IMMEDIATE; COMMIT;"));
+                savedMeanwhile = true;
+            }
+        });
         l->focusRow(row);
         Dialogs::queueAnswer(QMessageBox::Ok);
         h.command(QStringLiteral("btnBrandDel"));
@@ -716,6 +724,7 @@ private slots:
         QVERIFY(h.brandsInDatabase().contains(name));
         QCOMPARE(l->rowCount(), 5);
         QCOMPARE(l->node(row).codeCount, codeAdded.isEmpty() ? 3 : 1);
+        QVERIFY(savedMeanwhile);
     }
 
     // Ids beyond 32 bits are counted and deleted as they are, not cut to a smaller entry's id.
@@ -759,7 +768,7 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().icon, QMessageBox::Question);
         QCOMPARE(messages.first().caption, Caption);
-        QCOMPARE(messages.first().text, DeleteQuestion.arg(QStringLiteral("nachi")));
+        QCOMPARE(messages.first().text, DeleteQuestion.arg(QStringLiteral("品牌名称"), QStringLiteral("nachi")));
         QCOMPARE(messages.first().buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(messages.first().defaultButton, QMessageBox::Cancel);
         QCOMPARE(l->rowCount(), 5);

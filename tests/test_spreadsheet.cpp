@@ -1,9 +1,14 @@
 // List files as users bring them (text in the encodings spreadsheet programs and editors save)
 // and Excel workbooks written and read back.
+#include "data/cancelled.h"
 #include "data/errors.h"
 #include "data/textfile.h"
 #include "data/xlsxworkbook.h"
+#include "data/ziparchive.h"
+#include "decoder/decodetable.h"
 #include "underwine.h"
+
+#include <QtEndian>
 
 #include <QBuffer>
 #include <QTest>
@@ -74,6 +79,79 @@ QByteArray sheetPart(const QByteArray& workbook)
     return zip.fileData(QStringLiteral("xl/worksheets/sheet1.xml"));
 }
 
+QByteArray sheetXml(const QByteArray& rows)
+{
+    return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<sheetData>"
+        + rows + "</sheetData></worksheet>";
+}
+
+// A field of an entry's zip records, as a hostile or broken writer would leave it. Offsets are
+// those of the central directory record; the local header holds the same field 2 bytes earlier.
+enum class ZipField { Flags = 8, Method = 10, Checksum = 16, CompressedSize = 20, Size = 24 };
+
+QByteArray withField(QByteArray zip, const QString& name, ZipField field, quint32 value)
+{
+    const QByteArray encodedName = name.toUtf8();
+    const int at = int(field);
+    const bool wide = field != ZipField::Flags && field != ZipField::Method;
+    const auto put = [&](qsizetype offset) {
+        if (wide)
+            qToLittleEndian<quint32>(value, zip.data() + offset);
+        else
+            qToLittleEndian<quint16>(quint16(value), zip.data() + offset);
+    };
+    for (qsizetype k = zip.indexOf("PK\x01\x02"); k >= 0; k = zip.indexOf("PK\x01\x02", k + 4)) {
+        if (zip.mid(k + 46, encodedName.size()) == encodedName)
+            put(k + at);
+    }
+    for (qsizetype k = zip.indexOf("PK\x03\x04"); k >= 0; k = zip.indexOf("PK\x03\x04", k + 4)) {
+        if (zip.mid(k + 30, encodedName.size()) == encodedName)
+            put(k + at - 2);
+    }
+    return zip;
+}
+
+quint32 recordedSize(const QByteArray& zip, const QString& name)
+{
+    const QByteArray encodedName = name.toUtf8();
+    for (qsizetype k = zip.indexOf("PK\x01\x02"); k >= 0; k = zip.indexOf("PK\x01\x02", k + 4)) {
+        if (zip.mid(k + 46, encodedName.size()) == encodedName)
+            return qFromLittleEndian<quint32>(zip.constData() + k + 24);
+    }
+    return 0;
+}
+
+const QString ListPart = QStringLiteral("xl/worksheets/list.xml");
+
+// A sheet of `count` rows, each with one inline text ("r" and its row) in the given column. In
+// column XFC it is a hostile sheet that a dense table would spread out.
+QByteArray sheetOfRows(int count, const QByteArray& column = "A")
+{
+    QByteArray rows;
+    for (int r = 1; r <= count; ++r)
+        rows += "<row><c r=\"" + column + QByteArray::number(r) + "\" t=\"inlineStr\"><is><t>r" + QByteArray::number(r)
+            + "</t></is></c></row>";
+    return sheetXml(rows);
+}
+
+QByteArray storedWorkbook(const QByteArray& sheet)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter zip(&buffer);
+    zip.setCompressionPolicy(QZipWriter::NeverCompress);
+    zip.addFile(QStringLiteral("xl/workbook.xml"),
+        "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    zip.addFile(QStringLiteral("xl/_rels/workbook.xml.rels"),
+        "<Relationships><Relationship Id=\"rId1\" Type=\"x\" Target=\"worksheets/list.xml\"/></Relationships>");
+    zip.addFile(ListPart, sheet);
+    zip.close();
+    return bytes;
+}
+
 } // namespace
 
 class SpreadsheetTest : public QObject
@@ -105,6 +183,10 @@ private slots:
         QTest::newRow("ASCII with a stray NUL") << QByteArray("6205\x00" "2Z\n", 8) << E::Utf8
                                                 << QString(QStringLiteral("6205") + QChar(0) + QStringLiteral("2Z\n"));
         QTest::newRow("empty") << QByteArray() << E::Utf8 << "";
+        // A stray byte in a list that is otherwise ASCII marks its own line; the rest is read.
+        const QByteArray list = QByteArray("6205-2Z\n").repeated(12);
+        QTest::newRow("ASCII with one stray byte")
+            << QByteArray(list + "62\xE8\n" + list) << E::Utf8 << QString(QString::fromLatin1(list) + QStringLiteral("62\uFFFD\n") + QString::fromLatin1(list));
     }
 
     void encodingsDetected()
@@ -124,6 +206,9 @@ private slots:
         QTest::newRow("Latin-1") << QByteArray("caf\xE9 6205\n");
         QTest::newRow("picture") << hex("89504e470d0a1a0a0000000d4948445200000010000000100806000000");
         QTest::newRow("UTF-32LE") << hex("36000000320000003000000035000000");
+        // Their marks begin as UTF-16LE's does and as two NULs.
+        QTest::newRow("UTF-32LE with a mark") << hex("fffe00003600000032000000300000003500000000");
+        QTest::newRow("UTF-32BE with a mark") << hex("0000feff00000036000000320000003000000035");
         QTest::newRow("zip archive") << hex("504b0304140000000800a1b2c3d4e5f60708090a0b0c0d0e0f10");
     }
 
@@ -222,6 +307,50 @@ private slots:
             << foreignWorkbook("<worksheet><sheetData><row><c t=\"s\"><v>9</v></c></row></sheetData></worksheet>",
                    SharedStrings)
             << "共享文字编号 9 无效";
+
+        // What the zip records about an entry is not trusted.
+        const QByteArray large = foreignWorkbook(sheetOfRows(4000), QByteArray());
+        QTest::newRow("an entry that inflates past its recorded size")
+            << withField(large, ListPart, ZipField::Size, 1000) << "xl/worksheets/list.xml 太大";
+        QTest::newRow("a recorded size past the cap")
+            << withField(large, ListPart, ZipField::Size, 200u << 20) << "xl/worksheets/list.xml 太大";
+        QTest::newRow("a compressed size near 4 GB")
+            << withField(large, ListPart, ZipField::CompressedSize, 0xFFFFFFF0u) << "超出文件末尾";
+        QTest::newRow("an entry shorter than recorded")
+            << withField(large, ListPart, ZipField::Size, recordedSize(large, ListPart) + 10) << "不符";
+        QTest::newRow("a wrong checksum") << withField(large, ListPart, ZipField::Checksum, 0x12345678) << "校验和不符";
+        QTest::newRow("a compression method of its own")
+            << withField(large, ListPart, ZipField::Method, 14) << "不支持的压缩方式（14）";
+        QTest::newRow("an encrypted entry") << withField(large, ListPart, ZipField::Flags, 1) << "已加密";
+        QTest::newRow("cut before the zip directory") << large.left(large.size() - 40) << "找不到 zip 目录";
+        QByteArray stored = storedWorkbook(sheetOfRows(3));
+        stored.replace(">r2<", ">r9<");
+        QTest::newRow("stored data changed") << stored << "校验和不符";
+
+        // Nor is the XML: the reader holds a token and every open element.
+        QTest::newRow("document type declaration")
+            << foreignWorkbook("<!DOCTYPE w [<!ENTITY a \"x\">]>" + sheetOfRows(1), QByteArray()) << "DOCTYPE";
+        QTest::newRow("elements nested too deep")
+            << foreignWorkbook(sheetXml("<row>" + QByteArray("<x>").repeated(100) + "</row>"), QByteArray())
+            << "元素嵌套超过 64 层";
+        QTest::newRow("one comment over 1 MB")
+            << foreignWorkbook(sheetXml("<!--" + QByteArray(2 << 20, 'x') + "-->"), QByteArray()) << "超过 1024 KB";
+        QTest::newRow("a cell over 32,767 characters")
+            << foreignWorkbook(sheetXml("<row><c t=\"inlineStr\"><is><t>" + QByteArray(40000, 'x') + "</t></is></c></row>"),
+                   QByteArray())
+            << "xl/worksheets/list.xml 中有单元格超过 32767 个字符";
+        QTest::newRow("a shared string of runs over 32,767 characters")
+            << foreignWorkbook(sheetXml("<row><c t=\"s\"><v>0</v></c></row>"),
+                   "<sst><si><r><t>" + QByteArray(20000, 'x') + "</t></r><r><t>" + QByteArray(20000, 'y') + "</t></r></si></sst>")
+            << "xl/sharedStrings.xml 中有单元格超过 32767 个字符";
+        // Parsing time goes by rows and elements: both are counted.
+        QTest::newRow("more than 500,000 rows")
+            << foreignWorkbook(sheetXml(QByteArray("<row/>").repeated(500001)), QByteArray()) << "超过 500000 行";
+        QTest::newRow("more than 4,000,000 elements")
+            << foreignWorkbook(sheetXml(QByteArray("<x/>").repeated(4000000)), QByteArray()) << "的元素超过 4000000 个";
+        // Read sparsely, but laid out row by row as a table each row is 16,383 cells wide.
+        QTest::newRow("cells in column XFC laid out as a table")
+            << foreignWorkbook(sheetOfRows(130, "XFC"), QByteArray()) << "工作表太宽：有单元格在 XFC 列";
     }
 
     void workbookRefused()
@@ -235,6 +364,128 @@ private slots:
             QVERIFY2(error.message().startsWith(QStringLiteral("文件不是可读的 Excel 工作簿（.xlsx）：")),
                 qPrintable(error.message()));
             QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+        }
+    }
+
+    // A cell far to the right costs no more than one in column A; out of order and repeated
+    // cells land where their reference says, the last one kept.
+    void sparseSheet()
+    {
+        const XlsxWorkbook::Sheet far = XlsxWorkbook::readSheet(foreignWorkbook(sheetOfRows(130, "XFC"), QByteArray()));
+        QCOMPARE(far.rowCount(), 130);
+        QCOMPARE(far.width(), 16383);
+        QCOMPARE(far.cell(4, 16382), QStringLiteral("r5"));
+        QCOMPARE(far.cell(4, 0), QString());
+        QCOMPARE(XlsxWorkbook::column(far, QString()), QStringList());
+        QCOMPARE(XlsxWorkbook::column(far, QStringLiteral("r1")).size(), 129);
+
+        const XlsxWorkbook::Sheet mixed = XlsxWorkbook::readSheet(foreignWorkbook(
+            sheetXml("<row><c r=\"C1\" t=\"inlineStr\"><is><t>c</t></is></c><c r=\"A1\"><v>1</v></c>"
+                     "<c r=\"C1\" t=\"inlineStr\"><is><t>型号</t></is></c></row>"
+                     "<row/><row><c r=\"B3\"><v></v></c></row>"
+                     "<row><c r=\"C4\" t=\"inlineStr\"><is><t>6205</t></is></c><c r=\"B4\"><v>2</v></c></row>"),
+            QByteArray()));
+        QCOMPARE(mixed.rowCount(), 2);
+        QCOMPARE(mixed.row(0), QStringList({ "1", "", "型号" }));
+        QCOMPARE(mixed.row(1), QStringList({ "", "2", "6205" }));
+        QCOMPARE(XlsxWorkbook::column(mixed, QStringLiteral("型号")), QStringList { "6205" });
+        QCOMPARE(mixed.rows(), (QList<QStringList> { mixed.row(0), mixed.row(1) }));
+    }
+
+    // The cap on what unpacks is one for the whole archive, counted as it is produced.
+    void zipCapCoversEveryEntry()
+    {
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QZipWriter zip(&buffer);
+            zip.addFile(QStringLiteral("a"), QByteArray(600, 'a'));
+            zip.addFile(QStringLiteral("b"), QByteArray(600, 'b'));
+            zip.close();
+        }
+        ZipArchive zip(bytes, 1000);
+        QCOMPARE(zip.entries().size(), 2);
+        QCOMPARE(zip.open(*zip.find(QStringLiteral("A")))->readAll(), QByteArray(600, 'a'));
+        QVERIFY(!zip.failure());
+        try {
+            zip.open(*zip.find(QStringLiteral("b")));
+            QFAIL("opened past the cap");
+        } catch (const ZipArchive::Failure& failure) {
+            QCOMPARE(failure.kind, ZipArchive::Failure::TooLarge);
+            QVERIFY2(failure.reason.startsWith(QStringLiteral("b 太大")), qPrintable(failure.reason));
+        }
+        QCOMPARE(zip.unpacked(), 600);
+    }
+
+    // Each reader asks as it goes and stops when told.
+    void readersCancelled()
+    {
+        const auto stop = [] { return true; };
+        QVERIFY_THROWS_EXCEPTION(Cancelled, XlsxWorkbook::readSheet(foreignWorkbook(sheetOfRows(10), QByteArray()), stop));
+        QVERIFY_THROWS_EXCEPTION(Cancelled, Decoder::readDesignations(QByteArray("6205\n").repeated(100000), false, stop));
+        QVERIFY_THROWS_EXCEPTION(Cancelled, Decoder::readDesignations(QByteArray("6205\n").repeated(100000), true, stop));
+        int asked = 0;
+        const auto count = [&] {
+            ++asked;
+            return false;
+        };
+        QCOMPARE(XlsxWorkbook::readSheet(foreignWorkbook(sheetOfRows(10), QByteArray()), count).rowCount(), 10);
+        QVERIFY(asked > 0);
+    }
+
+    // A list is read in one pass; a line or first field longer than any designation keeps what
+    // shows that it is too long, and the fields after the first cost nothing.
+    void listLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("csv");
+        QTest::addColumn<QStringList>("designations");
+        const QByteArray longLine(300, 'A');
+        const QString cut = QString(200, u'A') + u'…';
+        QTest::newRow("text, a line over 200 characters")
+            << QByteArray("6205\n" + longLine + "\r\n6206") << false << QStringList { "6205", cut, "6206" };
+        QTest::newRow("text, 200 characters and blanks") << QByteArray("  " + QByteArray(200, 'A') + " \t\n") << false
+                                                         << QStringList { QString(200, u'A') };
+        QTest::newRow("CSV, a first field over 200 characters")
+            << QByteArray("型号,数量\n" + longLine + ",1\n\"6206\",2") << true << QStringList { cut, "6206" };
+        QTest::newRow("CSV, blanks past the room") << QByteArray("6205" + QByteArray(300, ' ') + ",1\n") << true
+                                                   << QStringList { "6205" };
+        QTest::newRow("CSV, text after blanks past the room")
+            << QByteArray("6205" + QByteArray(300, ' ') + "Z,1\n") << true
+            << QStringList { QStringLiteral("6205") + QString(196, u' ') + u'…' };
+        QTest::newRow("CSV, a quoted first field with a line break")
+            << QByteArray("\"62\n05\",x\n'-2Z\n\"unclosed") << true << QStringList { "62\n05", "-2Z", "unclosed" };
+        QTest::newRow("CSV, a row of a hundred thousand fields")
+            << QByteArray("6205" + QByteArray(100000, ',') + "\n6206") << true << QStringList { "6205", "6206" };
+    }
+
+    void listLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, csv);
+        QFETCH(QStringList, designations);
+        QCOMPARE(Decoder::readDesignations(bytes, csv), designations);
+    }
+
+    // More designations than a list may hold are refused, whatever their form.
+    void listTooLong_data()
+    {
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("text") << false;
+        QTest::newRow("CSV") << true;
+    }
+
+    void listTooLong()
+    {
+        QFETCH(bool, csv);
+        const QByteArray list = QByteArray("6205\n").repeated(int(Decoder::MaxListDesignations));
+        QCOMPARE(Decoder::readDesignations(list, csv).size(), Decoder::MaxListDesignations);
+        try {
+            Decoder::readDesignations(list + "6206\n", csv);
+            QFAIL("read");
+        } catch (const AppError& error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("清单中的型号超过 1000000 个")), qPrintable(error.message()));
         }
     }
 

@@ -3,6 +3,7 @@
 #include "codedetailspanel.h"
 #include "data/codedatabase.h"
 #include "data/protectedtext.h"
+#include "data/spreadsheettext.h"
 #include "data/sqlitedatabase.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@ namespace RowCopy {
 
 namespace {
 
+    // One cell of a row pasted into a spreadsheet: on one line, and kept text as exports keep it.
     QString cell(const QString& text)
     {
         QString flat = text;
@@ -18,7 +20,7 @@ namespace {
             if (c.unicode() < 0x20 || c.unicode() == 0x7F)
                 c = u' ';
         }
-        return flat.simplified();
+        return SpreadsheetText::guarded(flat.simplified());
     }
 
 } // namespace

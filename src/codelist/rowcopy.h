@@ -21,14 +21,16 @@ QString storedExplanation(CodeDatabase& db, const CodeListRow& row);
 QHash<qint64, QString> storedExplanations(CodeDatabase& db, const QList<qint64>& ids);
 
 // Code, brand, position, category, bearing type and explanation, TAB-separated. Line breaks,
-// TABs and other control characters inside a field become single spaces, so a spreadsheet takes the line as one row of cells.
+// TABs and other control characters inside a field become single spaces, so a spreadsheet takes
+// the line as one row of cells; a field that would start like a formula gets a leading apostrophe
+// as in CSV exports, so pasting never runs it.
 QString rowLine(const CodeListRow& row, const QString& explanation);
 
 // The column captions of rowLine, TAB-separated.
 QString headerLine();
 
-// A decoded designation as a table: its designation on the first line, then the caption line and
-// one rowLine per part.
+// A decoded designation as a table: its designation on the first line (guarded as a cell), then
+// the caption line and one rowLine per part.
 QString decodingTable(const QString& designation, const QList<CodeListRow>& rows, const QStringList& explanations);
 
 } // namespace RowCopy

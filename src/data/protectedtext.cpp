@@ -101,6 +101,28 @@ bool hasHighByte(const unsigned char* p, qsizetype length)
     return std::any_of(p, p + length, [](unsigned char b) { return b >= 0x80; });
 }
 
+// Every byte a character of the Chinese code page: ASCII, the euro sign 0x80, or a lead byte with
+// its trail. A stray byte is marked differently by each platform's decoder, so the bytes are
+// looked at themselves; the user-defined areas (private use once decoded) hold no real text.
+bool isGbkText(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    qsizetype n = bytes.size();
+    if (n > 0 && p[n - 1] == 0)
+        --n;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] <= 0x80)
+            continue;
+        if (p[i] == 0xFF || i + 1 >= n || p[i + 1] < 0x40 || p[i + 1] == 0x7F || p[i + 1] == 0xFF)
+            return false;
+        ++i;
+    }
+    const QString text = Gbk::decode(bytes.left(n));
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QChar::ReplacementCharacter || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF);
+    });
+}
+
 QString decodeAnsi(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
@@ -220,12 +242,17 @@ DetectedEncoding detectTextEncoding(const QByteArray& bytes)
     return { TextEncoding::Ansi, false };
 }
 
-QString trimControls(const QString& text)
+QStringView trimControls(QStringView text)
 {
     const auto isBlank = [](QChar c) { return c.unicode() <= u' '; };
     const auto first = std::find_if_not(text.cbegin(), text.cend(), isBlank);
     const auto last = std::find_if_not(text.crbegin(), std::make_reverse_iterator(first), isBlank).base();
-    return QString(first, last - first);
+    return QStringView(first, last - first);
+}
+
+QString trimControls(const QString& text)
+{
+    return trimControls(QStringView(text)).toString();
 }
 
 QString decodeTextBytes(const QByteArray& bytes)
@@ -363,10 +390,51 @@ EditableDescription openDescriptionForEdit(const QString& stored, const Deployme
     return { *text, EditableDescription::Opened };
 }
 
+std::optional<QString> decodeValidTextBytes(const QByteArray& bytes)
+{
+    QString text;
+    try {
+        text = decodeTextBytes(bytes);
+    } catch (const AppError&) {
+        return std::nullopt; // the lenient UTF-8 decoder's failure
+    }
+    const DetectedEncoding detected = detectTextEncoding(bytes);
+    switch (detected.encoding) {
+    case TextEncoding::Ansi:
+        if (!isGbkText(bytes))
+            return std::nullopt;
+        break;
+    case TextEncoding::Utf8: {
+        // Only what the strict decoder takes: the lenient one turns any bytes into characters.
+        QByteArray utf8 = detected.hasMark ? bytes.mid(3) : bytes;
+        if (utf8.endsWith('\0'))
+            utf8.chop(1);
+        if (!isStrictUtf8(utf8))
+            return std::nullopt;
+        break;
+    }
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            if (text[k].isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate())
+                ++k;
+            else if (text[k].isSurrogate())
+                return std::nullopt;
+        }
+        break;
+    }
+    return text;
+}
+
 std::optional<QString> tryDecryptDescription(const QString& stored, const DeploymentSettings& keys)
 {
     try {
-        return decryptDescription(stored, keys);
+        const QByteArray blocks = hexTextToBytes(stored);
+        if (blocks.isEmpty())
+            return QString(); // plain words, or nothing: no explanation
+        AesCipher aes;
+        aes.asEcb(descriptionKey(keys), AesKeyType::Bits256);
+        return decodeValidTextBytes(aes.decryptBytes(blocks));
     } catch (const AppError&) {
         return std::nullopt;
     }

@@ -11,6 +11,7 @@
 
 // Blanks and control characters (everything up to U+0020) removed at either end.
 QString trimControls(const QString& text);
+QStringView trimControls(QStringView text);
 
 // Two hexadecimal digits per byte; any bad pair or an odd length gives no bytes at all.
 QByteArray hexTextToBytes(const QString& text);
@@ -65,5 +66,9 @@ EditableDescription openDescriptionForEdit(const QString& stored, const Deployme
 
 // Shown where an explanation does not decode; the row or panel goes on with the rest.
 inline constexpr char16_t UnreadableDescription[] = u"（说明无法解密）";
-// decryptDescription, or nothing when the stored text fails to decode as text.
+// Decrypted bytes as decodeTextBytes reads them, but only when they are text in the encoding it
+// reads them in: UTF-8 the strict decoder takes, GBK without a byte it cannot read, UTF-16 without
+// a lone surrogate. Bytes that a wrong key or damage made come out as nothing, not as garbage.
+std::optional<QString> decodeValidTextBytes(const QByteArray& bytes);
+// decryptDescription, or nothing when the decrypted bytes are no valid text.
 std::optional<QString> tryDecryptDescription(const QString& stored, const DeploymentSettings& keys);

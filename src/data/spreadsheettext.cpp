@@ -7,9 +7,14 @@ bool startsLikeFormula(const QString& text)
     return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
 }
 
+QString guarded(const QString& text)
+{
+    return startsLikeFormula(text) || text.startsWith(u'\'') ? u'\'' + text : text;
+}
+
 QString csvField(const QString& text)
 {
-    const QString cell = startsLikeFormula(text) || text.startsWith(u'\'') ? u'\'' + text : text;
+    const QString cell = guarded(text);
     if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
         return cell;
     QString quoted = cell;

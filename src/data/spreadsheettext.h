@@ -12,9 +12,12 @@ namespace SpreadsheetText {
 // @SUM(1)), a TAB or CR before them included.
 bool startsLikeFormula(const QString& text);
 
-// One CSV field. A cell that would start like a formula gets a leading apostrophe, as
-// spreadsheet makers advise: it shows as the text it is ("'-2Z") and never runs. A text that
-// starts with an apostrophe of its own gets one too, so reading back takes exactly one off.
+// A cell that would start like a formula, or starts with an apostrophe of its own, with a
+// leading apostrophe, as spreadsheet makers advise: it shows as the text it is ("'-2Z") and never
+// runs, and reading back takes exactly one off. What CSV files and copied rows hold.
+QString guarded(const QString& text);
+
+// One CSV field, guarded.
 QString csvField(const QString& text);
 
 // Rows as a CSV file: UTF-8 with a byte order mark, so spreadsheet programs show the Chinese

@@ -102,6 +102,9 @@ namespace {
 
 Encoding detect(const QByteArray& bytes)
 {
+    // UTF-32's marks begin like UTF-16's (FF FE) or like two NULs: neither may be read as UTF-16.
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)) || bytes.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
+        return Encoding::Unknown;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return Encoding::Utf8;
     if (bytes.startsWith("\xFF\xFE"))
@@ -131,6 +134,10 @@ Encoding detect(const QByteArray& bytes)
     const Tally gbk = tallyGb18030(p, n);
     if (gbk.good > 0 && gbk.bad * 50 <= gbk.good)
         return Encoding::Gb18030;
+    // Plain ASCII with a stray byte here and there: each marks its own line. Text in another
+    // code page has its letters far more often than one byte in a hundred.
+    if (utf8.good == 0 && utf8.bad * 100 <= n)
+        return Encoding::Utf8;
     return Encoding::Unknown;
 }
 

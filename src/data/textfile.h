@@ -15,7 +15,8 @@ enum class Encoding {
 };
 
 // Told from the bytes alone. UTF-8 with a few broken bytes is still UTF-8 (they read as U+FFFD
-// where they stand); GBK with a few broken pairs likewise.
+// where they stand), and so is ASCII with at most one stray byte in a hundred; GBK with a few
+// broken pairs is GBK. UTF-32, with or without its mark, is none of these.
 Encoding detect(const QByteArray& bytes);
 
 // The text, without a byte order mark. Throws AppError in Chinese, naming `shownName`, when the

@@ -1,14 +1,17 @@
 #include "xlsxworkbook.h"
 
+#include "boundedxml.h"
+#include "cancelled.h"
 #include "errors.h"
 #include "spreadsheettext.h"
+#include "ziparchive.h"
 
 #include <QBuffer>
-#include <QHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <private/qzipreader_p.h>
 #include <private/qzipwriter_p.h>
+
+#include <algorithm>
 
 namespace XlsxWorkbook {
 
@@ -18,8 +21,17 @@ namespace {
     const QString RelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
     const QString PackageRelNs = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
 
-    // A sheet of a list is small; a larger part is a damaged or hostile file, not a list.
-    constexpr qint64 MaxPartSize = 256LL * 1024 * 1024;
+    // A workbook is a file from anyone. These caps are far beyond any list of designations and
+    // keep a hostile one to a bounded time and memory.
+    constexpr qint64 MaxUnpacked = 128LL * 1024 * 1024; // all parts read, unpacked
+    constexpr qint64 MaxToken = 1024 * 1024; // one text, tag or comment of the XML
+    constexpr int MaxDepth = 64; // a sheet nests seven deep
+    constexpr qint64 MaxElements = 4000000; // of all parts read: four for each row of inline text
+    constexpr qsizetype MaxRows = 500000; // half of Excel's; more would take longer than 5 s to read
+    constexpr int MaxColumns = 16384; // Excel's own limits
+    constexpr qsizetype MaxCellLength = 32767;
+    constexpr qsizetype MaxCells = 1000000; // in the sheet, and shared strings apart
+    constexpr qsizetype MaxCharacters = 32 * 1024 * 1024;
 
     enum Style { StylePlain = 0, StyleQuoted = 1, StyleCaption = 2 };
 
@@ -162,31 +174,107 @@ namespace {
         return QStringLiteral("文件不是可读的 Excel 工作簿（.xlsx）：%1").arg(part);
     }
 
-    QByteArray partData(const QZipReader& zip, const QString& name, bool required)
+    // What a workbook may hold before it is refused; far beyond any list of designations. The
+    // shared strings and the sheet's cells are counted apart, the characters of both together.
+    class Budget
     {
-        for (const QZipReader::FileInfo& info : zip.fileInfoList()) {
-            if (info.filePath != name)
-                continue;
-            if (info.size > MaxPartSize)
-                throw AppError(shown(QStringLiteral("%1 太大").arg(name)));
-            return zip.fileData(name);
+    public:
+        void addString(qsizetype characterCount, const QString& part)
+        {
+            if (++strings > MaxCells)
+                throw AppError(shown(QStringLiteral("%1 的共享文字超过 %2 条").arg(part).arg(MaxCells)));
+            addCharacters(characterCount, part);
         }
-        if (required)
-            throw AppError(shown(QStringLiteral("缺少 %1").arg(name)));
-        return QByteArray();
-    }
+        void addCell(qsizetype characterCount, const QString& part)
+        {
+            if (++cells > MaxCells)
+                throw AppError(shown(QStringLiteral("%1 的单元格超过 %2 个").arg(part).arg(MaxCells)));
+            addCharacters(characterCount, part);
+        }
 
-    void checkXml(const QXmlStreamReader& reader, const QString& part)
+    private:
+        void addCharacters(qsizetype characterCount, const QString& part)
+        {
+            characters += characterCount;
+            if (characters > MaxCharacters)
+                throw AppError(shown(QStringLiteral("%1 的文字超过 %2 个字符").arg(part).arg(MaxCharacters)));
+        }
+
+        qsizetype strings = 0;
+        qsizetype cells = 0;
+        qsizetype characters = 0;
+    };
+
+    // The workbook being read, and what its reading may still take.
+    struct Package
     {
-        if (reader.hasError())
-            throw AppError(shown(QStringLiteral("%1 第 %2 行：%3").arg(part).arg(reader.lineNumber()).arg(reader.errorString())));
+        Package(const QByteArray& bytes, const std::function<bool()>& cancelled)
+            : zip(bytes, MaxUnpacked)
+            , cancelled(cancelled)
+        {
+        }
+
+        ZipArchive zip;
+        BoundedXmlDevice::Limits limits { MaxToken, MaxDepth, MaxElements };
+        Budget budget;
+        const std::function<bool()>& cancelled;
+
+        const ZipArchive::Entry& entry(const QString& name) const
+        {
+            const ZipArchive::Entry* found = zip.find(name);
+            if (!found)
+                throw AppError(shown(QStringLiteral("缺少 %1").arg(name)));
+            return *found;
+        }
+    };
+
+    // One part of the package through the XML reader, unpacked as it is read.
+    class Part
+    {
+    public:
+        Part(Package& package, const ZipArchive::Entry& entry)
+            : m_zip(package.zip)
+            , m_name(entry.name)
+            , m_data(package.zip.open(entry, package.cancelled))
+            , m_guard(m_data.get(), package.limits)
+            , reader(&m_guard)
+        {
+        }
+
+        const QString& name() const { return m_name; }
+
+        // Whatever ended the reading early: the unpacking, the guard, the XML itself.
+        void check() const
+        {
+            if (const ZipArchive::Failure* failure = m_zip.failure())
+                throw *failure;
+            if (!m_guard.failure().isEmpty())
+                throw AppError(shown(QStringLiteral("%1 %2").arg(m_name, m_guard.failure())));
+            if (reader.hasError())
+                throw AppError(
+                    shown(QStringLiteral("%1 第 %2 行：%3").arg(m_name).arg(reader.lineNumber()).arg(reader.errorString())));
+        }
+
+    private:
+        ZipArchive& m_zip;
+        QString m_name;
+        std::unique_ptr<QIODevice> m_data;
+        BoundedXmlDevice m_guard;
+
+    public:
+        QXmlStreamReader reader;
+    };
+
+    void checkLength(const QString& text, const QString& part)
+    {
+        if (text.size() > MaxCellLength)
+            throw AppError(shown(QStringLiteral("%1 中有单元格超过 %2 个字符").arg(part).arg(MaxCellLength)));
     }
 
     // The text of an <si> or <is> element: its <t>, or the <t> of each of its runs; phonetic
     // readings (<rPh>) are no part of it.
-    QString stringItem(QXmlStreamReader& reader)
+    QString stringItem(QXmlStreamReader& reader, QLatin1StringView end, const QString& part)
     {
-        const QString end = reader.name().toString();
         QString text;
         int phonetic = 0;
         while (reader.readNext() != QXmlStreamReader::Invalid) {
@@ -196,49 +284,61 @@ namespace {
                 ++phonetic;
             else if (reader.isEndElement() && reader.name() == u"rPh")
                 --phonetic;
-            else if (reader.isStartElement() && reader.name() == u"t" && phonetic == 0)
+            else if (reader.isStartElement() && reader.name() == u"t" && phonetic == 0) {
                 text += reader.readElementText();
+                checkLength(text, part);
+            }
         }
         return text;
     }
 
-    QStringList sharedStrings(const QByteArray& bytes)
+    QStringList sharedStrings(Package& package)
     {
         QStringList strings;
-        if (bytes.isEmpty())
+        const ZipArchive::Entry* entry = package.zip.find(QStringLiteral("xl/sharedStrings.xml"));
+        if (!entry)
             return strings; // a workbook of numbers or inline strings has none
-        QXmlStreamReader reader(bytes);
+        Part part(package, *entry);
+        QXmlStreamReader& reader = part.reader;
         while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
-            if (reader.isStartElement() && reader.name() == u"si")
-                strings << stringItem(reader);
+            if (reader.isStartElement() && reader.name() == u"si") {
+                strings << stringItem(reader, QLatin1StringView("si"), part.name());
+                package.budget.addString(strings.constLast().size(), part.name());
+            }
         }
-        checkXml(reader, QStringLiteral("xl/sharedStrings.xml"));
+        part.check();
         return strings;
     }
 
     // The part of the first sheet, through the workbook's relationships.
-    QString firstSheetPart(const QZipReader& zip)
+    QString firstSheetPart(Package& package)
     {
-        QXmlStreamReader workbook(partData(zip, QStringLiteral("xl/workbook.xml"), true));
         QString id;
-        while (workbook.readNext() != QXmlStreamReader::Invalid && !workbook.atEnd()) {
-            if (workbook.isStartElement() && workbook.name() == u"sheet") {
-                id = workbook.attributes().value(RelNs, QStringLiteral("id")).toString();
-                break;
+        {
+            Part workbook(package, package.entry(QStringLiteral("xl/workbook.xml")));
+            QXmlStreamReader& reader = workbook.reader;
+            while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
+                if (reader.isStartElement() && reader.name() == u"sheet") {
+                    id = reader.attributes().value(RelNs, QStringLiteral("id")).toString();
+                    break;
+                }
             }
+            if (id.isEmpty())
+                workbook.check();
         }
-        checkXml(workbook, QStringLiteral("xl/workbook.xml"));
         if (id.isEmpty())
             throw AppError(shown(QStringLiteral("工作簿中没有工作表")));
-        QXmlStreamReader rels(partData(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), true));
-        while (rels.readNext() != QXmlStreamReader::Invalid && !rels.atEnd()) {
-            if (!rels.isStartElement() || rels.name() != u"Relationship" || rels.attributes().value(QStringLiteral("Id")) != id)
+        Part rels(package, package.entry(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        QXmlStreamReader& reader = rels.reader;
+        while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
+            if (!reader.isStartElement() || reader.name() != u"Relationship"
+                || reader.attributes().value(QStringLiteral("Id")) != id)
                 continue;
-            QString target = rels.attributes().value(QStringLiteral("Target")).toString();
+            QString target = reader.attributes().value(QStringLiteral("Target")).toString();
             // Targets are relative to xl/ unless they start at the package's root.
             return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
         }
-        checkXml(rels, QStringLiteral("xl/_rels/workbook.xml.rels"));
+        rels.check();
         throw AppError(shown(QStringLiteral("找不到第一个工作表")));
     }
 
@@ -301,90 +401,238 @@ bool looksLikeWorkbook(const QByteArray& bytes)
     return bytes.startsWith("PK\x03\x04");
 }
 
-QList<QStringList> read(const QByteArray& bytes)
-{
-    if (!looksLikeWorkbook(bytes))
-        throw AppError(shown(QStringLiteral("不是 zip 格式")));
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    const QZipReader zip(&buffer);
-    if (zip.status() != QZipReader::NoError || !zip.isReadable())
-        throw AppError(shown(QStringLiteral("zip 内容已损坏")));
+namespace {
 
-    const QString sheetPart = firstSheetPart(zip);
-    const QStringList strings = sharedStrings(partData(zip, QStringLiteral("xl/sharedStrings.xml"), false));
-    QXmlStreamReader reader(partData(zip, sheetPart, true));
-    QList<QStringList> rows;
-    QStringList row;
-    int nextColumn = 0;
-    while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
-        if (reader.isEndElement() && reader.name() == u"row") {
-            while (!row.isEmpty() && row.constLast().isEmpty())
-                row.removeLast();
-            if (!row.isEmpty())
-                rows << row;
-            row.clear();
-            nextColumn = 0;
-            continue;
+    using RowCells = QList<Sheet::Cell>;
+
+    // Collects a row's cells as they come (in any order; a column given twice keeps its last
+    // text) and hands them on sorted, without the empty ones; a row without any is left out.
+    class RowCollector
+    {
+    public:
+        explicit RowCollector(std::function<void(RowCells&)> take)
+            : m_take(std::move(take))
+        {
         }
-        if (!reader.isStartElement() || reader.name() != u"c")
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        const QString type = attributes.value(QStringLiteral("t")).toString();
-        const int byReference = columnOf(attributes.value(QStringLiteral("r")));
-        const int column = byReference >= 0 ? byReference : nextColumn;
-        nextColumn = column + 1;
-        QString value;
-        while (reader.readNext() != QXmlStreamReader::Invalid) {
-            if (reader.isEndElement() && reader.name() == u"c")
-                break;
-            if (!reader.isStartElement())
+
+        void add(int column, const QString& text) { m_row.append({ column, text }); }
+
+        void endRow()
+        {
+            const auto byColumn = [](const Sheet::Cell& a, const Sheet::Cell& b) { return a.column < b.column; };
+            if (!std::is_sorted(m_row.cbegin(), m_row.cend(), byColumn))
+                std::stable_sort(m_row.begin(), m_row.end(), byColumn);
+            RowCells kept;
+            for (qsizetype k = 0; k < m_row.size(); ++k) {
+                const bool replaced = k + 1 < m_row.size() && m_row[k + 1].column == m_row[k].column;
+                if (!replaced && !m_row[k].text.isEmpty())
+                    kept.append(std::move(m_row[k]));
+            }
+            m_row.clear();
+            if (!kept.isEmpty())
+                m_take(kept);
+        }
+
+    private:
+        std::function<void(RowCells&)> m_take;
+        RowCells m_row;
+    };
+
+    // The first sheet's rows, each handed to `take` as it ends: the caller keeps them sparse or
+    // laid out, so only one form is ever in memory.
+    void readFirstSheet(const QByteArray& bytes, const std::function<bool()>& cancelled, std::function<void(RowCells&)> take)
+    {
+        if (!looksLikeWorkbook(bytes))
+            throw AppError(shown(QStringLiteral("不是 zip 格式")));
+        Package package(bytes, cancelled);
+        const QString sheetPart = firstSheetPart(package);
+        const QStringList strings = sharedStrings(package);
+        Part part(package, package.entry(sheetPart));
+        QXmlStreamReader& reader = part.reader;
+        RowCollector collector(std::move(take));
+        int nextColumn = 0;
+        qsizetype rows = 0;
+        while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
+            if (reader.isEndElement() && reader.name() == u"row") {
+                collector.endRow();
+                nextColumn = 0;
+                if (++rows > MaxRows)
+                    throw AppError(shown(QStringLiteral("%1 超过 %2 行").arg(sheetPart).arg(MaxRows)));
                 continue;
-            if (reader.name() == u"is") {
-                value = stringItem(reader);
-            } else if (reader.name() == u"v") {
-                value = reader.readElementText();
-                if (type == u"s") {
-                    bool ok = false;
-                    const int index = value.toInt(&ok);
-                    if (!ok || index < 0 || index >= strings.size())
-                        throw AppError(shown(QStringLiteral("%1 中的共享文字编号 %2 无效").arg(sheetPart, value)));
-                    value = strings[index];
-                } else if (type == u"b") {
-                    value = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            }
+            if (!reader.isStartElement() || reader.name() != u"c")
+                continue;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            const QStringView type = attributes.value(QLatin1StringView("t"));
+            const int byReference = columnOf(attributes.value(QLatin1StringView("r")));
+            const int column = byReference >= 0 ? byReference : nextColumn;
+            nextColumn = column + 1;
+            QString value;
+            bool shared = false;
+            while (reader.readNext() != QXmlStreamReader::Invalid) {
+                if (reader.isEndElement() && reader.name() == u"c")
+                    break;
+                if (!reader.isStartElement())
+                    continue;
+                if (reader.name() == u"is") {
+                    value = stringItem(reader, QLatin1StringView("is"), sheetPart);
+                } else if (reader.name() == u"v") {
+                    value = reader.readElementText();
+                    checkLength(value, sheetPart);
+                    if (type == u"s") {
+                        bool ok = false;
+                        const int index = value.toInt(&ok);
+                        if (!ok || index < 0 || index >= strings.size())
+                            throw AppError(shown(QStringLiteral("%1 中的共享文字编号 %2 无效").arg(sheetPart, value)));
+                        value = strings[index];
+                        shared = true;
+                    } else if (type == u"b") {
+                        value = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                    }
                 }
             }
+            if (column >= MaxColumns)
+                throw AppError(shown(QStringLiteral("%1 的列超出范围").arg(sheetPart)));
+            // A shared string's characters are counted once, with the table.
+            package.budget.addCell(shared ? 0 : value.size(), sheetPart);
+            collector.add(column, value);
         }
-        if (column >= 16384)
-            throw AppError(shown(QStringLiteral("%1 的列超出范围").arg(sheetPart)));
-        while (row.size() <= column)
-            row << QString();
-        row[column] = value;
+        part.check();
     }
-    checkXml(reader, sheetPart);
-    return rows;
+
+    template<typename Read>
+    auto readingWorkbook(Read read)
+    {
+        try {
+            return read();
+        } catch (const ZipArchive::Failure& failure) {
+            if (failure.kind == ZipArchive::Failure::Cancelled)
+                throw Cancelled();
+            throw AppError(shown(failure.reason));
+        }
+    }
+
+    // Laid out, a row takes a slot for every column up to its last cell.
+    void countLaidOut(qsizetype& laidOut, int lastColumn)
+    {
+        laidOut += lastColumn + 1;
+        if (laidOut > MaxCells)
+            throw AppError(shown(QStringLiteral("工作表太宽：有单元格在 %1 列，逐列展开超过 %2 个单元格")
+                                     .arg(columnName(lastColumn))
+                                     .arg(MaxCells)));
+    }
+
+} // namespace
+
+// Files a row's cells into the sheet.
+class SheetBuilder
+{
+public:
+    static void take(Sheet& sheet, RowCells& cells)
+    {
+        sheet.m_rowStarts.append(sheet.m_cells.size());
+        sheet.m_width = std::max(sheet.m_width, cells.constLast().column + 1);
+        for (Sheet::Cell& cell : cells)
+            sheet.m_cells.append(std::move(cell));
+    }
+};
+
+Sheet readSheet(const QByteArray& bytes, const std::function<bool()>& cancelled)
+{
+    return readingWorkbook([&] {
+        Sheet sheet;
+        readFirstSheet(bytes, cancelled, [&](RowCells& cells) { SheetBuilder::take(sheet, cells); });
+        return sheet;
+    });
 }
+
+QList<QStringList> read(const QByteArray& bytes, const std::function<bool()>& cancelled)
+{
+    return readingWorkbook([&] {
+        QList<QStringList> rows;
+        qsizetype laidOut = 0;
+        readFirstSheet(bytes, cancelled, [&](RowCells& cells) {
+            countLaidOut(laidOut, cells.constLast().column);
+            QStringList row(cells.constLast().column + 1);
+            for (Sheet::Cell& cell : cells)
+                row[cell.column] = std::move(cell.text);
+            rows << row;
+        });
+        return rows;
+    });
+}
+
+QString Sheet::cell(qsizetype row, int column) const
+{
+    const auto first = m_cells.cbegin() + m_rowStarts[row];
+    const auto last = row + 1 < m_rowStarts.size() ? m_cells.cbegin() + m_rowStarts[row + 1] : m_cells.cend();
+    const auto found = std::lower_bound(first, last, column, [](const Cell& c, int wanted) { return c.column < wanted; });
+    return found != last && found->column == column ? found->text : QString();
+}
+
+QStringList Sheet::row(qsizetype row) const
+{
+    const qsizetype first = m_rowStarts[row];
+    const qsizetype last = row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : m_cells.size();
+    QStringList texts(m_cells[last - 1].column + 1);
+    for (qsizetype k = first; k < last; ++k)
+        texts[m_cells[k].column] = m_cells[k].text;
+    return texts;
+}
+
+QList<QStringList> Sheet::rows() const
+{
+    qsizetype laidOut = 0;
+    for (qsizetype r = 0; r < m_rowStarts.size(); ++r) {
+        const qsizetype last = r + 1 < m_rowStarts.size() ? m_rowStarts[r + 1] : m_cells.size();
+        countLaidOut(laidOut, m_cells[last - 1].column);
+    }
+    QList<QStringList> all;
+    all.reserve(m_rowStarts.size());
+    for (qsizetype r = 0; r < m_rowStarts.size(); ++r)
+        all << row(r);
+    return all;
+}
+
+namespace {
+
+    // The column captioned `caption` (the first without one), then its texts below the caption.
+    template<typename CaptionAt, typename CellAt>
+    QStringList columnTexts(qsizetype rowCount, const QString& caption, CaptionAt captionColumn, CellAt cellAt)
+    {
+        if (rowCount == 0)
+            return {};
+        qsizetype index = 0;
+        qsizetype first = 0;
+        if (!caption.isEmpty()) {
+            index = captionColumn(caption);
+            if (index < 0)
+                throw AppError(QStringLiteral("工作表的第一行没有“%1”列").arg(caption));
+            first = 1;
+        }
+        QStringList texts;
+        for (qsizetype r = first; r < rowCount; ++r) {
+            const QString text = cellAt(r, index).trimmed();
+            if (!text.isEmpty())
+                texts << text;
+        }
+        return texts;
+    }
+
+} // namespace
 
 QStringList column(const QList<QStringList>& rows, const QString& caption)
 {
-    if (rows.isEmpty())
-        return {};
-    qsizetype index = 0;
-    qsizetype first = 0;
-    if (!caption.isEmpty()) {
-        index = rows.constFirst().indexOf(caption);
-        if (index < 0)
-            throw AppError(QStringLiteral("工作表的第一行没有“%1”列").arg(caption));
-        first = 1;
-    }
-    QStringList texts;
-    for (qsizetype r = first; r < rows.size(); ++r) {
-        const QString text = rows[r].value(index).trimmed();
-        if (!text.isEmpty())
-            texts << text;
-    }
-    return texts;
+    return columnTexts(
+        rows.size(), caption, [&](const QString& c) { return rows.constFirst().indexOf(c); },
+        [&](qsizetype r, qsizetype c) { return rows[r].value(c); });
+}
+
+QStringList column(const Sheet& sheet, const QString& caption)
+{
+    return columnTexts(
+        sheet.rowCount(), caption, [&](const QString& c) { return sheet.row(0).indexOf(c); },
+        [&](qsizetype r, qsizetype c) { return sheet.cell(r, int(c)); });
 }
 
 } // namespace XlsxWorkbook

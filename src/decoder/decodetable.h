@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Decoded designations as a table: the batch window shows it, exports it as CSV and reads its
 // lists of designations back in.
@@ -33,10 +34,16 @@ QByteArray exportCsv(const QList<Decoding>& decodings, const DesignationDecoder&
 // Rows and fields of a CSV text (quoted fields may hold commas, quotes and line breaks).
 QList<QStringList> parseCsv(const QString& text);
 
+// The most designations a list may hold.
+inline constexpr qsizetype MaxListDesignations = 1000000;
+
 // The designations of a list: one per line of a text, or the first field of each CSV row.
 // Blank lines and a CSV header naming "型号" are skipped; UTF-8, UTF-16 and GB18030/GBK files are
-// read, anything else is refused (AppError).
-QStringList readDesignations(const QByteArray& bytes, bool csv);
-QStringList readDesignations(const QString& text, bool csv);
+// read, anything else is refused (AppError), and so is a list of more than MaxListDesignations.
+// One pass over the text: a line longer than any designation keeps its first
+// MaxDesignationLength characters and "…", which the decoder then refuses as too long.
+// `cancelled` is asked every few thousand lines; Cancelled when it says so.
+QStringList readDesignations(const QByteArray& bytes, bool csv, const std::function<bool()>& cancelled = {});
+QStringList readDesignations(const QString& text, bool csv, const std::function<bool()>& cancelled = {});
 
 } // namespace Decoder

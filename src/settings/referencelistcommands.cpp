@@ -114,6 +114,7 @@ void deleteReferenceEntry(QWidget* owner, ReferenceListView* list)
     const ReferenceListConfig& config = list->config();
     const QPersistentModelIndex row(list->refModel()->index(focused, 0));
     ReferenceListRow data = list->node(focused);
+    // Shown with no transaction open: another program may save while the box waits.
     const auto refuseInUse = [&] {
         list->refModel()->setRow(row.row(), data);
         Dialogs::warning(owner, Caption, naming(QStringLiteral("该记录已被其他数据表引用，不能删除！"), data.name));
@@ -125,21 +126,23 @@ void deleteReferenceEntry(QWidget* owner, ReferenceListView* list)
         return;
     }
     if (!Dialogs::confirm(owner, QMessageBox::Question, Caption,
-            naming(QStringLiteral("您确定要删除这条代码来源记录吗？"), data.name)))
+            naming(QStringLiteral("您确定要删除这条%1记录吗？").arg(config.subject), data.name)))
         return;
     // Counted again with the delete, in one transaction: a code filed under the entry while
     // the question was open is not orphaned.
     {
         SqliteTransaction transaction(db.connection(), SqliteTransaction::Mode::Immediate);
         data.codeCount = (db.*config.count)(data.id);
-        if (data.codeCount > 0) {
-            refuseInUse();
-            return;
+        if (data.codeCount == 0) {
+            auto stmt = db.connection().prepare(config.deleteSql);
+            stmt.bindInt64(1, data.id);
+            stmt.step();
+            transaction.commit();
         }
-        auto stmt = db.connection().prepare(config.deleteSql);
-        stmt.bindInt64(1, data.id);
-        stmt.step();
-        transaction.commit();
+    }
+    if (data.codeCount > 0) {
+        refuseInUse();
+        return;
     }
     if (!row.isValid())
         return;
