@@ -189,8 +189,10 @@ LineVocabulary::LineVocabulary(const QStringList& databaseBrands)
     for (const QString& brand : databaseBrands)
         add(brand, brand);
     for (const auto& [brand, name] : l.brandNames) {
+        // Named, not captured: clang 14 cannot capture a structured binding.
+        const QString& wanted = brand;
         const auto held = std::find_if(databaseBrands.cbegin(), databaseBrands.cend(),
-            [&](const QString& b) { return b.trimmed().compare(brand, Qt::CaseInsensitive) == 0; });
+            [&wanted](const QString& b) { return b.trimmed().compare(wanted, Qt::CaseInsensitive) == 0; });
         if (held != databaseBrands.cend())
             add(name, *held);
     }
