@@ -4,6 +4,7 @@
 #include "codelist/copymenu.h"
 #include "data/filewriter.h"
 #include "ui/dialogs.h"
+#include "ui/fonts.h"
 #include "ui/savelocation.h"
 #include "ui/tableexport.h"
 
@@ -102,14 +103,16 @@ void ListOutput::exportTo(const QString& fileName)
     emit saved(QStringLiteral("已导出 %1 个代码到 %2").arg(rows.size() - 1).arg(QDir::toNativeSeparators(fileName)));
 }
 
-void ListOutput::printTo(QPagedPaintDevice* device) const
+QString ListOutput::printTo(QPagedPaintDevice* device) const
 {
     QTextDocument document;
-    // The window's fonts are sized in pixels, which mean nothing on paper: points here.
-    QFont font = document.defaultFont();
-    font.setPointSize(10);
-    document.setDefaultFont(font);
     document.setHtml(html());
+    // The window's fonts are sized in pixels, which mean nothing on paper: points here. And the
+    // face is chosen for the paper, so the PDF's text is the text the list shows.
+    const QString pageLine = QStringLiteral("第 %1 页，共 %2 页");
+    const Fonts::PaperFont face = Fonts::forPaper(document.toPlainText() + pageLine + QStringLiteral("0123456789"), 10);
+    const QFont font = face.font;
+    document.setDefaultFont(font);
     // Laid out on the paper itself rather than through QTextDocument::print, which puts a margin
     // of its own inside the page margins and leaves a narrow table.
     QPainter painter(device);
@@ -130,8 +133,9 @@ void ListOutput::printTo(QPagedPaintDevice* device) const
         painter.restore();
         painter.setFont(font);
         painter.drawText(QRectF(0, paper.height() - metrics.height(), paper.width(), metrics.height()),
-            Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页，共 %2 页").arg(page + 1).arg(pages));
+            Qt::AlignRight | Qt::AlignVCenter, pageLine.arg(page + 1).arg(pages));
     }
+    return face.misnamed;
 }
 
 void ListOutput::printPreview(QWidget* parent)
@@ -163,6 +167,7 @@ void ListOutput::savePdf(QWidget* parent)
 void ListOutput::savePdfTo(const QString& fileName)
 {
     QByteArray bytes;
+    QString misnamed;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -172,9 +177,13 @@ void ListOutput::savePdfTo(const QString& fileName)
         pdf.setResolution(300);
         pdf.setTitle(m_heading().title);
         pdf.setCreator(QStringLiteral("Kelvarion"));
-        printTo(&pdf);
+        misnamed = printTo(&pdf);
     }
     FileWriter::write(fileName, bytes);
     SaveLocation::remember(fileName);
-    emit saved(QStringLiteral("已保存 PDF 到 %1").arg(QDir::toNativeSeparators(fileName)));
+    QString message = QStringLiteral("已保存 PDF 到 %1").arg(QDir::toNativeSeparators(fileName));
+    // Said rather than hidden: a search of the PDF for these finds nothing.
+    if (!misnamed.isEmpty())
+        message += QStringLiteral("；本机字体使 PDF 中的“%1”检索、复制不出原字").arg(misnamed.left(20));
+    emit saved(message);
 }

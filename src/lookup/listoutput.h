@@ -36,7 +36,8 @@ public:
     void exportList(QWidget* parent);
     void exportTo(const QString& fileName);
     void printPreview(QWidget* parent);
-    void printTo(QPagedPaintDevice* device) const;
+    // Returns the characters that the fonts of this system leave misnamed in a PDF's text.
+    QString printTo(QPagedPaintDevice* device) const;
     void savePdf(QWidget* parent);
     void savePdfTo(const QString& fileName);
 
