@@ -60,14 +60,21 @@ QList<QStringList> ListOutput::tableRows() const
 
 QString ListOutput::html() const
 {
-    const Heading heading = m_heading();
     const QList<QStringList> rows = tableRows();
+    return pageHtml(m_heading(), rows, 1, rows.size(), true);
+}
+
+QString ListOutput::pageHtml(const Heading& heading, const QList<QStringList>& rows, qsizetype first,
+    qsizetype last, bool withHeading)
+{
     QString out = QStringLiteral("<html><body>");
-    out += QStringLiteral("<p style=\"font-size:16pt;font-weight:bold\">%1</p>").arg(heading.title.toHtmlEscaped());
-    out += QStringLiteral("<p>查询关键字：<b>%1</b>　　品牌：<b>%2</b>　　方式：%3　　日期：%4　　共 %5 个代码</p>")
-               .arg(heading.key.toHtmlEscaped(), heading.brand.toHtmlEscaped(), heading.mode.toHtmlEscaped(),
-                   heading.date.toString(QStringLiteral("yyyy-MM-dd")))
-               .arg(rows.size() - 1);
+    if (withHeading) {
+        out += QStringLiteral("<p style=\"font-size:16pt;font-weight:bold\">%1</p>").arg(heading.title.toHtmlEscaped());
+        out += QStringLiteral("<p>查询关键字：<b>%1</b>　　品牌：<b>%2</b>　　方式：%3　　日期：%4　　共 %5 个代码</p>")
+                   .arg(heading.key.toHtmlEscaped(), heading.brand.toHtmlEscaped(), heading.mode.toHtmlEscaped(),
+                       heading.date.toString(QStringLiteral("yyyy-MM-dd")))
+                   .arg(rows.size() - 1);
+    }
     out += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\" "
                           "style=\"border-collapse:collapse;border-color:#999\">");
     const int widths[] = { 7, 14, 14, 7, 21, 37 }; // percent of the page
@@ -75,7 +82,7 @@ QString ListOutput::html() const
     for (int c = 0; c < 6; ++c)
         out += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(widths[c]).arg(rows[0][c].toHtmlEscaped());
     out += QStringLiteral("</tr></thead>");
-    for (qsizetype r = 1; r < rows.size(); ++r) {
+    for (qsizetype r = first; r < last; ++r) {
         const QStringList& row = rows[r];
         const bool prefix = row[3] == u"前缀";
         out += QStringLiteral("<tr%1>").arg(prefix ? QStringLiteral(" style=\"color:#0000c0\"") : QString());
@@ -105,32 +112,53 @@ void ListOutput::exportTo(const QString& fileName)
 
 QString ListOutput::printTo(QPagedPaintDevice* device) const
 {
-    QTextDocument document;
-    document.setHtml(html());
+    const Heading heading = m_heading();
+    const QList<QStringList> rows = tableRows();
     // The window's fonts are sized in pixels, which mean nothing on paper: points here. And the
     // face is chosen for the paper, so the PDF's text is the text the list shows.
     const QString pageLine = QStringLiteral("第 %1 页，共 %2 页");
-    const Fonts::PaperFont face = Fonts::forPaper(document.toPlainText() + pageLine + QStringLiteral("0123456789"), 10);
+    QString text = pageLine + QStringLiteral("0123456789");
+    {
+        QTextDocument whole;
+        whole.setHtml(pageHtml(heading, rows, 1, rows.size(), true));
+        text += whole.toPlainText();
+    }
+    const Fonts::PaperFont face = Fonts::forPaper(text, 10);
     const QFont font = face.font;
-    document.setDefaultFont(font);
-    // Laid out on the paper itself rather than through QTextDocument::print, which puts a margin
-    // of its own inside the page margins and leaves a narrow table.
+
     QPainter painter(device);
-    document.documentLayout()->setPaintDevice(device);
-    document.setDocumentMargin(0);
     const QRectF paper = device->pageLayout().paintRectPixels(device->logicalDpiX());
     const QFontMetricsF metrics(font, device);
-    const qreal footer = metrics.height() * 2;
-    const QSizeF body(paper.width(), paper.height() - footer);
-    document.setPageSize(body);
-    const int pages = document.pageCount();
-    for (int page = 0; page < pages; ++page) {
+    const qreal bodyHeight = paper.height() - metrics.height() * 2;
+    // Laid out on the paper itself rather than through QTextDocument::print, which puts a margin
+    // of its own inside the page margins and leaves a narrow table.
+    const auto layOut = [&](QTextDocument& document, qsizetype first, qsizetype last) {
+        document.setDefaultFont(font);
+        document.documentLayout()->setPaintDevice(device);
+        document.setDocumentMargin(0);
+        document.setHtml(pageHtml(heading, rows, first, last, first == 1));
+        document.setTextWidth(paper.width());
+        return document.size().height();
+    };
+    // Each page holds whole codes, a code's row with its explanation: text that a page's edge
+    // cuts is drawn again, clipped away, above the next page (QTextLayout draws the line before
+    // a clip), and would be in the PDF's text twice.
+    QList<qsizetype> starts { 1 };
+    for (qsizetype first = 1, last = 2; last < rows.size(); ++last) {
+        QTextDocument trial;
+        if (layOut(trial, first, last + 1) > bodyHeight) {
+            starts << last;
+            first = last;
+        }
+    }
+    starts << rows.size();
+    const qsizetype pages = starts.size() - 1;
+    for (qsizetype page = 0; page < pages; ++page) {
         if (page > 0)
             device->newPage();
-        painter.save();
-        painter.translate(0, -page * body.height());
-        document.drawContents(&painter, QRectF(QPointF(0, page * body.height()), body));
-        painter.restore();
+        QTextDocument document;
+        layOut(document, starts[page], starts[page + 1]);
+        document.drawContents(&painter, QRectF(0, 0, paper.width(), bodyHeight));
         painter.setFont(font);
         painter.drawText(QRectF(0, paper.height() - metrics.height(), paper.width(), metrics.height()),
             Qt::AlignRight | Qt::AlignVCenter, pageLine.arg(page + 1).arg(pages));

@@ -41,6 +41,12 @@ public:
     void savePdf(QWidget* parent);
     void savePdfTo(const QString& fileName);
 
+private:
+    // One page of the printed document: the heading on the first, the captions on each, the
+    // rows first to last (exclusive) of tableRows().
+    static QString pageHtml(
+        const Heading& heading, const QList<QStringList>& rows, qsizetype first, qsizetype last, bool withHeading);
+
 signals:
     // Where a file went, for the status line.
     void saved(const QString& message);
