@@ -65,11 +65,12 @@ QString ListOutput::html() const
 }
 
 QString ListOutput::pageHtml(const Heading& heading, const QList<QStringList>& rows, qsizetype first,
-    qsizetype last, bool withHeading)
+    qsizetype last, bool withHeading, bool bold)
 {
+    const QString weight = bold ? QStringLiteral("bold") : QStringLiteral("normal");
     QString out = QStringLiteral("<html><body>");
     if (withHeading) {
-        out += QStringLiteral("<p style=\"font-size:16pt;font-weight:bold\">%1</p>").arg(heading.title.toHtmlEscaped());
+        out += QStringLiteral("<p style=\"font-size:16pt;font-weight:%1\">%2</p>").arg(weight, heading.title.toHtmlEscaped());
         out += QStringLiteral("<p>查询关键字：<b>%1</b>　　品牌：<b>%2</b>　　方式：%3　　日期：%4　　共 %5 个代码</p>")
                    .arg(heading.key.toHtmlEscaped(), heading.brand.toHtmlEscaped(), heading.mode.toHtmlEscaped(),
                        heading.date.toString(QStringLiteral("yyyy-MM-dd")))
@@ -82,6 +83,9 @@ QString ListOutput::pageHtml(const Heading& heading, const QList<QStringList>& r
     for (int c = 0; c < 6; ++c)
         out += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(widths[c]).arg(rows[0][c].toHtmlEscaped());
     out += QStringLiteral("</tr></thead>");
+    if (!bold)
+        out.replace(QStringLiteral("<b>"), QStringLiteral("<b style=\"font-weight:normal\">"))
+            .replace(QStringLiteral("<th "), QStringLiteral("<th style=\"font-weight:normal\" "));
     for (qsizetype r = first; r < last; ++r) {
         const QStringList& row = rows[r];
         const bool prefix = row[3] == u"前缀";
@@ -136,7 +140,7 @@ QString ListOutput::printTo(QPagedPaintDevice* device) const
         document.setDefaultFont(font);
         document.documentLayout()->setPaintDevice(device);
         document.setDocumentMargin(0);
-        document.setHtml(pageHtml(heading, rows, first, last, first == 1));
+        document.setHtml(pageHtml(heading, rows, first, last, first == 1, face.bold));
         document.setTextWidth(paper.width());
         return document.size().height();
     };

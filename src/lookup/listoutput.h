@@ -43,9 +43,9 @@ public:
 
 private:
     // One page of the printed document: the heading on the first, the captions on each, the
-    // rows first to last (exclusive) of tableRows().
-    static QString pageHtml(
-        const Heading& heading, const QList<QStringList>& rows, qsizetype first, qsizetype last, bool withHeading);
+    // rows first to last (exclusive) of tableRows(); bold only where the face has a bold.
+    static QString pageHtml(const Heading& heading, const QList<QStringList>& rows, qsizetype first, qsizetype last,
+        bool withHeading, bool bold = true);
 
 signals:
     // Where a file went, for the status line.

@@ -148,6 +148,13 @@ PaperFont forPaper(const QString& text, int pointSize)
     // Shaping swaps in glyphs no character maps to: digits among Latin letters become the
     // face's alternate figures, which a PDF cannot name at all. Each character its own glyph.
     paper.font.setStyleStrategy(QFont::PreferNoShaping);
+    if (!families.isEmpty()) {
+        for (const QString& style : QFontDatabase::styles(families.constFirst())) {
+            if (QFontDatabase::weight(families.constFirst(), style) >= QFont::DemiBold
+                && !QFontDatabase::italic(families.constFirst(), style))
+                paper.bold = true;
+        }
+    }
     for (char32_t c : characters) {
         const auto face = std::find_if(
             faces.cbegin(), faces.cend(), [c](const Face& f) { return f.regular.supports(c); });

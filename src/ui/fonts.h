@@ -17,6 +17,9 @@ struct PaperFont
     QFont font;
     // The characters of the text that this system's fonts print under another character's name.
     QString misnamed;
+    // Whether the face has a bold of its own. Bold made up from the regular face is drawn twice,
+    // slightly apart, and a PDF's text then holds it twice.
+    bool bold = false;
 };
 PaperFont forPaper(const QString& text, int pointSize);
 
