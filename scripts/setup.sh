@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-private-dev qt6-translations-l10n
-          libsqlcipher-dev libssl-dev fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core fonts-dejavu-extra xvfb xauth)
+          libsqlcipher-dev libssl-dev fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core fonts-dejavu-extra xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

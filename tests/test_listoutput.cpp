@@ -1,5 +1,6 @@
 // The query page's list taken elsewhere: copied, exported, printed and saved as PDF; the help window.
 #include "app/mainwindow.h"
+#include "data/apppaths.h"
 #include "codelist/codelistview.h"
 #include "codelist/copymenu.h"
 #include "codelist/rowcopy.h"
@@ -9,6 +10,7 @@
 #include "help/helpwindow.h"
 #include "lookup/listoutput.h"
 #include "lookup/querypage.h"
+#include "samplebuilder.h"
 #include "testmain.h"
 #include "ui/savelocation.h"
 
@@ -22,6 +24,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -82,6 +88,122 @@ struct Page
 };
 
 const QStringList Captions { "序号", "代码", "品牌", "位置", "代码归类", "产品分类", "说明" };
+
+// The text a reader gets out of one of our PDFs: the glyphs each page draws, in the order they
+// are drawn, named through their font's ToUnicode map. Only what Qt's PDF writer produces is
+// read (objects by number, fonts as /F<n> <n> 0 R, glyphs as <hex> Tj); a tool such as pdftotext
+// does not come with the Windows build, this does.
+QString pdfText(const QByteArray& pdf)
+{
+    QHash<int, QByteArray> objects;
+    static const QRegularExpression objectStart(QStringLiteral("(\\d+) 0 obj"));
+    for (auto it = objectStart.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype end = pdf.indexOf("endobj", m.capturedEnd());
+        objects.insert(m.captured(1).toInt(), pdf.mid(m.capturedEnd(), end - m.capturedEnd()));
+    }
+    const auto streamOf = [&](int number) {
+        const QByteArray object = objects.value(number);
+        const qsizetype begin = object.indexOf("stream") + 6;
+        qsizetype from = begin;
+        while (from < object.size() && (object[from] == '\r' || object[from] == '\n'))
+            ++from;
+        QByteArray data = object.mid(from, object.lastIndexOf("endstream") - from);
+        if (object.left(begin).contains("/FlateDecode")) {
+            // qUncompress wants the size first; it grows its buffer past a size too small.
+            data.prepend(QByteArray("\x00\x01\x00\x00", 4));
+            data = qUncompress(data);
+        }
+        return data;
+    };
+    const auto hexCodes = [](const QByteArray& hex) {
+        QList<uint> codes;
+        for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+            codes << hex.mid(i, 4).toUInt(nullptr, 16);
+        return codes;
+    };
+    QHash<int, QHash<uint, QString>> names; // font object → glyph code → text
+    const auto namesOf = [&](int font) -> const QHash<uint, QString>& {
+        if (!names.contains(font)) {
+            QHash<uint, QString>& map = names[font];
+            static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode (\\d+) 0 R"));
+            const QByteArray cmap = streamOf(toUnicode.match(QString::fromLatin1(objects.value(font))).captured(1).toInt());
+            const auto text = [&](const QByteArray& hex) {
+                QString s;
+                for (uint c : hexCodes(hex))
+                    s += QChar(char16_t(c));
+                return s;
+            };
+            static const QRegularExpression range(QStringLiteral("<([0-9A-Fa-f]+)> <([0-9A-Fa-f]+)> (\\[[^\\]]*\\]|<[0-9A-Fa-f]+>)"));
+            static const QRegularExpression single(QStringLiteral("<([0-9A-Fa-f]+)>"));
+            const QString cmapText = QString::fromLatin1(cmap);
+            const QString ranges = cmapText.section(QStringLiteral("beginbfrange"), 1).section(QStringLiteral("endbfrange"), 0, 0);
+            for (auto it = range.globalMatch(ranges); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const uint first = m.captured(1).toUInt(nullptr, 16);
+                const uint last = m.captured(2).toUInt(nullptr, 16);
+                if (m.captured(3).startsWith(u'[')) {
+                    uint code = first;
+                    for (auto u = single.globalMatch(m.captured(3)); u.hasNext() && code <= last; ++code)
+                        map.insert(code, text(u.next().captured(1).toLatin1()));
+                } else {
+                    const uint start = m.captured(3).mid(1, m.captured(3).size() - 2).toUInt(nullptr, 16);
+                    for (uint code = first; code <= last; ++code)
+                        map.insert(code, QString(QChar(char16_t(start + code - first))));
+                }
+            }
+            static const QRegularExpression pair(QStringLiteral("<([0-9A-Fa-f]+)> <([0-9A-Fa-f]+)>"));
+            for (int part = 1; part < cmapText.count(QStringLiteral("beginbfchar")) + 1; ++part) {
+                const QString chars = cmapText.section(QStringLiteral("beginbfchar"), part).section(QStringLiteral("endbfchar"), 0, 0);
+                for (auto it = pair.globalMatch(chars); it.hasNext();) {
+                    const QRegularExpressionMatch m = it.next();
+                    map.insert(m.captured(1).toUInt(nullptr, 16), text(m.captured(2).toLatin1()));
+                }
+            }
+        }
+        return names[font];
+    };
+
+    QString out;
+    static const QRegularExpression kids(QStringLiteral("/Kids\\s*\\[([^\\]]*)\\]"));
+    static const QRegularExpression reference(QStringLiteral("(\\d+) 0 R"));
+    static const QRegularExpression contents(QStringLiteral("/Contents (\\d+) 0 R"));
+    static const QRegularExpression resources(QStringLiteral("/Resources (\\d+) 0 R"));
+    static const QRegularExpression fontEntry(QStringLiteral("/(F\\d+) (\\d+) 0 R"));
+    static const QRegularExpression operation(QStringLiteral("/(F\\d+) [\\d.]+ Tf|<([0-9A-Fa-f]*)> Tj"));
+    QString pages;
+    for (auto it = kids.globalMatch(QString::fromLatin1(pdf)); it.hasNext();)
+        pages += it.next().captured(1);
+    for (auto page = reference.globalMatch(pages); page.hasNext();) {
+        const QString object = QString::fromLatin1(objects.value(page.next().captured(1).toInt()));
+        QHash<QString, int> fonts;
+        const QString resourceDict = QString::fromLatin1(objects.value(resources.match(object).captured(1).toInt()));
+        for (auto f = fontEntry.globalMatch(resourceDict); f.hasNext();) {
+            const QRegularExpressionMatch m = f.next();
+            fonts.insert(m.captured(1), m.captured(2).toInt());
+        }
+        const QString content = QString::fromLatin1(streamOf(contents.match(object).captured(1).toInt()));
+        int font = 0;
+        for (auto op = operation.globalMatch(content); op.hasNext();) {
+            const QRegularExpressionMatch m = op.next();
+            if (m.capturedLength(1) > 0) {
+                font = fonts.value(m.captured(1));
+                continue;
+            }
+            for (uint code : hexCodes(m.captured(2).toLatin1()))
+                out += namesOf(font).value(code, QStringLiteral("\uFFFD"));
+        }
+        out += u'\n';
+    }
+    return out;
+}
+
+// Line breaks and the gaps between cells are a reader's guess: compared without white space.
+QString squeezed(QString text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return text.remove(space);
+}
 
 } // namespace
 
@@ -312,6 +434,92 @@ private slots:
         QVERIFY(pdf.read(5) == "%PDF-");
     }
 
+    // What a customer searches or copies from the PDF is what the list shows: every code, number
+    // and word of every row in list order, on a page of many codes and in a decoded designation
+    // whose size line is all numbers. Read by our own reader, which runs wherever the tests do,
+    // and by pdftotext where it is installed.
+    void printedTextSearchable_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<int>("atLeast");
+        QTest::addColumn<bool>("pdftotext");
+        for (const bool tool : { false, true }) {
+            const char* reader = tool ? "pdftotext" : "own reader";
+            QTest::addRow("many codes, %s", reader) << "2" << "rbFuzzy" << "全部品牌" << 50 << tool;
+            QTest::addRow("decoded designation, %s", reader) << "6205-2RS1/C3" << "rbReverse" << "SKF" << 3 << tool;
+        }
+    }
+
+    void printedTextSearchable()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, mode);
+        QFETCH(QString, brand);
+        QFETCH(int, atLeast);
+        QFETCH(bool, pdftotext);
+        const QString tool = pdftotext ? QStandardPaths::findExecutable(QStringLiteral("pdftotext")) : QString();
+        if (pdftotext && tool.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed; the own reader's rows read the same PDFs");
+        if (!m_sample) {
+            m_sample = std::make_unique<QTemporaryDir>();
+            SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), m_sample->path());
+        }
+        QTemporaryDir config; // the page's settings are not written beside the data
+        AppPaths::setBaseDir(config.path());
+        const auto restore = qScopeGuard([] { AppPaths::setBaseDir(QString()); });
+        CodeDatabase dm(m_sample->path());
+        QueryPage page(dm);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.cbbBrand()->setCurrentIndex(page.cbbBrand()->findText(brand));
+        page.edtSearchKey()->setText(key);
+        page.findChild<QRadioButton*>(mode)->click();
+        auto* output = page.findChild<ListOutput*>();
+        const QList<QStringList> rows = output->tableRows();
+        QVERIFY2(rows.size() - 1 >= atLeast, qPrintable(QString::number(rows.size() - 1)));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("list.pdf"));
+        output->savePdfTo(file);
+        QString text;
+        if (pdftotext) {
+            QProcess process;
+            process.start(tool, { QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-") });
+            QVERIFY(process.waitForFinished(60000));
+            QCOMPARE(process.exitCode(), 0);
+            text = QString::fromUtf8(process.readAllStandardOutput());
+        } else {
+            QFile pdf(file);
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            text = pdfText(pdf.readAll());
+        }
+
+        QString found = squeezed(text);
+        static const QRegularExpression pageLine(QStringLiteral("第\\d+页，共\\d+页"));
+        found.remove(pageLine);
+        found.remove(squeezed(Captions.mid(0, 6).join(QString())));
+        QVERIFY2(found.contains(squeezed(QStringLiteral("查询关键字：%1品牌：%2").arg(key, brand))), qPrintable(found.left(200)));
+        // Each row follows the one before it, nothing lost, changed or put in between.
+        qsizetype at = found.indexOf(squeezed(rows[1].join(QString())));
+        QVERIFY2(at >= 0, qPrintable(rows[1].join(u'|') + QStringLiteral("\n") + found.left(400)));
+        for (qsizetype r = 1; r < rows.size(); ++r) {
+            const QString expected = squeezed(rows[r].join(QString()));
+            QVERIFY2(found.mid(at, expected.size()) == expected,
+                qPrintable(QStringLiteral("row %1\nexpected %2\nfound    %3").arg(r).arg(expected, found.mid(at, expected.size()))));
+            at += expected.size();
+        }
+        QCOMPARE(found.mid(at).trimmed(), QString());
+
+        // KV_PRINT_EXAMPLE=<folder> keeps the PDF of many codes there as example-print.pdf.
+        const QString example = qEnvironmentVariable("KV_PRINT_EXAMPLE");
+        if (!example.isEmpty() && atLeast >= 50 && !pdftotext) {
+            QFile::remove(QDir(example).filePath(QStringLiteral("example-print.pdf")));
+            QVERIFY(QFile::copy(file, QDir(example).filePath(QStringLiteral("example-print.pdf"))));
+        }
+    }
+
     // "打印…" previews first; the preview holds pages of the document.
     void printPreviewShown()
     {
@@ -389,6 +597,9 @@ private slots:
         }
         QVERIFY(colours.size() > 10);
     }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_sample; // the shipped sample data, built once
 };
 
 KELVARION_TEST_MAIN(TestListOutput)

@@ -43,11 +43,11 @@ fi
 # give it the host's, and Wine's own Tahoma (fonts-wine, made to Windows' metrics), so tests
 # measure text with the faces the program asks for.
 fonts=$cache/fonts
-if [ ! -f "$fonts/.ready-2" ]; then
+if [ ! -f "$fonts/.ready-3" ]; then
     mkdir -p "$fonts"
     find /usr/share/fonts /usr/share/wine/fonts -type f \( -name '*.ttf' -o -name '*.ttc' -o -name '*.otf' \) \
         -exec ln -sf {} "$fonts/" \;
-    touch "$fonts/.ready-2"
+    touch "$fonts/.ready-3"
 fi
 [ -n "${QT_QPA_FONTDIR:-}" ] || export QT_QPA_FONTDIR="$(to_windows "$fonts")"
 # Without a console QtTest writes to the debugger (OutputDebugString), not to stdout.

@@ -4,6 +4,7 @@
 #include "codelist/copymenu.h"
 #include "data/filewriter.h"
 #include "ui/dialogs.h"
+#include "ui/fonts.h"
 #include "ui/savelocation.h"
 #include "ui/tableexport.h"
 
@@ -59,14 +60,22 @@ QList<QStringList> ListOutput::tableRows() const
 
 QString ListOutput::html() const
 {
-    const Heading heading = m_heading();
     const QList<QStringList> rows = tableRows();
+    return pageHtml(m_heading(), rows, 1, rows.size(), true);
+}
+
+QString ListOutput::pageHtml(const Heading& heading, const QList<QStringList>& rows, qsizetype first,
+    qsizetype last, bool withHeading, bool bold)
+{
+    const QString weight = bold ? QStringLiteral("bold") : QStringLiteral("normal");
     QString out = QStringLiteral("<html><body>");
-    out += QStringLiteral("<p style=\"font-size:16pt;font-weight:bold\">%1</p>").arg(heading.title.toHtmlEscaped());
-    out += QStringLiteral("<p>查询关键字：<b>%1</b>　　品牌：<b>%2</b>　　方式：%3　　日期：%4　　共 %5 个代码</p>")
-               .arg(heading.key.toHtmlEscaped(), heading.brand.toHtmlEscaped(), heading.mode.toHtmlEscaped(),
-                   heading.date.toString(QStringLiteral("yyyy-MM-dd")))
-               .arg(rows.size() - 1);
+    if (withHeading) {
+        out += QStringLiteral("<p style=\"font-size:16pt;font-weight:%1\">%2</p>").arg(weight, heading.title.toHtmlEscaped());
+        out += QStringLiteral("<p>查询关键字：<b>%1</b>　　品牌：<b>%2</b>　　方式：%3　　日期：%4　　共 %5 个代码</p>")
+                   .arg(heading.key.toHtmlEscaped(), heading.brand.toHtmlEscaped(), heading.mode.toHtmlEscaped(),
+                       heading.date.toString(QStringLiteral("yyyy-MM-dd")))
+                   .arg(rows.size() - 1);
+    }
     out += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\" "
                           "style=\"border-collapse:collapse;border-color:#999\">");
     const int widths[] = { 7, 14, 14, 7, 21, 37 }; // percent of the page
@@ -74,7 +83,10 @@ QString ListOutput::html() const
     for (int c = 0; c < 6; ++c)
         out += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(widths[c]).arg(rows[0][c].toHtmlEscaped());
     out += QStringLiteral("</tr></thead>");
-    for (qsizetype r = 1; r < rows.size(); ++r) {
+    if (!bold)
+        out.replace(QStringLiteral("<b>"), QStringLiteral("<b style=\"font-weight:normal\">"))
+            .replace(QStringLiteral("<th "), QStringLiteral("<th style=\"font-weight:normal\" "));
+    for (qsizetype r = first; r < last; ++r) {
         const QStringList& row = rows[r];
         const bool prefix = row[3] == u"前缀";
         out += QStringLiteral("<tr%1>").arg(prefix ? QStringLiteral(" style=\"color:#0000c0\"") : QString());
@@ -102,36 +114,60 @@ void ListOutput::exportTo(const QString& fileName)
     emit saved(QStringLiteral("已导出 %1 个代码到 %2").arg(rows.size() - 1).arg(QDir::toNativeSeparators(fileName)));
 }
 
-void ListOutput::printTo(QPagedPaintDevice* device) const
+QString ListOutput::printTo(QPagedPaintDevice* device) const
 {
-    QTextDocument document;
-    // The window's fonts are sized in pixels, which mean nothing on paper: points here.
-    QFont font = document.defaultFont();
-    font.setPointSize(10);
-    document.setDefaultFont(font);
-    document.setHtml(html());
-    // Laid out on the paper itself rather than through QTextDocument::print, which puts a margin
-    // of its own inside the page margins and leaves a narrow table.
+    const Heading heading = m_heading();
+    const QList<QStringList> rows = tableRows();
+    // The window's fonts are sized in pixels, which mean nothing on paper: points here. And the
+    // face is chosen for the paper, so the PDF's text is the text the list shows.
+    const QString pageLine = QStringLiteral("第 %1 页，共 %2 页");
+    QString text = pageLine + QStringLiteral("0123456789");
+    {
+        QTextDocument whole;
+        whole.setHtml(pageHtml(heading, rows, 1, rows.size(), true));
+        text += whole.toPlainText();
+    }
+    const Fonts::PaperFont face = Fonts::forPaper(text, 10);
+    const QFont font = face.font;
+
     QPainter painter(device);
-    document.documentLayout()->setPaintDevice(device);
-    document.setDocumentMargin(0);
     const QRectF paper = device->pageLayout().paintRectPixels(device->logicalDpiX());
     const QFontMetricsF metrics(font, device);
-    const qreal footer = metrics.height() * 2;
-    const QSizeF body(paper.width(), paper.height() - footer);
-    document.setPageSize(body);
-    const int pages = document.pageCount();
-    for (int page = 0; page < pages; ++page) {
+    const qreal bodyHeight = paper.height() - metrics.height() * 2;
+    // Laid out on the paper itself rather than through QTextDocument::print, which puts a margin
+    // of its own inside the page margins and leaves a narrow table.
+    const auto layOut = [&](QTextDocument& document, qsizetype first, qsizetype last) {
+        document.setDefaultFont(font);
+        document.documentLayout()->setPaintDevice(device);
+        document.setDocumentMargin(0);
+        document.setHtml(pageHtml(heading, rows, first, last, first == 1, face.bold));
+        document.setTextWidth(paper.width());
+        return document.size().height();
+    };
+    // Each page holds whole codes, a code's row with its explanation: text that a page's edge
+    // cuts is drawn again, clipped away, above the next page (QTextLayout draws the line before
+    // a clip), and would be in the PDF's text twice.
+    QList<qsizetype> starts { 1 };
+    for (qsizetype first = 1, last = 2; last < rows.size(); ++last) {
+        QTextDocument trial;
+        if (layOut(trial, first, last + 1) > bodyHeight) {
+            starts << last;
+            first = last;
+        }
+    }
+    starts << rows.size();
+    const qsizetype pages = starts.size() - 1;
+    for (qsizetype page = 0; page < pages; ++page) {
         if (page > 0)
             device->newPage();
-        painter.save();
-        painter.translate(0, -page * body.height());
-        document.drawContents(&painter, QRectF(QPointF(0, page * body.height()), body));
-        painter.restore();
+        QTextDocument document;
+        layOut(document, starts[page], starts[page + 1]);
+        document.drawContents(&painter, QRectF(0, 0, paper.width(), bodyHeight));
         painter.setFont(font);
         painter.drawText(QRectF(0, paper.height() - metrics.height(), paper.width(), metrics.height()),
-            Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页，共 %2 页").arg(page + 1).arg(pages));
+            Qt::AlignRight | Qt::AlignVCenter, pageLine.arg(page + 1).arg(pages));
     }
+    return face.misnamed;
 }
 
 void ListOutput::printPreview(QWidget* parent)
@@ -163,6 +199,7 @@ void ListOutput::savePdf(QWidget* parent)
 void ListOutput::savePdfTo(const QString& fileName)
 {
     QByteArray bytes;
+    QString misnamed;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -172,9 +209,13 @@ void ListOutput::savePdfTo(const QString& fileName)
         pdf.setResolution(300);
         pdf.setTitle(m_heading().title);
         pdf.setCreator(QStringLiteral("Kelvarion"));
-        printTo(&pdf);
+        misnamed = printTo(&pdf);
     }
     FileWriter::write(fileName, bytes);
     SaveLocation::remember(fileName);
-    emit saved(QStringLiteral("已保存 PDF 到 %1").arg(QDir::toNativeSeparators(fileName)));
+    QString message = QStringLiteral("已保存 PDF 到 %1").arg(QDir::toNativeSeparators(fileName));
+    // Said rather than hidden: a search of the PDF for these finds nothing.
+    if (!misnamed.isEmpty())
+        message += QStringLiteral("；本机字体使 PDF 中的“%1”检索、复制不出原字").arg(misnamed.left(20));
+    emit saved(message);
 }

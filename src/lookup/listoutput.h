@@ -36,9 +36,16 @@ public:
     void exportList(QWidget* parent);
     void exportTo(const QString& fileName);
     void printPreview(QWidget* parent);
-    void printTo(QPagedPaintDevice* device) const;
+    // Returns the characters that the fonts of this system leave misnamed in a PDF's text.
+    QString printTo(QPagedPaintDevice* device) const;
     void savePdf(QWidget* parent);
     void savePdfTo(const QString& fileName);
+
+private:
+    // One page of the printed document: the heading on the first, the captions on each, the
+    // rows first to last (exclusive) of tableRows(); bold only where the face has a bold.
+    static QString pageHtml(const Heading& heading, const QList<QStringList>& rows, qsizetype first, qsizetype last,
+        bool withHeading, bool bold = true);
 
 signals:
     // Where a file went, for the status line.
