@@ -146,6 +146,7 @@ private slots:
             QVERIFY(p.column(SizeResultsView::ColDesignation).contains(also));
         QVERIFY(nondecreasing(p.differences()));
         QVERIFY2(p.view->title()->text().contains(title), qPrintable(p.view->title()->text()));
+        QVERIFY(p.view->title()->text().contains(QStringLiteral("%1 个型号相符").arg(p.view->rowCount())));
         QVERIFY(p.nothing->isHidden());
         QCOMPARE(searched.size(), 1);
         QCOMPARE(searched.first().first().toInt(), p.view->rowCount());
@@ -177,10 +178,10 @@ private slots:
         const QStringList near = p.column(SizeResultsView::ColDesignation);
         QVERIFY(near.contains(QStringLiteral("6205")));
         QVERIFY(p.differences().first() > 0.099 && p.differences().first() < 0.101);
-        QVERIFY(p.view->title()->text().contains(QStringLiteral("误差 ±0.1 mm")));
         // The choice holds for the next size; a wider one finds what is further off.
         p.run("25*52*15.4");
         QCOMPARE(p.view->rowCount(), 0);
+        QVERIFY(p.nothing->text().contains(QStringLiteral("（误差 ±0.1 mm，全部类型）")));
         p.choose(p.tolerance, QStringLiteral("±0.5 mm"));
         const QStringList wider = p.column(SizeResultsView::ColDesignation);
         for (const QString& designation : near)
@@ -307,7 +308,7 @@ private slots:
         }
     }
 
-    // KV_SIZE_SCREENSHOT=<file.png> saves the page answering "25*52*15".
+    // KV_SIZE_SCREENSHOT=<file.png> saves the page answering "25*52*15" (or KV_SIZE_TYPED).
     void screenshot()
     {
         const QString out = qEnvironmentVariable("KV_SIZE_SCREENSHOT");
@@ -316,9 +317,11 @@ private slots:
         Page p(*m_fx);
         p.page.resize(760, 560);
         QVERIFY(QTest::qWaitForWindowExposed(&p.page));
-        p.page.edtSearchKey()->setText(QStringLiteral("25*52*15"));
+        p.page.edtSearchKey()->setText(qEnvironmentVariable("KV_SIZE_TYPED", QStringLiteral("25*52*15")));
         QTest::keyClick(p.page.edtSearchKey(), Qt::Key_Return);
-        p.select(QStringLiteral("NU205"));
+        QVERIFY(p.sizesShown());
+        if (p.column(SizeResultsView::ColDesignation).contains(QStringLiteral("NU205")))
+            p.select(QStringLiteral("NU205"));
         QTest::qWait(50);
         QVERIFY(p.page.grab().save(out));
     }

@@ -143,12 +143,12 @@ SizeResultsView::SizeResultsView(QWidget* parent)
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->verticalHeader()->setVisible(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setColumnWidth(ColDesignation, 130);
-    m_table->setColumnWidth(ColType, 150);
+    m_table->horizontalHeader()->setSectionResizeMode(ColType, QHeaderView::Stretch);
+    m_table->setColumnWidth(ColDesignation, 140);
     m_table->setColumnWidth(ColBore, 70);
     m_table->setColumnWidth(ColOutside, 70);
     m_table->setColumnWidth(ColWidth, 80);
+    m_table->setColumnWidth(ColDifference, 70);
 
     // The empty list says why it is empty, over the list itself.
     m_nothing = new QLabel(m_table->viewport());
@@ -257,10 +257,8 @@ void SizeResultsView::refresh()
                                           "磨损的轴承可放宽误差；尺寸表收录的系列见帮助中的“按尺寸查型号”。")
                                .arg(sought(), tolerance, type));
     } else {
-        m_title->setText(QStringLiteral("%1：%2 个型号相符（%3，%4），最接近的在前")
-                             .arg(sought())
-                             .arg(m_model->rowCount())
-                             .arg(tolerance, type));
+        // The tolerance and type are in sight beside the title.
+        m_title->setText(QStringLiteral("%1：%2 个型号相符，最接近的在前").arg(sought()).arg(m_model->rowCount()));
     }
     m_nothing->setVisible(m_model->rowCount() == 0);
     if (m_model->rowCount() > 0)
