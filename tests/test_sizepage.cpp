@@ -138,7 +138,7 @@ private slots:
         QFETCH(QString, title);
         Page p(*m_fx);
         p.page.findChild<QRadioButton*>(mode)->setChecked(true);
-        QSignalSpy searched(&p.page, &QueryPage::searched);
+        QSignalSpy told(&p.page, &QueryPage::statusMessage);
         p.run(typed);
         QVERIFY(p.sizesShown());
         QCOMPARE(p.cell(0, SizeResultsView::ColDesignation), first);
@@ -148,8 +148,8 @@ private slots:
         QVERIFY2(p.view->title()->text().contains(title), qPrintable(p.view->title()->text()));
         QVERIFY(p.view->title()->text().contains(QStringLiteral("%1 个型号相符").arg(p.view->rowCount())));
         QVERIFY(p.nothing->isHidden());
-        QCOMPARE(searched.size(), 1);
-        QCOMPARE(searched.first().first().toInt(), p.view->rowCount());
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().first().toString(), QStringLiteral("按尺寸找到 %1 个型号").arg(p.view->rowCount()));
         // The export and print commands write the code list, which is out of sight.
         QVERIFY(!p.page.listCommands()->btnExport()->isEnabled());
     }
@@ -260,6 +260,7 @@ private slots:
         QTest::addColumn<bool>("toEquivalents");
         QTest::newRow("button") << "btnSizeDecode" << false;
         QTest::newRow("menu") << "actSizeDecode" << false;
+        QTest::newRow("double click") << "double click" << false;
         QTest::newRow("equivalents button") << "btnSizeEquivalents" << true;
         QTest::newRow("equivalents in the menu") << "actSizeEquivalents" << true;
     }
@@ -270,7 +271,12 @@ private slots:
         Page p(*m_fx);
         p.run("25*52*15");
         p.select(QStringLiteral("6205"));
-        if (auto* button = p.page.findChild<QPushButton*>(command))
+        if (command == QLatin1String("double click") && QTest::qWaitForWindowExposed(&p.page)) {
+            const QPoint at = p.table->visualRect(p.table->currentIndex()).center();
+            QTest::mouseClick(p.table->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(p.table->viewport(), Qt::LeftButton, {}, at);
+        }
+        else if (auto* button = p.page.findChild<QPushButton*>(command))
             button->click();
         else
             p.page.findChild<QAction*>(command)->trigger();

@@ -444,7 +444,9 @@ void QueryPage::buildSizeMode()
     m_sizeResults = new SizeResultsView(m_pnlBottom);
     m_sizeResults->hide();
     m_pnlBottom->layout()->addWidget(m_sizeResults);
-    connect(m_sizeResults, &SizeResultsView::listed, this, &QueryPage::searched);
+    // The code list stays as it was: the count goes to the status bar as designations, not codes.
+    connect(m_sizeResults, &SizeResultsView::listed, this,
+        [this](int count) { emit statusMessage(QStringLiteral("按尺寸找到 %1 个型号").arg(count)); });
     connect(m_sizeResults, &SizeResultsView::decodeRequested, this,
         [this](const QString& designation) { runGuarded([&] { decodeFromSize(designation, false); }); });
     connect(m_sizeResults, &SizeResultsView::equivalentsRequested, this,

@@ -185,7 +185,8 @@ SizeResultsView::SizeResultsView(QWidget* parent)
     connect(m_cbbType, &QComboBox::activated, this, guarded(this, &SizeResultsView::refresh));
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         guarded(this, &SizeResultsView::showSelected));
-    connect(m_table, &QTableView::activated, this, guarded(this, &SizeResultsView::decodeSelected));
+    // Not `activated`: where a style activates on a single click, choosing a row would leave the list.
+    connect(m_table, &QTableView::doubleClicked, this, guarded(this, &SizeResultsView::decodeSelected));
     connect(m_btnDecode, &QPushButton::clicked, this, guarded(this, &SizeResultsView::decodeSelected));
     connect(m_btnEquivalents, &QPushButton::clicked, this, guarded(this, &SizeResultsView::showEquivalentsOfSelected));
     connect(decode, &QAction::triggered, this, guarded(this, &SizeResultsView::decodeSelected));
