@@ -431,6 +431,9 @@ private slots:
                                        << Command::Equivalents;
         QTest::newRow("equivalents before decoding")
             << QStringList { "--decode", "--equivalents", "6205" } << Command::Equivalents;
+        QTest::newRow("--size") << QStringList { "--size", "25*52*15", "--tolerance", "0.1" } << Command::Size;
+        // The size command refuses the pair rather than one of them running silently.
+        QTest::newRow("--size with --decode") << QStringList { "--decode", "--size", "25*52" } << Command::Size;
     }
 
     void commandOf()
@@ -446,7 +449,8 @@ private slots:
         const QStringList lines = CommandLine::helpText().split(u'\n');
         int column = -1;
         for (const char* option :
-            { "--decode", "--equivalents", "--brand <品牌>", "--to <品牌>", "-h, --help", "-v, --version" }) {
+            { "--decode", "--equivalents", "--brand <品牌>", "--to <品牌>", "--size <尺寸>", "--tolerance <MM>",
+                "--type <类型>", "-h, --help", "-v, --version" }) {
             const QString start = QStringLiteral("  ") + QString::fromUtf8(option) + u' ';
             const QStringList found = lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(start)));
             QVERIFY2(found.size() == 1, option);
@@ -499,6 +503,79 @@ private slots:
         QVERIFY2(errors.contains(err), qPrintable(errors));
     }
 
+    // Kelvarion --size: what the options make of the size, the tolerance and the type, with the
+    // exit status; no database needed.
+    void sizeCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("firstLines"); // of standard output
+        QTest::addColumn<QString>("err"); // part of standard error; none when empty
+        const QString roller = QStringLiteral("\t圆柱滚子轴承\td=25\tD=52\tB=15\t0");
+        QTest::newRow("fits") << QStringList { "--size", "25*52*15" } << 0
+                              << QStringList { QStringLiteral("6205\t深沟球轴承\td=25\tD=52\tB=15\t0") } << QString();
+        QTest::newRow("unquoted numbers") << QStringList { "--size", "25", "52", "15" } << 0
+                                          << QStringList { QStringLiteral("6205\t深沟球轴承\td=25\tD=52\tB=15\t0") }
+                                          << QString();
+        QTest::newRow("type filter, every designation of the row")
+            << QStringList { "--type", QStringLiteral("圆柱滚子轴承"), "--size=25x52x15" } << 0
+            << QStringList { "N205" + roller, "NU205" + roller, "NJ205" + roller, "NUP205" + roller, "NF205" + roller }
+            << QString();
+        QTest::newRow("tolerance") << QStringList { "--size", "50*90*24.8", "--tolerance", "0.1" } << 0
+                                   << QStringList { QStringLiteral("32210\t圆锥滚子轴承\td=50\tD=90\tT=24.75\t0.05") }
+                                   << QString();
+        QTest::newRow("too tight without tolerance")
+            << QStringList { "--size", "50*90*24.8" } << 1 << QStringList() << QStringLiteral("没有相符的型号");
+        // 1.781 in is 45.2374 mm, printed 45.237 in the catalogues.
+        QTest::newRow("inches") << QStringList { "--size", "3/4in*1.781in*0.61in" } << 0
+                                << QStringList { QStringLiteral("LM11949/LM11910\t圆锥滚子轴承（英制）\td=19.05\tD=45.237\tT=15.494\t0") }
+                                << QString();
+        QTest::newRow("nothing fits") << QStringList { "--size", "25*53*15" } << 1 << QStringList()
+                                      << QStringLiteral("没有相符的型号（误差 ±0 mm）");
+        QTest::newRow("no size") << QStringList { "--size", "25*abc" } << 2 << QStringList()
+                                 << QStringLiteral("“abc”不是尺寸");
+        QTest::newRow("size missing") << QStringList { "--size" } << 2 << QStringList()
+                                      << QStringLiteral("--size 后面缺少尺寸");
+        QTest::newRow("bad tolerance") << QStringList { "--size", "25*52*15", "--tolerance", "-0.1" } << 2
+                                       << QStringList() << QStringLiteral("误差应是");
+        QTest::newRow("unknown type") << QStringList { "--size", "25*52*15", "--type", QStringLiteral("蜗轮") } << 2
+                                      << QStringList() << QStringLiteral("没有这种轴承类型的尺寸表");
+        QTest::newRow("with --decode") << QStringList { "--decode", "--size", "25*52*15" } << 2 << QStringList()
+                                       << QStringLiteral("--size 不能与 --decode、--equivalents 一起使用");
+        QTest::newRow("with --equivalents") << QStringList { "--size", "25*52*15", "--equivalents" } << 2
+                                            << QStringList() << QStringLiteral("--size 不能与");
+        QTest::newRow("with --brand") << QStringList { "--size", "25*52*15", "--brand", "SKF" } << 2 << QStringList()
+                                      << QStringLiteral("--brand 不能与 --size 一起使用");
+        QTest::newRow("tolerance without size") << QStringList { "--decode", "--tolerance", "0.1", "6205" } << 2
+                                                << QStringList() << QStringLiteral("--tolerance 只能与 --size 一起使用");
+        QTest::newRow("type without size") << QStringList { "--equivalents", "6205", "--type", "x" } << 2
+                                           << QStringList() << QStringLiteral("--type 只能与 --size 一起使用");
+        QTest::newRow("terminal control in the size")
+            << QStringList { "--size", QStringLiteral("25*\x1b[2J") } << 2 << QStringList() << QStringLiteral("\uFFFD[2j");
+    }
+
+    void sizeCommand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QStringList, firstLines);
+        QFETCH(QString, err);
+        QString input, output, errors;
+        QTextStream in(&input), outStream(&output), errStream(&errors);
+        QCOMPARE(CommandLine::run(CommandLine::commandOf(arguments), arguments, QString(), in, outStream, errStream),
+            status);
+        const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.mid(0, firstLines.size()), firstLines);
+        if (QTest::currentDataTag() == QLatin1String("type filter, every designation of the row"))
+            QCOMPARE(lines.size(), firstLines.size());
+        for (const QString& line : lines)
+            QCOMPARE(line.count(u'\t'), 5);
+        QVERIFY2(err.isEmpty() ? errors.isEmpty() : errors.contains(err), qPrintable(errors));
+        QCOMPARE(output.isEmpty(), status != 0);
+        for (const QChar c : output + errors)
+            QVERIFY(c.category() != QChar::Other_Control || c == u'\t' || c == u'\n');
+    }
+
     // The program itself: help, version and decoding print and end without a window, and without
     // any GUI platform at all (a GUI application would stop at the platform that is not there).
     void programAnswersOnTheConsole_data()
@@ -512,6 +589,9 @@ private slots:
         // The sample database beside the program.
         QTest::newRow("decode") << QStringList { "--decode", "--brand", "SKF", "6205" } << 0
                                 << QStringLiteral("6205\t基本代号\t6205\t");
+        QTest::newRow("size") << QStringList { "--size", QStringLiteral("25×52×15") } << 0
+                              << QStringLiteral("6205\t深沟球轴承\td=25\tD=52\tB=15\t0\n");
+        QTest::newRow("no size fits") << QStringList { "--size", "25*53*15" } << 1 << QString();
     }
 
     void programAnswersOnTheConsole()

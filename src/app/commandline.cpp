@@ -6,6 +6,7 @@
 #include "data/errors.h"
 #include "decoder/designationdecoder.h"
 #include "equivalents/equivalentfinder.h"
+#include "sizecommand.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -32,6 +33,13 @@ namespace {
         QStringLiteral("brand"), QStringLiteral("按此品牌的代码解析；不给时试遍所有品牌"), QStringLiteral("品牌"));
     const QCommandLineOption ToOption(QStringLiteral("to"),
         QStringLiteral("只对照到此品牌，可多次给出（用于 --equivalents）"), QStringLiteral("品牌"));
+    const QCommandLineOption SizeOption(QStringLiteral("size"),
+        QStringLiteral("按尺寸查型号：内径×外径×宽度，如 \"25*52*15\"、\"25*52\"、\"1-1/4in*2.328in\""),
+        QStringLiteral("尺寸"));
+    const QCommandLineOption ToleranceOption(QStringLiteral("tolerance"),
+        QStringLiteral("尺寸允许的误差，毫米，如 0.1 或 0.5；不给时只列尺寸相同的（用于 --size）"), QStringLiteral("MM"));
+    const QCommandLineOption TypeOption(
+        QStringLiteral("type"), QStringLiteral("只列此类型的轴承，如 深沟球轴承（用于 --size）"), QStringLiteral("类型"));
     const QCommandLineOption HelpOption(
         QStringList { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("显示本帮助"));
     const QCommandLineOption VersionOption(
@@ -39,8 +47,8 @@ namespace {
 
     const QList<QCommandLineOption>& options()
     {
-        static const QList<QCommandLineOption> all { DecodeOption, EquivalentsOption, BrandOption, ToOption, HelpOption,
-            VersionOption };
+        static const QList<QCommandLineOption> all { DecodeOption, EquivalentsOption, BrandOption, ToOption, SizeOption,
+            ToleranceOption, TypeOption, HelpOption, VersionOption };
         return all;
     }
 
@@ -114,16 +122,22 @@ namespace {
         bool readInput = false;
     };
 
-    // withTargets: --to is an option of --equivalents only.
-    Request parse(const QStringList& arguments, bool withTargets = false)
+    // Parses the arguments or throws what is wrong with them. The parser's own messages are in
+    // English; the mistakes a user makes get ours.
+    void parseChecked(QCommandLineParser& parser, const QStringList& arguments)
     {
-        // The parser's own messages are in English; the mistakes a user makes get ours.
-        for (const QCommandLineOption& option : { BrandOption, ToOption }) {
+        const std::pair<const QCommandLineOption&, QString> missing[] {
+            { BrandOption, QStringLiteral("品牌名称") },
+            { ToOption, QStringLiteral("品牌名称") },
+            { SizeOption, QStringLiteral("尺寸，如 \"25*52*15\"") },
+            { ToleranceOption, QStringLiteral("误差（毫米）") },
+            { TypeOption, QStringLiteral("轴承类型") },
+        };
+        for (const auto& [option, what] : missing) {
             const QString name = QStringLiteral("--") + option.names().constFirst();
             if (!arguments.isEmpty() && arguments.constLast() == name)
-                throw AppError(QStringLiteral("%1 后面缺少品牌名称").arg(name));
+                throw AppError(QStringLiteral("%1 后面缺少%2").arg(name, what));
         }
-        QCommandLineParser parser;
         if (!parseInto(parser, arguments)) {
             if (parser.unknownOptionNames().isEmpty())
                 throw AppError(parser.errorText());
@@ -138,6 +152,17 @@ namespace {
             }
             throw AppError(QStringLiteral("未知的选项：%1（以 - 开头的型号写在 -- 之后）")
                                .arg(unknown.join(QStringLiteral("、"))));
+        }
+    }
+
+    // withTargets: --to is an option of --equivalents only.
+    Request parse(const QStringList& arguments, bool withTargets = false)
+    {
+        QCommandLineParser parser;
+        parseChecked(parser, arguments);
+        for (const QCommandLineOption& option : { ToleranceOption, TypeOption }) {
+            if (parser.isSet(option))
+                throw AppError(QStringLiteral("--%1 只能与 --size 一起使用").arg(option.names().constFirst()));
         }
         if (!withTargets && parser.isSet(ToOption))
             throw AppError(QStringLiteral("--to 只能与 --equivalents 一起使用"));
@@ -188,6 +213,9 @@ Command commandOf(const QStringList& arguments)
         return Command::Help;
     if (parser.isSet(VersionOption))
         return Command::Version;
+    // --size with --decode is a mistake the size command reports.
+    if (parser.isSet(SizeOption))
+        return Command::Size;
     if (parser.isSet(EquivalentsOption))
         return Command::Equivalents;
     if (parser.isSet(DecodeOption))
@@ -199,7 +227,7 @@ QString helpText()
 {
     // QCommandLineParser::helpText() would head the lines in English.
     QString text = QStringLiteral("用法：Kelvarion [选项] [型号…]\n"
-                                  "不带 --decode、--equivalents 时打开程序窗口。型号写作 - 时逐行读取标准输入。\n\n"
+                                  "不带 --decode、--equivalents、--size 时打开程序窗口。型号写作 - 时逐行读取标准输入。\n\n"
                                   "选项：\n");
     int width = 0;
     for (const QCommandLineOption& option : options())
@@ -208,7 +236,8 @@ QString helpText()
         const QString names = spelling(option);
         text += QStringLiteral("  ") + names + QString(width - columns(names) + 2, u' ') + option.description() + u'\n';
     }
-    text += QStringLiteral("\n退出状态：0 全部解释或对照，1 有未能解释或对照的部分，2 出错\n");
+    text += QStringLiteral("\n退出状态：0 全部解释或对照（--size：有相符的型号），1 有未能解释或对照的部分（--size：没有相符的型号），"
+                           "2 出错\n");
     return text;
 }
 
@@ -247,6 +276,8 @@ int run(Command command, const QStringList& arguments, const QString& directory,
         return runDecode(arguments, directory, in, out, err);
     case Command::Equivalents:
         return runEquivalents(arguments, directory, in, out, err);
+    case Command::Size:
+        return runSize(arguments, out, err);
     case Command::Window:
         break;
     }
@@ -323,6 +354,30 @@ int runEquivalents(
         return Failed;
     }
     return status;
+}
+
+int runSize(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QString size, tolerance, type;
+    try {
+        QCommandLineParser parser;
+        parseChecked(parser, arguments);
+        if (parser.isSet(DecodeOption) || parser.isSet(EquivalentsOption))
+            throw AppError(QStringLiteral("--size 不能与 --decode、--equivalents 一起使用"));
+        // The tables are the same at every maker: a brand would narrow nothing.
+        for (const QCommandLineOption& option : { BrandOption, ToOption }) {
+            if (parser.isSet(option))
+                throw AppError(QStringLiteral("--%1 不能与 --size 一起使用").arg(option.names().constFirst()));
+        }
+        // "--size 25 52 15" unquoted: the numbers after it are part of the size.
+        size = (QStringList { parser.value(SizeOption) } + parser.positionalArguments()).join(u' ');
+        tolerance = parser.value(ToleranceOption);
+        type = parser.value(TypeOption);
+    } catch (const std::exception& error) {
+        err << errorText(error) << Qt::endl;
+        return Failed;
+    }
+    return SizeCommand::run(size, tolerance, type, out, err);
 }
 
 } // namespace CommandLine

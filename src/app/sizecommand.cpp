@@ -1,5 +1,6 @@
 #include "sizecommand.h"
 
+#include "commandoutput.h"
 #include "search/sizesearch.h"
 
 #include <QTextStream>
@@ -22,7 +23,8 @@ int run(const QString& size, const QString& tolerance, const QString& bearingTyp
     QString whyNot;
     const std::optional<SizeSearch::Size> wanted = SizeSearch::parse(size, &whyNot);
     if (!wanted) {
-        err << whyNot << Qt::endl;
+        // The sentence quotes what was typed: no terminal control of it reaches the terminal.
+        err << CommandOutput::printable(whyNot) << Qt::endl;
         return Failed;
     }
     SizeSearch::Options options;

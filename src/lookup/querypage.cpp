@@ -12,6 +12,8 @@
 #include "listoutput.h"
 #include "search/codesearch.h"
 #include "search/meaningindex.h"
+#include "search/sizesearch.h"
+#include "sizeresultsview.h"
 #include "ui/focusmark.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
@@ -69,6 +71,7 @@ QueryPage::QueryPage(CodeDatabase& db, QWidget* parent)
     sheetLayout->addWidget(m_pnlTop);
     sheetLayout->addWidget(m_pnlBottom, 1);
     loadFirstList();
+    buildSizeMode();
     connect(m_codeList->listModel(), &QAbstractItemModel::rowsRemoved, this,
         [this] { emit searched(m_codeList->rowCount()); });
 }
@@ -230,6 +233,8 @@ std::optional<int> QueryPage::chosenBrand() const
 
 void QueryPage::search()
 {
+    if (searchSize())
+        return;
     if (m_rbReverse->isChecked()) {
         dropWaitingSearch();
         return decodeDesignation();
@@ -432,4 +437,49 @@ void QueryPage::decodeDesignation()
 void QueryPage::openBatchWindow()
 {
     emit batchWindowRequested(m_cbbBrand->currentIndex() < 1 ? 0 : m_cbbBrand->currentData().toInt());
+}
+
+void QueryPage::buildSizeMode()
+{
+    m_sizeResults = new SizeResultsView(m_pnlBottom);
+    m_sizeResults->hide();
+    m_pnlBottom->layout()->addWidget(m_sizeResults);
+    // The code list stays as it was: the count goes to the status bar as designations, not codes.
+    connect(m_sizeResults, &SizeResultsView::listed, this,
+        [this](int count) { emit statusMessage(QStringLiteral("按尺寸找到 %1 个型号").arg(count)); });
+    connect(m_sizeResults, &SizeResultsView::decodeRequested, this,
+        [this](const QString& designation) { runGuarded([&] { decodeFromSize(designation, false); }); });
+    connect(m_sizeResults, &SizeResultsView::equivalentsRequested, this,
+        [this](const QString& designation) { runGuarded([&] { decodeFromSize(designation, true); }); });
+}
+
+// A size typed in the key field, in any mode, lists the designations of that size.
+bool QueryPage::searchSize()
+{
+    const bool isSize = SizeSearch::looksLikeSize(m_edtSearchKey->text());
+    showSizeResults(isSize);
+    if (isSize) {
+        dropWaitingSearch();
+        m_sizeResults->showSize(m_edtSearchKey->text());
+    }
+    return isSize;
+}
+
+void QueryPage::showSizeResults(bool on)
+{
+    m_listAndDetails->setVisible(!on);
+    m_sizeResults->setVisible(on);
+    // Export and print write the code list, which the size results hide.
+    m_listCommands->btnExport()->setEnabled(!on);
+    m_listCommands->btnPrint()->setEnabled(!on);
+}
+
+// A designation picked from the sizes goes through the key field like a typed one.
+void QueryPage::decodeFromSize(const QString& designation, bool equivalents)
+{
+    m_edtSearchKey->setText(designation);
+    m_rbReverse->setChecked(true);
+    search();
+    if (equivalents)
+        m_pages->setCurrentWidget(m_equivalents);
 }

@@ -22,6 +22,7 @@ class DecodedCodeList;
 class EquivalentsPanel;
 class ListCommandBar;
 class MeaningIndex;
+class SizeResultsView;
 
 
 // The keyword query page: a key, a brand and a mode find codes; the list shows them with the
@@ -71,6 +72,8 @@ public:
     CodeDetailsPanel* details() const { return m_details; }
     EquivalentsPanel* equivalents() const { return m_equivalents; }
     ListCommandBar* listCommands() const { return m_listCommands; }
+    // In place of the list and details while the key is a size ("25*52*15").
+    SizeResultsView* sizeResults() const { return m_sizeResults; }
 
 signals:
     // The list now holds this many rows: after a search, a decode or a delete.
@@ -109,6 +112,7 @@ private:
     CodeDetailsPanel* m_details = nullptr;
     EquivalentsPanel* m_equivalents = nullptr; // the "互换对照" tab, there while "反向" is on
     ListCommandBar* m_listCommands = nullptr;
+    SizeResultsView* m_sizeResults = nullptr;
     DecodedCodeList* m_decodedList = nullptr;
     QMenu* m_pmMain = nullptr;
     CodeDatabase& m_db;
@@ -130,4 +134,8 @@ private:
     void listFound(const QString& key, const std::vector<FoundCode>& found);
     void askForKey();
     void brandPicked();
+    void buildSizeMode();
+    bool searchSize();
+    void showSizeResults(bool on);
+    void decodeFromSize(const QString& designation, bool equivalents);
 };
