@@ -397,7 +397,7 @@ private slots:
         QCOMPARE(cell(nsk, EquivalentsModel::ColEquivalent), QStringLiteral("6205DDUC3"));
         table->selectRow(nsk);
         panel->copySelectedRow();
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("NSK\t6205DDUC3"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("6205-2RS1/C3\tNSK\t6205DDUC3"));
 
         // A code without counterpart is named on its brand's row and copied with it.
         page.edtSearchKey()->setText(QStringLiteral("6205-2RSL"));
@@ -407,7 +407,8 @@ private slots:
                 table->selectRow(row);
         }
         panel->copySelectedRow();
-        QVERIFY2(QApplication::clipboard()->text().startsWith(QStringLiteral("NSK\t6205\t不完整（缺 2RSL）。无对应代码：2RSL")),
+        QVERIFY2(QApplication::clipboard()->text().startsWith(
+                     QStringLiteral("6205-2RSL\tNSK\t6205\t不完整（缺 2RSL）。无对应代码：2RSL")),
             qPrintable(QApplication::clipboard()->text()));
         if (qEnvironmentVariableIsSet("KV_EQUIVALENTS_SCREENSHOT")) {
             page.edtSearchKey()->setText(QStringLiteral("6205-2RS1/C3"));

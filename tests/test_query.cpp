@@ -248,7 +248,8 @@ private slots:
         QTest::newRow("waits for the index") << "" << "rbFuzzy" << QStringList { "2Z", "ZZ" };
         QTest::newRow("a search by code meanwhile") << "c3" << "rbFuzzy" << QStringList { "C3", "C3" };
         QTest::newRow("another search by meaning") << "密封圈" << "rbFuzzy" << QStringList { "2RSR", "2RS1" };
-        QTest::newRow("a decoding meanwhile") << "6205-2RS1" << "rbReverse" << QStringList { "6205", "2RS1" };
+        QTest::newRow("a decoding meanwhile") << "6205-2RS1" << "rbReverse"
+                                              << QStringList { "6205-2RS1", "6205", "2RS1" };
     }
 
     void searchingBeforeTheIndexIsBuilt()
