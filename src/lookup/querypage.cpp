@@ -124,7 +124,6 @@ void QueryPage::buildTopPanel()
 
     m_edtSearchKey->installEventFilter(this);
     m_cbbBrand->installEventFilter(this);
-    m_pnlTop->installEventFilter(this);
     markKeyboardFocus(m_cbbBrand);
     connect(m_btnSearch, &QToolButton::clicked, this, guarded(this, &QueryPage::search));
     connect(m_rbFuzzy, &QRadioButton::clicked, this, guarded(this, &QueryPage::search));
@@ -180,6 +179,12 @@ void QueryPage::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         runGuarded([this] { refreshOnShow(); });
+}
+
+void QueryPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitKeyField();
 }
 
 void QueryPage::refreshOnShow()
@@ -360,8 +365,6 @@ bool QueryPage::eventFilter(QObject* watched, QEvent* event)
             event->type() == QEvent::FocusIn ? QColor(Qt::yellow) : QApplication::palette().color(QPalette::Base));
         m_edtSearchKey->setPalette(p);
     }
-    if (watched == m_pnlTop && event->type() == QEvent::Resize)
-        fitKeyField();
     // Enter runs the search; the key itself goes on to the control as usual.
     if ((watched == m_edtSearchKey || watched == m_cbbBrand) && isEnterKey(event))
         runGuarded([this] { search(); });
@@ -370,13 +373,13 @@ bool QueryPage::eventFilter(QObject* watched, QEvent* event)
 
 void QueryPage::fitKeyField()
 {
-    static constexpr int DesignWidth = 597;
+    static constexpr int DesignWidth = 609; // the page's, in the main window's content area
     static constexpr int KeyWidth = 130;
     static constexpr int MostGrowth = 270;
     const char* const left = "designLeft";
     const int keyRight = m_edtSearchKey->property(left).isValid() ? m_edtSearchKey->property(left).toInt() + KeyWidth
                                                                    : m_edtSearchKey->x() + KeyWidth;
-    const int growth = std::clamp(m_pnlTop->width() - DesignWidth, 0, MostGrowth);
+    const int growth = std::clamp(width() - DesignWidth, 0, MostGrowth);
     for (QWidget* child : m_pnlTop->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->property(left).isValid())
             child->setProperty(left, child->x());
