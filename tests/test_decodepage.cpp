@@ -214,17 +214,31 @@ private slots:
             page.cbbBrand()->setCurrentIndex(page.cbbBrand()->findText(QStringLiteral("SKF")));
             page.edtSearchKey()->setText(QStringLiteral("6205-2RSH/C3"));
             page.rbReverse()->click();
-            page.codeList()->focusRow(1);
-            page.codeList()->selectRow(1);
+            page.codeList()->focusRow(2); // 2RSH, below the heading and the basic designation
+            page.codeList()->selectRow(2);
             QTest::qWait(50);
             QVERIFY(page.grab().save(out + QStringLiteral("/decoder-page.png")));
             // The basic designation's row with its dimensions in the details panel.
             page.edtSearchKey()->setText(QStringLiteral("32210 J2/Q"));
             page.rbReverse()->click();
-            page.codeList()->focusRow(0);
-            page.codeList()->selectRow(0);
+            page.codeList()->focusRow(1); // below the heading
+            page.codeList()->selectRow(1);
             QTest::qWait(50);
             QVERIFY(page.grab().save(out + QStringLiteral("/decoder-dimensions.png")));
+            // A line with a brand other than the chosen one, a quantity and a doubtful designation,
+            // its marked heading selected.
+            page.cbbBrand()->setCurrentIndex(page.cbbBrand()->findText(QStringLiteral("NSK")));
+            page.edtSearchKey()->setText(QStringLiteral("SKF 6206-2Z/C3、6205-2Z/XQ9 各10个"));
+            page.rbReverse()->click();
+            for (int r = 0; r < page.codeList()->rowCount(); ++r) {
+                if (page.codeList()->row(r).position == checkText()) {
+                    page.codeList()->focusRow(r);
+                    page.codeList()->selectRow(r);
+                    break;
+                }
+            }
+            QTest::qWait(50);
+            QVERIFY(page.grab().save(out + QStringLiteral("/decoder-line.png")));
             BatchDecodeWindow form(dm, DesignationDecoder::brandIdByName(dm.connection(), QStringLiteral("SKF")));
             form.memInput()->setPlainText(QStringLiteral("6205-2RSH/C3\nW 6004-2Z\n7310 BECBM\nNU 2210 ECP/C3\n"
                                                          "22220 E/C3\n6205-2Z/XQ9\n32210 J2/Q\nHK2016"));

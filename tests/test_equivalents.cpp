@@ -420,7 +420,8 @@ private slots:
                      QStringLiteral("6205-2RSL\tNSK\t6205\t不完整（缺 2RSL）。无对应代码：2RSL")),
             qPrintable(QApplication::clipboard()->text()));
         if (qEnvironmentVariableIsSet("KV_EQUIVALENTS_SCREENSHOT")) {
-            page.edtSearchKey()->setText(QStringLiteral("6205-2RS1/C3"));
+            // Complete, secondary and incomplete rows in the blocks of one line.
+            page.edtSearchKey()->setText(QStringLiteral("6205-2RS1/C3、6205 TN9、6205-2RSL 各2套"));
             page.search();
             page.pages()->setCurrentWidget(panel);
             QVERIFY(page.grab().save(qEnvironmentVariable("KV_EQUIVALENTS_SCREENSHOT")));

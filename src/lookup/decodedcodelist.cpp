@@ -7,6 +7,9 @@
 #include "decoder/designationdecoder.h"
 
 #include <QFont>
+#include <QHeaderView>
+#include <QPainter>
+#include <QTreeView>
 #include <algorithm>
 
 namespace {
@@ -17,21 +20,38 @@ const QColor CheckText { 176, 0, 0 };
 
 // The code list's own painting, with a block's heading in bold on a tint of its own: red on
 // orange when the decoding needs checking.
+// The heading's designation takes the brand's cell too, so that it shows whole at the list's
+// narrowest; the brand is named beside it ("按 SKF 的代码解析") or in the reason.
 class DecodedRowDelegate : public CodeItemDelegate
 {
 public:
-    using CodeItemDelegate::CodeItemDelegate;
+    explicit DecodedRowDelegate(QTreeView* view)
+        : CodeItemDelegate(view)
+        , m_tree(view)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!isHeadingRow(index) || (index.column() != CodeListModel::ColCode && index.column() != CodeListModel::ColBrand))
+            return CodeItemDelegate::paint(painter, option, index);
+        if (index.column() == CodeListModel::ColBrand)
+            return; // painted with the code
+        QStyleOptionViewItem wide = option;
+        wide.rect.setWidth(option.rect.width() + m_tree->header()->sectionSize(CodeListModel::ColBrand));
+        painter->save();
+        painter->setClipRect(wide.rect);
+        CodeItemDelegate::paint(painter, wide, index);
+        painter->restore();
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         CodeItemDelegate::initStyleOption(option, index);
-        const auto* model = qobject_cast<const CodeListModel*>(index.model());
-        if (!model || index.row() >= model->rowCount())
+        if (!isHeadingRow(index))
             return;
-        const CodeListRow& row = model->row(index.row());
-        if (!DecodedCodeList::isHeading(row))
-            return;
+        const CodeListRow& row = static_cast<const CodeListModel*>(index.model())->row(index.row());
         option->font.setBold(true);
         const bool check = row.position == Decoder::checkText();
         if (check) {
@@ -43,6 +63,15 @@ protected:
         if (!(option->state & QStyle::State_Selected))
             option->backgroundBrush = check ? CheckTint : HeadingTint;
     }
+
+private:
+    static bool isHeadingRow(const QModelIndex& index)
+    {
+        const auto* model = qobject_cast<const CodeListModel*>(index.model());
+        return model && index.row() < model->rowCount() && DecodedCodeList::isHeading(model->row(index.row()));
+    }
+
+    QTreeView* m_tree;
 };
 
 // What the decoding says beyond each part's own explanation: the brand read by and the notes.

@@ -46,6 +46,8 @@ EquivalentsPanel::EquivalentsPanel(CodeDatabase& db, QWidget* parent)
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setWordWrap(true);
+    // Wrapped notes take the height their column's width gives them, whenever that changes.
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_table, &QTableView::resizeRowsToContents);
     m_table->setColumnWidth(EquivalentsModel::ColDesignation, 130);
     m_table->setColumnWidth(EquivalentsModel::ColBrand, 70);
     m_table->setColumnWidth(EquivalentsModel::ColEquivalent, 170);
