@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/commandoutput.h"
 #include "batch/batchdecodewindow.h"
 #include "batch/decodingmodel.h"
 #include "batchtesting.h"
@@ -9,7 +10,9 @@
 #include "equivalents/equivalentfinder.h"
 #include "lookup/equivalentsmodel.h"
 #include "lookup/equivalentspanel.h"
+#include "lookup/listcommandbar.h"
 #include "lookup/querypage.h"
+#include "data/xlsxworkbook.h"
 #include "samplebuilder.h"
 #include "testmain.h"
 
@@ -17,6 +20,11 @@
 #include <QHash>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFont>
+#include <QPushButton>
+#include <QToolButton>
+#include "ui/dialogs.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +33,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <memory>
@@ -397,7 +406,7 @@ private slots:
         QCOMPARE(cell(nsk, EquivalentsModel::ColEquivalent), QStringLiteral("6205DDUC3"));
         table->selectRow(nsk);
         panel->copySelectedRow();
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("NSK\t6205DDUC3"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("6205-2RS1/C3\tNSK\t6205DDUC3"));
 
         // A code without counterpart is named on its brand's row and copied with it.
         page.edtSearchKey()->setText(QStringLiteral("6205-2RSL"));
@@ -407,16 +416,144 @@ private slots:
                 table->selectRow(row);
         }
         panel->copySelectedRow();
-        QVERIFY2(QApplication::clipboard()->text().startsWith(QStringLiteral("NSK\t6205\t不完整（缺 2RSL）。无对应代码：2RSL")),
+        QVERIFY2(QApplication::clipboard()->text().startsWith(
+                     QStringLiteral("6205-2RSL\tNSK\t6205\t不完整（缺 2RSL）。无对应代码：2RSL")),
             qPrintable(QApplication::clipboard()->text()));
         if (qEnvironmentVariableIsSet("KV_EQUIVALENTS_SCREENSHOT")) {
-            page.edtSearchKey()->setText(QStringLiteral("6205-2RS1/C3"));
+            // Complete, secondary and incomplete rows in the blocks of one line.
+            page.edtSearchKey()->setText(QStringLiteral("6205-2RS1/C3、6205 TN9、6205-2RSL 各2套"));
             page.search();
             page.pages()->setCurrentWidget(panel);
             QVERIFY(page.grab().save(qEnvironmentVariable("KV_EQUIVALENTS_SCREENSHOT")));
         }
         page.rbFuzzy()->setChecked(true);
         QCOMPARE(page.pages()->indexOf(panel), -1);
+    }
+
+    // A line of several designations gives a block each, with the rows the command line prints
+    // for them. Complete, secondary and incomplete rows look different: an incomplete one is
+    // greyed and struck through and names the missing code, never shown as one to order.
+    void queryPageTabBlocksAndMarks_data()
+    {
+        QTest::addColumn<QString>("designation");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("equivalent");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("notes"); // how they begin
+        using S = Equivalents::Equivalent::Status;
+        QTest::newRow("complete") << "6205-2RS1/C3" << "NSK" << "6205DDUC3" << int(S::Complete) << "";
+        QTest::newRow("only a cage missing: can be ordered") << "6205 TN9" << "NSK" << "6205" << int(S::Secondary)
+                                                             << "无对应代码：TN9";
+        QTest::newRow("complete at another maker") << "6205 TN9" << "FAG" << "6205-TVH" << int(S::Complete) << "";
+        QTest::newRow("a seal missing: not to order") << "6205-2RSL" << "NSK" << "6205" << int(S::Incomplete)
+                                                      << "不完整（缺 2RSL）";
+    }
+    void queryPageTabBlocksAndMarks()
+    {
+        QFETCH(QString, designation);
+        QFETCH(QString, brand);
+        QFETCH(QString, equivalent);
+        QFETCH(int, status);
+        QFETCH(QString, notes);
+        const QString line = QStringLiteral("SKF 6205-2RS1/C3、6205 TN9、6205-2RSL 各2套");
+        QueryPage page(*m_db);
+        page.resize(1000, 640);
+        page.show();
+        page.rbReverse()->setChecked(true);
+        page.edtSearchKey()->setText(line);
+        page.search();
+        auto* panel = page.equivalents();
+        const EquivalentsModel* model = panel->model();
+
+        // The same rows as the command line, block after block.
+        const Decoder::DesignationDecoder decoder(*m_db, 0);
+        QString printed;
+        {
+            QTextStream out(&printed);
+            for (const Decoder::Decoding& d : decoder.decodeLine(line).designations)
+                CommandOutput::printEquivalents(d, m_finder->targetBrands(d), *m_finder, out);
+        }
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->rowTexts(row).join(u'\t');
+        QCOMPARE(shown, printed.split(u'\n', Qt::SkipEmptyParts));
+        // The designation heads its block only.
+        QStringList heads;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString head = model->index(row, EquivalentsModel::ColDesignation).data().toString();
+            if (!head.isEmpty())
+                heads << head;
+        }
+        QCOMPARE(heads, (QStringList { "6205-2RS1/C3", "6205 TN9", "6205-2RSL" }));
+
+        int row = -1;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->rowTexts(r).value(0) == designation && model->rowTexts(r).value(1) == brand)
+                row = r;
+        }
+        QVERIFY(row >= 0);
+        QCOMPARE(model->rowTexts(row).value(2), equivalent);
+        QCOMPARE(int(model->status(row)), status);
+        const QString note = model->rowTexts(row).value(3);
+        QVERIFY2(notes.isEmpty() ? note.isEmpty() : note.startsWith(notes), qPrintable(note));
+        const QModelIndex cell = model->index(row, EquivalentsModel::ColEquivalent);
+        const QFont font = cell.data(Qt::FontRole).value<QFont>();
+        const bool incomplete = status == int(Equivalents::Equivalent::Status::Incomplete);
+        QCOMPARE(font.strikeOut(), incomplete);
+        QCOMPARE(cell.data(Qt::ForegroundRole).isValid(), incomplete); // greyed
+        QCOMPARE(font.bold(), status == int(Equivalents::Equivalent::Status::Complete));
+        if (incomplete)
+            QVERIFY(cell.data(Qt::ToolTipRole).toString().contains(QStringLiteral("不能照此订货")));
+    }
+
+    // "复制全部" puts every row under a header line; "导出…" beside the tabs writes what the
+    // "互换对照" tab shows while it is the current tab, and the list otherwise.
+    void queryPageTabCopiedAndExported()
+    {
+        QueryPage page(*m_db);
+        page.resize(1000, 640);
+        page.show();
+        page.cbbBrand()->setCurrentIndex(page.cbbBrand()->findText(QStringLiteral("SKF")));
+        page.rbReverse()->setChecked(true);
+        page.edtSearchKey()->setText(QStringLiteral("6205-2RS1/C3、6205-2RSL"));
+        page.search();
+        auto* panel = page.equivalents();
+        const QList<QStringList> rows = panel->model()->allRows();
+        QCOMPARE(rows.first(), (QStringList { "型号", "品牌", "对应型号", "无对应代码及说明" }));
+        QVERIFY(rows.size() > 4);
+        panel->btnCopyAll()->click();
+        const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), rows.size());
+        for (qsizetype k = 0; k < rows.size(); ++k)
+            QCOMPARE(lines[k], rows[k].join(u'\t'));
+
+        QTemporaryDir dir;
+        QString asked;
+        const QString file = dir.filePath(QStringLiteral("对照.xlsx"));
+        Dialogs::setModalHandler([&](QDialog* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            if (!files)
+                return int(QDialog::Rejected);
+            asked = files->windowTitle();
+            files->selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        const auto cleanup = qScopeGuard([] { Dialogs::setModalHandler({}); });
+        page.pages()->setCurrentWidget(panel);
+        page.listCommands()->btnExport()->click();
+        QCOMPARE(asked, QStringLiteral("导出互换对照"));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QList<QStringList> written = XlsxWorkbook::read(saved.readAll());
+        for (QStringList& row : written) {
+            while (row.size() < rows.first().size())
+                row << QString(); // a workbook leaves empty cells at the end out
+        }
+        QCOMPARE(written, rows);
+        // Back on the list, the list is exported.
+        page.pages()->setCurrentIndex(0);
+        page.listCommands()->btnExport()->click();
+        QCOMPARE(asked, QStringLiteral("导出代码列表"));
     }
 
     // The batch window writes each designation at the brand picked under "对应品牌", in the

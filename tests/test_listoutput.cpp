@@ -343,16 +343,18 @@ private slots:
         Page p(fx);
         p.run(QStringLiteral("W 6205-2Z/C3"), "rbReverse", QStringLiteral("SKF"));
         const QStringList lines = p.menu->text(CodeListCopyMenu::CmdDecoding).split(u'\n');
-        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.size(), 8);
         QCOMPARE(lines[0], QStringLiteral("W 6205-2Z/C3"));
         QCOMPARE(lines[1], RowCopy::headerLine());
-        QCOMPARE(lines[2], QStringLiteral("W\tSKF\t前缀\t内部设计\t深沟球轴承\t不锈钢轴承。"));
-        QVERIFY2(lines[3].startsWith(QStringLiteral("6205\t")), qPrintable(lines[3]));
-        QVERIFY2(lines[3].contains(QStringLiteral("\t基本代号\t")), qPrintable(lines[3]));
-        QVERIFY2(lines[3].section(u'\t', 5).contains(QStringLiteral("6205")), qPrintable(lines[3]));
-        QCOMPARE(lines[4], QStringLiteral("2Z\tSKF\t后缀\t密封与防尘\t深沟球轴承\t两侧带金属防尘盖。"));
-        QCOMPARE(lines[5], QStringLiteral("C3\tSKF\t后缀\t游隙\t深沟球轴承\t径向内部游隙大于普通组。"));
-        QCOMPARE(lines[6], QString());
+        // The designation's heading, with the brand it was read by.
+        QCOMPARE(lines[2], QStringLiteral("W 6205-2Z/C3\tSKF\t型号\t按 SKF 的代码解析\t深沟球轴承\t按 SKF 的代码解析。"));
+        QCOMPARE(lines[3], QStringLiteral("W\tSKF\t前缀\t内部设计\t深沟球轴承\t不锈钢轴承。"));
+        QVERIFY2(lines[4].startsWith(QStringLiteral("6205\t")), qPrintable(lines[4]));
+        QVERIFY2(lines[4].contains(QStringLiteral("\t基本代号\t")), qPrintable(lines[4]));
+        QVERIFY2(lines[4].section(u'\t', 5).contains(QStringLiteral("6205")), qPrintable(lines[4]));
+        QCOMPARE(lines[5], QStringLiteral("2Z\tSKF\t后缀\t密封与防尘\t深沟球轴承\t两侧带金属防尘盖。"));
+        QCOMPARE(lines[6], QStringLiteral("C3\tSKF\t后缀\t游隙\t深沟球轴承\t径向内部游隙大于普通组。"));
+        QCOMPARE(lines[7], QString());
 
         // A search after it shows no decoded designation any more.
         p.run(QStringLiteral("2Z"), "rbExact");
@@ -406,11 +408,12 @@ private slots:
         Page p(fx);
         p.run(QStringLiteral("W 6205-2Z"), "rbReverse", QStringLiteral("SKF"));
         const QList<QStringList> rows = p.output->tableRows();
-        QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows[1].mid(1, 3), QStringList({ "W", "SKF", "前缀" }));
-        QCOMPARE(rows[2][1], QStringLiteral("6205"));
-        QVERIFY2(rows[2][6].contains(QStringLiteral("6205")), qPrintable(rows[2][6]));
-        QCOMPARE(rows[3][6], QStringLiteral("两侧带金属防尘盖。"));
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[1].mid(1, 3), QStringList({ "W 6205-2Z", "SKF", "型号" })); // the heading
+        QCOMPARE(rows[2].mid(1, 3), QStringList({ "W", "SKF", "前缀" }));
+        QCOMPARE(rows[3][1], QStringLiteral("6205"));
+        QVERIFY2(rows[3][6].contains(QStringLiteral("6205")), qPrintable(rows[3][6]));
+        QCOMPARE(rows[4][6], QStringLiteral("两侧带金属防尘盖。"));
     }
 
     // What goes on paper: the heading with key, brand, mode and date, each code with its explanation.

@@ -23,7 +23,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QDir>
 #include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -417,6 +420,31 @@ private slots:
         QVERIFY(Dialogs::takeMessages().isEmpty());
     }
 
+    // The status pane keeps its width; a line too long for it, such as where an export went,
+    // keeps its start and its end with the middle cut, and shows whole as the tooltip.
+    void longStatusLineIsCutInTheMiddle()
+    {
+        Fixture fx;
+        openFixture(fx);
+        MainWindow window(fx.dm());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* page = qobject_cast<QueryPage*>(pageOf(window));
+        QVERIFY(page);
+        const QString text = QStringLiteral("已导出 12 个代码到 ")
+            + QDir::toNativeSeparators(QStringLiteral("/home/buyer/文档/询价/2026/十二月/客户甲/轴承代码查询结果_20261218_6205-2RS.xlsx"));
+        emit page->statusMessage(text);
+        auto* pane = child<QLabel>(window, "RzStatusPane2");
+        QCOMPARE(pane->width(), 245);
+        QVERIFY2(pane->fontMetrics().horizontalAdvance(pane->text()) <= pane->contentsRect().width(), qPrintable(pane->text()));
+        QVERIFY2(pane->text().startsWith(QStringLiteral("已导出 12 个")), qPrintable(pane->text()));
+        QVERIFY2(pane->text().endsWith(QStringLiteral(".xlsx")), qPrintable(pane->text()));
+        QCOMPARE(pane->toolTip(), text);
+        // A short line shows as it is.
+        emit page->statusMessage(QStringLiteral("已导出 3 个代码到 a.csv"));
+        QCOMPARE(pane->text(), QStringLiteral("已导出 3 个代码到 a.csv"));
+    }
+
     // A larger window gives the code list its share of the added height, not the explanation alone.
     void codeListGrowsWithTheWindow_data()
     {
@@ -446,19 +474,23 @@ private slots:
         QVERIFY(after[1] >= before[1]);
     }
 
-    // The splitter and the brand of the query page come back at the next start, whatever the
-    // brand is called.
+    // The splitter, the brand and "反向" of the query page come back at the next start, whatever
+    // the brand is called; the first list is the remembered brand's.
     void queryPlaceRemembered_data()
     {
         QTest::addColumn<QString>("brand");
-        QTest::newRow("plain") << "SKF";
-        QTest::newRow("all brands") << "全部品牌";
-        QTest::newRow("syntax of the file in the name") << "A;B=\"C\" [D] %20 \\E";
+        QTest::addColumn<bool>("reverse");
+        QTest::newRow("plain") << "SKF" << false;
+        QTest::newRow("plain, decoding") << "SKF" << true;
+        QTest::newRow("all brands") << "全部品牌" << false;
+        QTest::newRow("all brands, decoding") << "全部品牌" << true;
+        QTest::newRow("syntax of the file in the name") << "A;B=\"C\" [D] %20 \\E" << true;
     }
 
     void queryPlaceRemembered()
     {
         QFETCH(QString, brand);
+        QFETCH(bool, reverse);
         Fixture fx;
         openFixture(fx);
         if (brand != QStringLiteral("全部品牌") && brand != QStringLiteral("SKF"))
@@ -475,6 +507,8 @@ private slots:
             QCOMPARE(box->currentText(), brand);
             auto* splitter = pageOf(window)->findChild<QSplitter*>(QStringLiteral("RzSplitter1"));
             splitter->setSizes({ 320, splitter->height() - 320 - splitter->handleWidth() });
+            pageOf(window)->findChild<QRadioButton*>(QStringLiteral("rbReverse"))->setChecked(reverse);
+            QApplication::processEvents(); // the tab "反向" brings is laid out
             sizes = splitter->sizes();
             // Left on another page: what is remembered is the query page's all the same.
             QTest::mouseClick(child<QToolButton>(window, "btnAbout"), Qt::LeftButton);
@@ -487,6 +521,19 @@ private slots:
         auto* box = pageOf(window)->findChild<QComboBox*>(QStringLiteral("cbbBrand"));
         QCOMPARE(box->currentText(), brand);
         QCOMPARE(pageOf(window)->findChild<QSplitter*>(QStringLiteral("RzSplitter1"))->sizes(), sizes);
+        QCOMPARE(pageOf(window)->findChild<QRadioButton*>(QStringLiteral("rbReverse"))->isChecked(), reverse);
+        auto* pages = pageOf(window)->findChild<QTabWidget*>(QStringLiteral("RzPageControl1"));
+        QCOMPARE(pages->count(), reverse ? 2 : 1);
+        auto* list = pageOf(window)->findChild<CodeListView*>(QStringLiteral("VSTSuffixList"));
+        QSet<QString> brands;
+        for (int r = 0; r < list->rowCount(); ++r)
+            brands << list->row(r).brand;
+        if (brand == QStringLiteral("SKF"))
+            QCOMPARE(brands, QSet<QString> { brand });
+        else if (brand == QStringLiteral("全部品牌"))
+            QVERIFY(brands.size() > 1);
+        else
+            QCOMPARE(list->rowCount(), 0); // a brand without codes
         QVERIFY(Dialogs::takeMessages().isEmpty());
     }
 

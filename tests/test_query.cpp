@@ -248,7 +248,8 @@ private slots:
         QTest::newRow("waits for the index") << "" << "rbFuzzy" << QStringList { "2Z", "ZZ" };
         QTest::newRow("a search by code meanwhile") << "c3" << "rbFuzzy" << QStringList { "C3", "C3" };
         QTest::newRow("another search by meaning") << "密封圈" << "rbFuzzy" << QStringList { "2RSR", "2RS1" };
-        QTest::newRow("a decoding meanwhile") << "6205-2RS1" << "rbReverse" << QStringList { "6205", "2RS1" };
+        QTest::newRow("a decoding meanwhile") << "6205-2RS1" << "rbReverse"
+                                              << QStringList { "6205-2RS1", "6205", "2RS1" };
     }
 
     void searchingBeforeTheIndexIsBuilt()
@@ -477,6 +478,35 @@ private slots:
         QTest::mouseClick(p.fuzzy, Qt::LeftButton);
         QCOMPARE(p.column(1), QStringList({ "2RS1", "2RSR" }));
         QVERIFY(p.detailsShown());
+    }
+
+    // At the design width the search row is where it always was; a wider page gives the key
+    // field the extra width (to a limit) and moves what stands right of it along.
+    void keyFieldWidensWithThePage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("keyWidth");
+        QTest::newRow("design width") << 609 << 130;
+        QTest::newRow("wider") << 709 << 230;
+        QTest::newRow("much wider") << 1600 << 400;
+    }
+    void keyFieldWidensWithThePage()
+    {
+        QFETCH(int, width);
+        QFETCH(int, keyWidth);
+        Fixture fx;
+        fx.create();
+        fx.populateSample();
+        Page p(fx);
+        p.page->resize(width, 508);
+        QTRY_COMPARE(p.key->width(), keyWidth);
+        QCOMPARE(p.key->geometry().topLeft(), QPoint(255, 15));
+        QCOMPARE(p.search->x(), p.key->geometry().right() + 1);
+        const auto* reverse = p.page->findChild<QRadioButton*>(QStringLiteral("rbReverse"));
+        QCOMPARE(p.fuzzy->x(), p.search->x() + 70);
+        QCOMPARE(p.exact->x(), p.fuzzy->x() + 45);
+        QCOMPARE(reverse->x(), p.exact->x() + 45);
+        QVERIFY(reverse->geometry().right() < p.page->findChild<QWidget*>(QStringLiteral("pnlTop"))->width());
     }
 
     void aNewSearchDropsTheHeaderSort()

@@ -40,6 +40,9 @@ const QString WidthKey = QStringLiteral("MAIN_FORM_POSITION/Width");
 const QString HeightKey = QStringLiteral("MAIN_FORM_POSITION/Height");
 const QString SplitterKey = QStringLiteral("QUERY_PAGE/Splitter");
 const QString BrandKey = QStringLiteral("QUERY_PAGE/Brand");
+// "reverse" while the page decodes lines; any other value is the search of the two other modes.
+const QString ModeKey = QStringLiteral("QUERY_PAGE/Mode");
+const QString ReverseMode = QStringLiteral("reverse");
 // Sizes beyond any screen are no size a user chose.
 constexpr int MaxExtent = 20000;
 // Far beyond any desktop, yet far from int's limits once a size is added.
@@ -224,6 +227,15 @@ void MainWindow::createStatusBar()
     setStatusBar(m_statusBar);
 }
 
+void MainWindow::showStatusMessage(const QString& text)
+{
+    // The pane keeps its width: a long path is cut in the middle, so that both what happened
+    // and the file's name stay in sight; the whole line is the tooltip.
+    const int room = m_statusHint->contentsRect().width() - 2 * m_statusHint->margin() - 4;
+    m_statusHint->setText(m_statusHint->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
+    m_statusHint->setToolTip(text);
+}
+
 QWidget* MainWindow::currentPage() const
 {
     return m_pageArea->widget();
@@ -263,6 +275,7 @@ void MainWindow::readPosition()
     for (const QString& size : ini.value(SplitterKey).toString().split(u' ', Qt::SkipEmptyParts))
         m_queryPlace.splitterSizes << std::clamp(size.toInt(), 0, MaxExtent);
     m_queryPlace.brand = QString::fromUtf8(QByteArray::fromPercentEncoding(ini.value(BrandKey).toString().toLatin1()));
+    m_queryPlace.reverse = ini.value(ModeKey).toString() == ReverseMode;
 
     QList<QRect> available;
     for (const QScreen* screen : QGuiApplication::screens())
@@ -313,10 +326,7 @@ template <class Page> void MainWindow::showPage()
                 });
                 connect(query.get(), &QueryPage::batchWindowRequested, this,
                     guarded(this, &MainWindow::showBatchWindow));
-                connect(query.get(), &QueryPage::statusMessage, this, [this](const QString& text) {
-                    m_statusHint->setText(text);
-                    m_statusHint->setToolTip(text); // a long path does not fit the pane
-                });
+                connect(query.get(), &QueryPage::statusMessage, this, &MainWindow::showStatusMessage);
                 page = std::move(query);
             }
         } else {
@@ -421,7 +431,8 @@ void MainWindow::savePosition()
                              .arg(normal.width())
                              .arg(normal.height())
         // The brand percent-encoded: a name may hold anything, the file's syntax included.
-        + QStringLiteral("[QUERY_PAGE]\r\nSplitter=%1\r\nBrand=%2\r\n")
-              .arg(sizes.join(u' '), QString::fromLatin1(place.brand.toUtf8().toPercentEncoding()));
+        + QStringLiteral("[QUERY_PAGE]\r\nSplitter=%1\r\nBrand=%2\r\nMode=%3\r\n")
+              .arg(sizes.join(u' '), QString::fromLatin1(place.brand.toUtf8().toPercentEncoding()),
+                  place.reverse ? ReverseMode : QStringLiteral("search"));
     FileWriter::write(AppPaths::filePath(QLatin1String(PositionFile)), text.toUtf8());
 }

@@ -74,6 +74,7 @@ private:
     // list and the table are there again when it is opened next, from any query page.
     BatchDecodeWindow* m_batchWindow = nullptr;
     void showBatchWindow(int brandId);
+    void showStatusMessage(const QString& text);
     void createToolbar();
     void createStatusBar();
     void showFirstPage();

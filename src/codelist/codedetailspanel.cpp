@@ -219,7 +219,7 @@ void CodeDetailsPanel::showRecord(qint64 idSuffix)
         tryDecryptDescription(record.storedExplanation, m_db.keys()).value_or(QString::fromUtf16(UnreadableDescription)));
 }
 
-void CodeDetailsPanel::showDetails(const CodeDetails& details, const QString& explanation)
+void CodeDetailsPanel::showDetails(const CodeDetails& details, const QString& explanation, const QString& warning)
 {
     m_edtOrigin->setText(details.origin);
     m_edtSuffixCode->setText(details.code + QStringLiteral(" (") + details.position + QLatin1Char(')'));
@@ -237,6 +237,13 @@ void CodeDetailsPanel::showDetails(const CodeDetails& details, const QString& ex
     format.setForeground(Green);
     m_explanation->setUpdatesEnabled(false);
     const auto resume = qScopeGuard([this] { m_explanation->setUpdatesEnabled(true); });
+    if (!warning.isEmpty()) {
+        QTextCharFormat marked = format;
+        marked.setForeground(Red);
+        marked.setFontWeight(QFont::Bold);
+        m_explanation->setCurrentCharFormat(marked);
+        m_explanation->insertPlainText(warning + (explanation.isEmpty() ? QString() : QStringLiteral("\n\n")));
+    }
     m_explanation->setCurrentCharFormat(format);
     m_explanation->insertPlainText(explanation);
     if (!m_highlight.isEmpty())

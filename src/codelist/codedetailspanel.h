@@ -35,8 +35,9 @@ public:
     // Reads the record by id_suffix and shows it with its explanation opened.
     void showRecord(qint64 idSuffix);
     // Shows a code as given, with `explanation` as the text below (its stored text is not read):
-    // what a decoded designation says of a part that has no record.
-    void showDetails(const CodeDetails& details, const QString& explanation);
+    // what a decoded designation says of a part that has no record. A `warning` (why the
+    // decoding needs checking) stands above it in red.
+    void showDetails(const CodeDetails& details, const QString& explanation, const QString& warning = QString());
     void setPanelsVisible(bool visible);
     // Words marked in every explanation shown from now on; empty for none.
     void setHighlight(const QString& words) { m_highlight = words; }

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QHash>
+#include "codelist/codedetailspanel.h"
+
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QString>
+#include <vector>
 
 class CodeListView;
 struct CodeListRow;
@@ -10,33 +13,44 @@ struct CodeListRow;
 namespace Decoder {
 class DesignationDecoder;
 struct Decoding;
+struct LineDecoding;
 }
 
-// The code list while it shows the parts of one decoded designation. The basic designation and
-// unknown text have no record to read: what the decoding says of them goes to the details panel
-// (after the list has emptied it for a record id of 0), to the copy menu's explanation and to
-// its decoding table.
+// The code list while it shows a decoded line: one block per designation, headed by a row that
+// names the designation and the brand read by, or says "需核对" with the reason; then its parts;
+// then one "略过" row for the words and quantities set aside. The heading, the basic designation,
+// unknown text and the set-aside row have no record to read: what the decoding says of them goes
+// to the details panel (after the list has emptied it for a record id of 0), to the copy menu's
+// explanation and to its decoding table.
 class DecodedCodeList : public QObject
 {
     Q_OBJECT
 public:
     explicit DecodedCodeList(CodeListView* list);
 
-    // Lists the parts of `decoding`, read by `decoder`, and selects the first.
-    void show(const Decoder::Decoding& decoding, const Decoder::DesignationDecoder& decoder);
+    // The position of a block's heading row when the decoding is clean; "需核对" when not.
+    static QString headingPosition();
+    // A row that heads a designation's block, marked or not.
+    static bool isHeading(const CodeListRow& row);
+
+    // Lists the blocks of `line`, read by `decoder`, and selects the first row.
+    void show(const Decoder::LineDecoding& line, const Decoder::DesignationDecoder& decoder);
 
 private:
     struct Explained
     {
-        QString designation;
+        QPersistentModelIndex at; // follows its row through a header sort
+        CodeDetails details;
         QString explanation;
+        QString warning; // the reason a decoding needs checking, shown above the explanation
     };
-    static QString key(const CodeListRow& row);
+    const Explained* explained(int row) const;
+    int rowOf(const CodeListRow& row) const;
     void showDetails(int row);
     // The list as a decoding table, empty when it shows no decoding.
     QString table() const;
 
     CodeListView* m_list;
-    QHash<QString, Explained> m_explained; // the rows without a record, by code and position
-    QString m_designation; // the designation the list shows the parts of
+    std::vector<Explained> m_explained; // the rows without a record
+    QString m_line; // the line the list shows the decoding of
 };

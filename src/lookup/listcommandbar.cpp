@@ -26,9 +26,14 @@ ListCommandBar::ListCommandBar(ListOutput* output, QWidget* page)
 {
     setObjectName(QStringLiteral("pnlListCommands"));
     m_btnExport = toolButton("btnExport", QStringLiteral("导出…"),
-        QStringLiteral("把列表中的代码连同说明导出为 Excel 工作簿（.xlsx）或 CSV 文件"), this);
-    connect(
-        m_btnExport, &QToolButton::clicked, this, [output, page] { runGuarded([&] { output->exportList(page); }); });
+        QStringLiteral("把列表中的代码连同说明（在“互换对照”页上为对应型号）导出为 Excel 工作簿（.xlsx）或 CSV 文件"),
+        this);
+    connect(m_btnExport, &QToolButton::clicked, this, [this, output, page] {
+        runGuarded([&] {
+            if (!m_otherExport || !m_otherExport(page))
+                output->exportList(page);
+        });
+    });
 
     m_btnPrint = toolButton(
         "btnPrint", QStringLiteral("打印…"), QStringLiteral("打印列表中的代码和说明（先预览），或保存为 PDF"), this);

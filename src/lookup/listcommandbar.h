@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class ListOutput;
 class QToolButton;
@@ -18,6 +19,10 @@ public:
     QToolButton* btnPrint() const { return m_btnPrint; }
     QToolButton* btnBatch() const { return m_btnBatch; }
 
+    // "导出…" exports what `other` exports when it says so (returns true), such as another tab
+    // of the page; otherwise the list.
+    void setOtherExport(std::function<bool(QWidget* parent)> other) { m_otherExport = std::move(other); }
+
 signals:
     void batchRequested();
 
@@ -25,4 +30,5 @@ private:
     QToolButton* m_btnExport = nullptr;
     QToolButton* m_btnPrint = nullptr;
     QToolButton* m_btnBatch = nullptr;
+    std::function<bool(QWidget*)> m_otherExport;
 };

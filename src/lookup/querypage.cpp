@@ -70,6 +70,7 @@ QueryPage::QueryPage(CodeDatabase& db, QWidget* parent)
     sheetLayout->setSpacing(0);
     sheetLayout->addWidget(m_pnlTop);
     sheetLayout->addWidget(m_pnlBottom, 1);
+    buildDecodeMode();
     loadFirstList();
     buildSizeMode();
     connect(m_codeList->listModel(), &QAbstractItemModel::rowsRemoved, this,
@@ -166,14 +167,13 @@ void QueryPage::buildBottomPanel()
     layout->addWidget(m_listAndDetails);
 }
 
-void QueryPage::loadFirstList()
+void QueryPage::loadFirstList(std::optional<int> brand)
 {
-    buildDecodeMode();
     // A first list that cannot be read is reported once; the page still comes up, ready to search.
-    runGuarded([this] {
+    runGuarded([&] {
         CodeListView::UpdateScope update(m_codeList);
         m_codeList->clear();
-        fillRows(m_codeList, CodeSearch(m_db.connection()).firstList());
+        fillRows(m_codeList, CodeSearch(m_db.connection()).firstList(brand));
     });
 }
 
@@ -182,6 +182,12 @@ void QueryPage::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         runGuarded([this] { refreshOnShow(); });
+}
+
+void QueryPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitKeyField();
 }
 
 void QueryPage::refreshOnShow()
@@ -214,6 +220,7 @@ QueryPage::Place QueryPage::place() const
     place.brand = m_cbbBrand->count() == 0 ? m_startBrand
         : m_cbbBrand->currentIndex() > 0   ? m_cbbBrand->currentText()
                                            : QString();
+    place.reverse = m_rbReverse->isChecked();
     return place;
 }
 
@@ -222,6 +229,16 @@ void QueryPage::restorePlace(const Place& place)
     if (place.splitterSizes.size() == 2 && place.splitterSizes[0] > 0 && place.splitterSizes[1] > 0)
         m_listAndDetails->setSizes(place.splitterSizes);
     m_startBrand = place.brand;
+    if (place.reverse)
+        m_rbReverse->setChecked(true);
+    if (place.brand.isEmpty())
+        return;
+    runGuarded([&] {
+        for (const BrandEntry& brand : m_db.brands()) {
+            if (brand.name == place.brand)
+                return loadFirstList(int(brand.id));
+        }
+    });
 }
 
 std::optional<int> QueryPage::chosenBrand() const
@@ -359,6 +376,26 @@ bool QueryPage::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void QueryPage::fitKeyField()
+{
+    static constexpr int DesignWidth = 609; // the page's, in the main window's content area
+    static constexpr int KeyWidth = 130;
+    static constexpr int MostGrowth = 270;
+    const char* const left = "designLeft";
+    const int keyRight = m_edtSearchKey->property(left).isValid() ? m_edtSearchKey->property(left).toInt() + KeyWidth
+                                                                   : m_edtSearchKey->x() + KeyWidth;
+    const int growth = std::clamp(width() - DesignWidth, 0, MostGrowth);
+    for (QWidget* child : m_pnlTop->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->property(left).isValid())
+            child->setProperty(left, child->x());
+        const int designLeft = child->property(left).toInt();
+        if (child == m_edtSearchKey)
+            child->resize(KeyWidth + growth, child->height());
+        else if (designLeft >= keyRight)
+            child->move(designLeft + growth, child->y());
+    }
+}
+
 void QueryPage::newRecord()
 {
     RecordCommands::newRecord(m_db, this);
@@ -381,7 +418,7 @@ void QueryPage::copyNewGuid()
 
 void QueryPage::buildDecodeMode()
 {
-    m_rbReverse->setToolTip(QStringLiteral("解析整个型号：前缀、基本代号、后缀"));
+    m_rbReverse->setToolTip(QStringLiteral("解析整个型号或询价的一行：前缀、基本代号、后缀；行中的品牌、数量和常用词另行标出"));
     connect(m_rbReverse, &QRadioButton::clicked, this, guarded(this, &QueryPage::search));
     m_decodedList = new DecodedCodeList(m_codeList);
     // The decoded designation at the other makers: a tab beside the decoded rows while "反向" is on.
@@ -410,6 +447,14 @@ void QueryPage::buildDecodeMode()
     }, this);
     connect(output, &ListOutput::saved, this, &QueryPage::statusMessage);
     m_listCommands = new ListCommandBar(output, this);
+    // On the "互换对照" tab its own rows are what "导出…" means.
+    m_listCommands->setOtherExport([this](QWidget* parent) {
+        if (m_pages->currentWidget() != m_equivalents)
+            return false;
+        m_equivalents->exportTable(parent);
+        return true;
+    });
+    connect(m_equivalents, &EquivalentsPanel::saved, this, &QueryPage::statusMessage);
     connect(m_listCommands, &ListCommandBar::batchRequested, this, guarded(this, &QueryPage::openBatchWindow));
     m_pages->setCornerWidget(m_listCommands, Qt::TopRightCorner);
 }
@@ -419,18 +464,23 @@ static_assert(CodeSearch::MaxKeyLength <= Decoder::MaxDesignationLength);
 
 void QueryPage::decodeDesignation()
 {
-    const QString designation = CodeSearch::trimKey(m_edtSearchKey->text());
-    if (designation.isEmpty())
+    const QString line = CodeSearch::trimKey(m_edtSearchKey->text());
+    if (line.isEmpty())
         return askForKey();
     if (m_codeList->sortColumn() != CodeListView::NoColumn)
         m_codeList->clearSortColumn();
     m_details->setPanelsVisible(false);
 
+    // The key is read as a customer's line: a brand it names wins over the chosen one (with a
+    // note), words and quantities are set aside, several designations each get a block.
     const int brandId = m_cbbBrand->currentIndex() < 1 ? 0 : m_cbbBrand->currentData().toInt();
     const Decoder::DesignationDecoder decoder(m_db, brandId);
-    const Decoder::Decoding decoding = decoder.decode(designation);
-    m_equivalents->showDecoding(decoding);
-    m_decodedList->show(decoding, decoder);
+    const Decoder::LineDecoding reading = decoder.decodeLine(line);
+    m_equivalents->showLine(reading);
+    m_decodedList->show(reading, decoder);
+    m_codeList->setEmptyText(reading.designations.isEmpty() && reading.setAside.isEmpty()
+            ? QStringLiteral("“%1”中没有可解析的内容").arg(line)
+            : QString());
     emit searched(m_codeList->rowCount());
 }
 

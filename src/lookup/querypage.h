@@ -45,9 +45,11 @@ public:
     {
         QList<int> splitterSizes;
         QString brand;
+        bool reverse = false; // "反向" was on
     };
     Place place() const;
-    // Before the page is first shown: the brand is chosen once the brands are read.
+    // Before the page is first shown: the brand is chosen once the brands are read, and the
+    // first list is that brand's.
     void restorePlace(const Place& place);
     // Lists the codes the key finds. A search by meaning asked while the index is being built
     // shows the build's progress in the list and is listed when the build is over.
@@ -85,6 +87,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -122,7 +125,10 @@ private:
     void buildPageControl();
     void buildTopPanel();
     void buildBottomPanel();
-    void loadFirstList();
+    void loadFirstList(std::optional<int> brand = std::nullopt);
+    // A wider page gives the key field the extra width, so that a long line shows whole; at the
+    // design width everything stays where it was.
+    void fitKeyField();
     void buildDecodeMode();
     void refreshOnShow();
     std::optional<int> chosenBrand() const;

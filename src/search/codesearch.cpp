@@ -12,7 +12,8 @@ namespace {
 // index, which is a small fraction of the table, and only the 100 rows are read whole: drawing
 // from the table itself reads every explanation in the file on each start.
 const QString FirstListSql = QStringLiteral(
-    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "id_suffix" IN (SELECT "id_suffix" FROM "t_suffixs" ORDER BY RANDOM() LIMIT 100) ORDER BY RANDOM())");
+    R"(SELECT "id_suffix", "suffix_code", "id_brand", "position", "id_suffix_type", "id_product_type","image_guid" FROM "t_suffixs" WHERE "id_suffix" IN (SELECT "id_suffix" FROM "t_suffixs" %1ORDER BY RANDOM() LIMIT 100) ORDER BY RANDOM())");
+const QString FirstListBrandCondition = QStringLiteral(R"(WHERE "id_brand" = ?1 )");
 // A search puts the ids of its matches in display order into a temporary table first, reading the
 // code index alone; then the rows are read whole in that order. Sorting the whole rows instead
 // would read every matching explanation.
@@ -130,10 +131,12 @@ std::vector<FoundCode> CodeSearch::find(const QString& key, Mode mode, std::opti
     return found;
 }
 
-std::vector<FoundCode> CodeSearch::firstList()
+std::vector<FoundCode> CodeSearch::firstList(std::optional<int> brand)
 {
     std::vector<FoundCode> found;
-    auto rows = m_db.prepare(FirstListSql);
+    auto rows = m_db.prepare(FirstListSql.arg(brand ? FirstListBrandCondition : QString()));
+    if (brand)
+        rows.bindInt(1, *brand);
     readFoundCodes(rows, found);
     return found;
 }

@@ -38,8 +38,9 @@ public:
     // Exact: the whole code, give or take a separator at its ends ("4T" finds "4T-"). Either
     // way ASCII case does not count and % and _ are plain characters.
     std::vector<FoundCode> find(const QString& key, Mode mode, std::optional<int> brand);
-    // What the page shows before any search: 100 codes at random, in random order.
-    std::vector<FoundCode> firstList();
+    // What the page shows before any search: 100 codes at random, in random order; of one
+    // brand when the page remembers one.
+    std::vector<FoundCode> firstList(std::optional<int> brand = std::nullopt);
 
 private:
     SqliteDatabase& m_db;
