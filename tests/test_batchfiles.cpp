@@ -181,20 +181,32 @@ private slots:
         form.exportTo(file);
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        const QList<QStringList> rows = XlsxWorkbook::read(saved.readAll());
-        const Decoder::DesignationDecoder decoder(m_fx.dm(), 1);
-        QList<Decoder::Decoding> decodings;
-        for (int row = 0; row < form.results()->rowCount(); ++row)
-            decodings << decoder.decode(form.results()->designation(row));
-        const QList<QStringList> csv = Decoder::parseCsv(QString::fromUtf8(Decoder::exportCsv(decodings, decoder).mid(3)));
+        const QByteArray bytes = saved.readAll();
+        const QList<QStringList> rows = XlsxWorkbook::read(bytes);
+        const QString csvFile = dir.filePath(QStringLiteral("结果.csv"));
+        form.exportTo(csvFile);
+        QFile csvSaved(csvFile);
+        QVERIFY(csvSaved.open(QIODevice::ReadOnly));
+        const QList<QStringList> csv = Decoder::parseCsv(QString::fromUtf8(csvSaved.readAll().mid(3)));
         QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0],
+            (QStringList { "型号", "识别型号", "品牌", "状态", "基本代号", "类型", "d", "D", "B/T/H", "代码（依次）", "未识别",
+                "略过", "说明" }));
         QCOMPARE(rows[0], csv[0]);
-        QCOMPARE(rows[1].mid(0, 5), csv[1].mid(0, 5));
-        QVERIFY(rows[1][4].contains(QStringLiteral("两侧带金属防尘盖。")));
+        QCOMPARE(rows[1], csv[1]);
+        QCOMPARE(rows[1].mid(0, 5), (QStringList { "6205-2Z/C3", "6205-2Z/C3", "SKF", DecodingModel::cleanText(), "6205" }));
+        QCOMPARE(rows[1].mid(6, 3), (QStringList { "25", "52", "15" }));
+        QVERIFY(rows[1][12].contains(QStringLiteral("两侧带金属防尘盖。")));
+        // d, D and B are numbers, the rest text.
+        const QList<XlsxWorkbook::CellType> types = XlsxWorkbook::cellTypes(bytes, 1);
+        for (int c = 0; c < types.size(); ++c) {
+            const bool number = c >= 6 && c <= 8;
+            QCOMPARE(types[c] == XlsxWorkbook::CellType::Number, number);
+        }
         // No apostrophe in the workbook: the cell is stored as text as it is.
         QCOMPARE(rows[2][0], QStringLiteral("=6206"));
         QCOMPARE(csv[2][0], QStringLiteral("'=6206"));
-        QVERIFY(form.lblStatus()->text().contains(QDir::toNativeSeparators(file)));
+        QVERIFY(form.lblStatus()->text().contains(QDir::toNativeSeparators(csvFile)));
     }
 
     // The first save is offered in Documents, the next in the folder of the last export.

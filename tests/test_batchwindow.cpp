@@ -115,14 +115,14 @@ private slots:
         form.loadFile(writeList(QStringLiteral("long.txt"), many));
         QVERIFY(finishes(form));
         QVERIFY(form.memInput()->toPlainText().isEmpty());
-        QCOMPARE(form.fileDesignations().size(), many);
+        QCOMPARE(form.list().size(), many);
         QVERIFY(form.memInput()->placeholderText().contains(QString::number(many)));
         form.decodeAll();
         QVERIFY(finishes(form));
         QCOMPARE(form.results()->rowCount(), many);
         QCOMPARE(form.results()->designation(many - 1), QStringLiteral("6205-2RSH/C3"));
         form.memInput()->setPlainText(QStringLiteral("6206"));
-        QVERIFY(form.fileDesignations().isEmpty());
+        QVERIFY(form.list().isEmpty());
 
         // Cancel as the reading starts: the input stays as it was.
         connect(&form, &BatchDecodeWindow::readProgressed, &form, [&form] { form.btnCancel()->click(); });
@@ -148,8 +148,10 @@ private slots:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QList<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll().mid(3)));
         QCOMPARE(rows.size(), 4);
-        QVERIFY2(rows[2][4].contains(QStringLiteral("XH4（后缀）：（说明无法解密）")), qPrintable(rows[2][4]));
-        QVERIFY(rows[3][4].contains(QStringLiteral("2Z（后缀）：两侧防尘盖。")));
+        const qsizetype explained = rows[0].indexOf(QStringLiteral("说明"));
+        QVERIFY(explained > 0);
+        QVERIFY2(rows[2][explained].contains(QStringLiteral("XH4（后缀）：（说明无法解密）")), qPrintable(rows[2][explained]));
+        QVERIFY(rows[3][explained].contains(QStringLiteral("2Z（后缀）：两侧防尘盖。")));
 
         auto stmt = m_fx->dm().connection().prepare(
             QStringLiteral("SELECT id_suffix FROM t_suffixs WHERE suffix_code='XH4'"));
@@ -173,7 +175,7 @@ private slots:
         QCOMPARE(results->rowCount(), 2);
         const int unknown = results->columnOf(DecodingModel::Field::Unknown);
         QCOMPARE(cellText(form.tblResult(), 0, unknown), QStringLiteral("型号超过 200 个字符，未解析"));
-        QVERIFY(cellText(form.tblResult(), 0, 0).size() <= 41);
+        QVERIFY(cellText(form.tblResult(), 0, results->columnOf(DecodingModel::Field::Designation)).size() <= 41);
         QCOMPARE(
             cellText(form.tblResult(), 1, results->columnOf(DecodingModel::Field::Codes)), QStringLiteral("6205 2Z"));
         // Its details say why, and are not a decoding of the start that was kept.
@@ -207,7 +209,7 @@ private slots:
             QColor(Qt::red));
         QCOMPARE(cellText(form.tblResult(), 1, form.results()->columnOf(DecodingModel::Field::Codes)),
             QStringLiteral("6205 2RSH C3"));
-        QCOMPARE(form.lblStatus()->text(), QStringLiteral("已解析 120 / 120 个型号，其中 60 个含未识别部分"));
+        QCOMPARE(form.lblStatus()->text(), QStringLiteral("已解析 120 行，得 120 个型号：60 个需核对，其中 60 个含未识别部分"));
         QVERIFY(form.btnExport()->isEnabled());
 
         QTemporaryDir dir;
@@ -247,7 +249,7 @@ private slots:
         longList.close();
         form.loadFile(longList.fileName());
         QVERIFY(finishes(form));
-        QCOMPARE(form.fileDesignations().size(), many.size());
+        QCOMPARE(form.list().size(), many.size());
         connect(&form, &BatchDecodeWindow::progressed, &form, [&form](int done) {
             if (done > 0)
                 form.btnCancel()->click();

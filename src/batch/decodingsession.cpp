@@ -14,6 +14,12 @@ Decoder::Decoding DecodingSession::decode(const QString& designation) const
     return m_decoder.decode(designation);
 }
 
+Decoder::LineDecoding DecodingSession::decodeLine(const QString& line) const
+{
+    const QMutexLocker lock(&m_lock);
+    return m_decoder.decodeLine(line);
+}
+
 Equivalents::Equivalent DecodingSession::equivalent(const Decoder::Decoding& decoding, const QString& brand) const
 {
     const QMutexLocker lock(&m_lock);

@@ -25,6 +25,7 @@ public:
     }
 
     Decoder::Decoding decode(const QString& designation) const;
+    Decoder::LineDecoding decodeLine(const QString& line) const;
     // Empty when the session was made without equivalents.
     Equivalents::Equivalent equivalent(const Decoder::Decoding& decoding, const QString& brand) const;
     bool hasEquivalents() const { return m_finder != nullptr; }
