@@ -379,6 +379,18 @@ private slots:
             QVERIFY(shown->index(r, state).data().toString().startsWith(Decoder::checkText()));
         form.cbbFilter()->setCurrentIndex(0);
         QCOMPARE(shown->rowCount(), results->rowCount());
+
+        if (qEnvironmentVariableIsSet("KV_BATCH_SCREENSHOT")) {
+            form.resize(1280, 660);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.tblResult()->resizeColumnsToContents();
+            for (int c = 0; c < shown->columnCount(); ++c)
+                form.tblResult()->setColumnWidth(c, std::min(form.tblResult()->columnWidth(c), 170));
+            form.tblResult()->selectRow(results->rowCount() - 2);
+            QTest::qWait(100);
+            QVERIFY(form.grab().save(qEnvironmentVariable("KV_BATCH_SCREENSHOT")));
+        }
     }
 
     // The first save is offered in Documents, the next in the folder of the last export.

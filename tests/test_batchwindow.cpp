@@ -12,7 +12,12 @@
 #include "smalldisk.h"
 #include "testmain.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QListWidget>
+#include <QSignalSpy>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -181,6 +186,104 @@ private slots:
         // Its details say why, and are not a decoding of the start that was kept.
         QCOMPARE(results->explanations(0), QStringLiteral("型号超过 200 个字符，未解析"));
         QVERIFY(results->decoding(0).parts.isEmpty());
+    }
+
+
+    // A table to work in: filtered to the rows that need checking, sorted by a column, rows
+    // copied as TAB text with their captions, a paste added to the list and a paste or clear
+    // undone with Ctrl+Z; a new list clears the old results; a brand checked later gets its
+    // column without decoding again.
+    void tableToWorkIn()
+    {
+        BatchDecodeWindow form(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        form.setTargetBrands({});
+        form.memInput()->setPlainText(QStringLiteral("6205-2Z\n6205-2Z/QQ\nW 6205-2RS1\n=6206"));
+        form.decodeAll();
+        QVERIFY(finishes(form));
+        const DecodingModel* results = form.results();
+        QCOMPARE(results->rowCount(), 4);
+        QAbstractItemModel* shown = form.tblResult()->model();
+        const int designation = results->columnOf(DecodingModel::Field::Designation);
+
+        const auto shownDesignations = [&] {
+            QStringList out;
+            for (int r = 0; r < shown->rowCount(); ++r)
+                out << shown->index(r, designation).data().toString();
+            return out;
+        };
+        form.showOnly(DecodingModel::Unexplained);
+        QVERIFY(shownDesignations().contains(QStringLiteral("6205-2Z/QQ")));
+        QVERIFY(!shownDesignations().contains(QStringLiteral("6205-2Z")));
+        form.cbbFilter()->setCurrentIndex(form.cbbFilter()->findText(Decoder::checkText()));
+        for (int r = 0; r < shown->rowCount(); ++r)
+            QVERIFY(shown->index(r, results->columnOf(DecodingModel::Field::State)).data().toString().startsWith(Decoder::checkText()));
+        QCOMPARE(shown->rowCount(), results->doubtfulCount());
+        form.showOnly(0);
+        QCOMPARE(shown->rowCount(), 4);
+
+        form.tblResult()->sortByColumn(designation, Qt::DescendingOrder);
+        QCOMPARE(shownDesignations().constFirst(), QStringLiteral("W 6205-2RS1"));
+        form.tblResult()->sortByColumn(designation, Qt::AscendingOrder);
+        QCOMPARE(shownDesignations(), (QStringList { "6205-2Z", "6205-2Z/QQ", "=6206", "W 6205-2RS1" }));
+
+        // Rows 0 and 2 of the view, in the view's order, under their captions.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.tblResult()->selectRow(0);
+        form.tblResult()->selectionModel()->select(shown->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        form.tblResult()->setFocus();
+        QTest::keyClick(form.tblResult(), Qt::Key_C, Qt::ControlModifier);
+        const QStringList copied = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(copied.size(), 3);
+        QVERIFY2(copied[0].startsWith(QStringLiteral("型号\t识别型号\t品牌\t状态")), qPrintable(copied[0]));
+        QVERIFY2(copied[1].startsWith(QStringLiteral("6205-2Z\t6205-2Z\t")), qPrintable(copied[1]));
+        QVERIFY2(copied[2].startsWith(QStringLiteral("'=6206\t'=6206\t")), qPrintable(copied[2]));
+        QCOMPARE(copied[1].count(u'\t'), shown->columnCount() - 1);
+
+        // A paste is added at the end; Ctrl+Z takes it back, and a clear too.
+        const QString before = form.memInput()->toPlainText();
+        QApplication::clipboard()->setText(QStringLiteral("6308\r\n6309\r\n"));
+        form.btnPaste()->click();
+        QCOMPARE(form.memInput()->toPlainText(), before + QStringLiteral("\n6308\n6309"));
+        QCOMPARE(results->rowCount(), 4); // the results stay until the list is decoded again
+        QVERIFY(form.btnUndo()->isEnabled());
+        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.memInput()->toPlainText(), before);
+        form.btnClear()->click();
+        QVERIFY(form.memInput()->toPlainText().isEmpty());
+        QCOMPARE(results->rowCount(), 0);
+        QVERIFY(!form.btnExport()->isEnabled());
+        form.memInput()->setFocus();
+        QTest::keyClick(form.memInput(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.memInput()->toPlainText(), before);
+        QVERIFY(!form.btnUndo()->isEnabled());
+
+        // A brand checked after decoding: its column is filled, the rows are not decoded again.
+        form.decodeAll();
+        QVERIFY(finishes(form));
+        QVERIFY(form.lstTarget()->count() > 0);
+        const QString target = form.lstTarget()->item(0)->text();
+        QSignalSpy decoded(&form, &BatchDecodeWindow::progressed);
+        form.setTargetBrands({ target });
+        QVERIFY(finishes(form));
+        QCOMPARE(decoded.count(), 0);
+        QCOMPARE(results->targetBrands(), QStringList { target });
+        const int column = results->columnOf(DecodingModel::Field::Equivalent);
+        QVERIFY(!results->index(0, column).data().toString().isEmpty());
+        form.setTargetBrands({});
+        QCOMPARE(results->columnCount(), column);
+
+        // A new list read from a file clears the results of the old one.
+        QTemporaryDir dir;
+        QFile list(dir.filePath(QStringLiteral("new.txt")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("6206-2Z\n");
+        list.close();
+        form.loadFile(list.fileName());
+        QVERIFY(finishes(form));
+        QCOMPARE(results->rowCount(), 0);
+        QVERIFY(!form.btnExport()->isEnabled());
+        QCOMPARE(form.memInput()->toPlainText(), QStringLiteral("6206-2Z"));
     }
 
     void batchDecodesCancelsAndExports()

@@ -172,7 +172,8 @@ void BatchDecodeWindow::buildControls()
     m_tblResult->horizontalHeader()->setStretchLastSection(true);
     auto* copy = new QShortcut(QKeySequence::Copy, m_tblResult, nullptr, nullptr, Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, guarded(this, &BatchDecodeWindow::copySelection));
-    m_btnUndo->setShortcut(QKeySequence::Undo);
+    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+    connect(undoKey, &QShortcut::activated, this, guarded(this, &BatchDecodeWindow::undo));
 
     m_txtDetails = new QTextEdit(this);
     m_txtDetails->setObjectName(QStringLiteral("txtDetails"));
@@ -317,6 +318,9 @@ void BatchDecodeWindow::targetsChanged()
 
 void BatchDecodeWindow::fillTarget(const QString& brand)
 {
+    // The rules for writing equivalents are read when a list first needs them.
+    if (!m_results->session()->hasEquivalents())
+        m_results->setSession(std::make_shared<const DecodingSession>(m_db, m_results->session()->brandId(), true));
     m_results->addTargetBrand(brand);
     const int index = int(m_results->targetBrands().size()) - 1;
     const int rows = m_results->rowCount();
@@ -627,7 +631,7 @@ void BatchDecodeWindow::decodeAll()
     m_cancelled = false;
     // One reading of the brand's codes serves the whole list, on the worker and here alike.
     const QStringList targets = targetBrands();
-    auto session = std::make_shared<const DecodingSession>(m_db, m_cbbBrand->currentData().toInt(), true);
+    auto session = std::make_shared<const DecodingSession>(m_db, m_cbbBrand->currentData().toInt(), !targets.isEmpty());
     m_results->reset(session, list.captions, targets, list.designationColumn);
     m_txtDetails->clear();
     const int lines = int(list.size());

@@ -170,8 +170,10 @@ void DecodedRows::append(const DecodedRow& in)
     QList<QStringView> texts;
     for (int c = 0; c < m_sheetColumns; ++c)
         texts << (c < in.sheet.size() ? QStringView(in.sheet[c]) : QStringView());
-    texts << in.designation << in.basic << in.codes << in.unknown << in.setAside << in.doubt;
+    const bool isLine = in.designation == in.sheet.value(m_lineColumn);
+    texts << (isLine ? QString() : in.designation) << in.codes << in.unknown << in.setAside << in.doubt;
     row.text = m_pool.add(texts);
+    row.basic = m_shared.add(in.basic);
     row.brand = m_shared.add(in.brand);
     row.otherBrands = m_shared.add(in.otherBrands.join(Separator));
     row.bearingType = m_shared.add(in.bearingType);
@@ -186,15 +188,17 @@ void DecodedRows::append(const DecodedRow& in)
         }
         row.dimensions = found.value();
     }
-    row.flags = (in.fullyExplained ? FullyExplained : 0) | (in.tooLong ? TooLong : 0) | (in.doubt.isEmpty() ? Clean : 0);
+    row.flags = (in.fullyExplained ? FullyExplained : 0) | (in.tooLong ? TooLong : 0) | (in.doubt.isEmpty() ? Clean : 0)
+        | (isLine ? DesignationIsLine : 0);
     m_rows.push_back(row);
     for (int c = 0; c < equivalentColumns(); ++c)
         m_equivalents[size_t(c)]->cells.push_back(store(*m_equivalents[size_t(c)], in.equivalents.value(c)));
 }
 
-void DecodedRows::clear(int sheetColumns)
+void DecodedRows::clear(int sheetColumns, int lineColumn)
 {
     m_sheetColumns = sheetColumns;
+    m_lineColumn = lineColumn;
     m_rows.clear();
     m_pool.clear();
     m_shared.clear();
@@ -239,6 +243,11 @@ QString DecodedRows::sheetCell(qsizetype row, int column) const
 QString DecodedRows::text(qsizetype row, Text field) const
 {
     return m_pool.at(m_rows[size_t(row)].text, m_sheetColumns + int(field));
+}
+
+QString DecodedRows::designation(qsizetype row) const
+{
+    return m_rows[size_t(row)].flags & DesignationIsLine ? sheetCell(row, m_lineColumn) : text(row, Designation);
 }
 
 QString DecodedRows::bearingType(qsizetype row) const

@@ -106,8 +106,9 @@ public:
     explicit DecodedRows(int sheetColumns = 1);
 
     void append(const DecodedRow& row);
-    // Empties the store for rows of `sheetColumns` cells and no equivalent column.
-    void clear(int sheetColumns = 1);
+    // Empties the store for rows of `sheetColumns` cells, the lines in `lineColumn`, and no
+    // equivalent column.
+    void clear(int sheetColumns = 1, int lineColumn = 0);
     qsizetype size() const { return qsizetype(m_rows.size()); }
     int sheetColumns() const { return m_sheetColumns; }
 
@@ -122,8 +123,8 @@ public:
     QStringList otherBrands(qsizetype row) const;
     int line(qsizetype row) const { return int(m_rows[size_t(row)].line); }
     int part(qsizetype row) const { return m_rows[size_t(row)].part; }
-    QString designation(qsizetype row) const { return text(row, Designation); }
-    QString basic(qsizetype row) const { return text(row, Basic); }
+    QString designation(qsizetype row) const;
+    QString basic(qsizetype row) const { return m_shared.at(m_rows[size_t(row)].basic); }
     QString bearingType(qsizetype row) const;
     QString codes(qsizetype row) const { return text(row, Codes); }
     QString unknown(qsizetype row) const { return text(row, Unknown); }
@@ -136,15 +137,17 @@ public:
     EquivalentCell equivalent(qsizetype row, int column) const;
 
 private:
-    enum Flag : quint8 { FullyExplained = 1, TooLong = 2, Clean = 4 };
+    // DesignationIsLine: the designation is its line's whole text, which is not kept twice.
+    enum Flag : quint8 { FullyExplained = 1, TooLong = 2, Clean = 4, DesignationIsLine = 8 };
     // The texts of a row in the pool, after the sheet's cells.
-    enum Text { Designation, Basic, Codes, Unknown, SetAside, Doubt, TextCount };
+    enum Text { Designation, Codes, Unknown, SetAside, Doubt };
     struct Row
     {
         quint32 text = 0; // the sheet's cells, then the Text fields, in the pool
         quint32 brand = 0;
         quint32 otherBrands = 0; // joined with U+001F
         quint32 bearingType = 0;
+        quint32 basic = 0; // the basic designation, which many rows share
         quint32 dimensions = 0; // 1 + the index into m_dimensions, 0 for none
         quint32 line = 0;
         qint16 part = 0;
@@ -165,6 +168,7 @@ private:
     Equivalent store(EquivalentColumn& column, const EquivalentCell& cell);
 
     int m_sheetColumns = 1;
+    int m_lineColumn = 0;
     std::deque<Row> m_rows; // a deque grows without copying the rows it holds
     TextPool m_pool;
     SharedTexts m_shared;

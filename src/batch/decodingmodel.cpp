@@ -80,18 +80,19 @@ QString DecodingModel::cleanText()
 void DecodingModel::reset(std::shared_ptr<const DecodingSession> session, const QStringList& sheetCaptions,
     const QStringList& targetBrands, int designationColumn)
 {
+    designationColumn = std::clamp(designationColumn, 0, std::max(0, int(sheetCaptions.size()) - 1));
     if (sheetCaptions != m_sheetCaptions) {
         beginResetModel();
         m_sheetCaptions = sheetCaptions;
         m_targets = targetBrands;
-        m_rows.clear(int(sheetCaptions.size()));
+        m_rows.clear(int(sheetCaptions.size()), designationColumn);
         endResetModel();
     } else {
         // Rows and columns go and come one by one, not in a reset, so a view keeps the widths
         // its columns were given.
         if (rowCount() > 0) {
             beginRemoveRows({}, 0, rowCount() - 1);
-            m_rows.clear(int(sheetCaptions.size()));
+            m_rows.clear(int(sheetCaptions.size()), designationColumn);
             endRemoveRows();
         }
         const int kept = int(std::min(m_targets.size(), targetBrands.size()));
@@ -106,15 +107,20 @@ void DecodingModel::reset(std::shared_ptr<const DecodingSession> session, const 
             endInsertColumns();
         }
         m_targets = targetBrands;
-        m_rows.clear(int(sheetCaptions.size()));
+        m_rows.clear(int(sheetCaptions.size()), designationColumn);
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     }
     m_session = std::move(session);
-    m_designationColumn = std::clamp(designationColumn, 0, int(sheetCaptions.size()) - 1);
+    m_designationColumn = designationColumn;
     for (qsizetype i = 0; i < targetBrands.size(); ++i)
         m_rows.addEquivalentColumn();
     m_unexplained = 0;
     m_doubtful = 0;
+}
+
+void DecodingModel::setSession(std::shared_ptr<const DecodingSession> session)
+{
+    m_session = std::move(session);
 }
 
 void DecodingModel::clear()

@@ -57,6 +57,8 @@ public:
     // per target brand.
     void reset(std::shared_ptr<const DecodingSession> session, const QStringList& sheetCaptions,
         const QStringList& targetBrands, int designationColumn = 0);
+    // Another session that decodes as the one the rows were decoded by (one with equivalents).
+    void setSession(std::shared_ptr<const DecodingSession> session);
     // No rows, no session: what an empty list shows.
     void clear();
     void append(const std::vector<DecodedRow>& rows);

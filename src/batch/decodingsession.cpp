@@ -3,7 +3,8 @@
 #include "data/codedatabase.h"
 
 DecodingSession::DecodingSession(CodeDatabase& db, int brandId, bool withEquivalents)
-    : m_decoder(db, brandId)
+    : m_brandId(brandId)
+    , m_decoder(db, brandId)
     , m_finder(withEquivalents ? std::make_unique<Equivalents::EquivalentFinder>(db.connection()) : nullptr)
 {
 }
