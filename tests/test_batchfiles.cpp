@@ -5,6 +5,8 @@
 #include "batch/decodedpartsdialog.h"
 #include "batch/decodedpartsmodel.h"
 #include "batch/decodingmodel.h"
+#include "data/apppaths.h"
+#include "data/codedatabase.h"
 #include "data/errors.h"
 #include "data/xlsxworkbook.h"
 #include "decoder/decodetable.h"
@@ -13,6 +15,7 @@
 #include "fixture.h"
 #include "lookup/listcommandbar.h"
 #include "lookup/querypage.h"
+#include "samplebuilder.h"
 #include "testmain.h"
 #include "ui/savelocation.h"
 
@@ -22,7 +25,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -41,11 +46,20 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return file.fileName();
 }
 
-QByteArray workbook(const QList<QStringList>& rows)
+QByteArray workbook(const QList<QStringList>& rows, const QList<int>& typed = {})
 {
     XlsxWorkbook::Table table;
     table.rows = rows;
+    table.typedColumns = typed;
     return XlsxWorkbook::write(table);
+}
+
+QByteArray csvOf(const QList<QStringList>& rows)
+{
+    QByteArray bytes;
+    for (const QStringList& row : rows)
+        bytes += row.join(u',').toUtf8() + "\r\n";
+    return bytes;
 }
 
 using DecoderCodes::cellText;
@@ -181,20 +195,202 @@ private slots:
         form.exportTo(file);
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        const QList<QStringList> rows = XlsxWorkbook::read(saved.readAll());
-        const Decoder::DesignationDecoder decoder(m_fx.dm(), 1);
-        QList<Decoder::Decoding> decodings;
-        for (int row = 0; row < form.results()->rowCount(); ++row)
-            decodings << decoder.decode(form.results()->designation(row));
-        const QList<QStringList> csv = Decoder::parseCsv(QString::fromUtf8(Decoder::exportCsv(decodings, decoder).mid(3)));
+        const QByteArray bytes = saved.readAll();
+        const QList<QStringList> rows = XlsxWorkbook::read(bytes);
+        const QString csvFile = dir.filePath(QStringLiteral("结果.csv"));
+        form.exportTo(csvFile);
+        QFile csvSaved(csvFile);
+        QVERIFY(csvSaved.open(QIODevice::ReadOnly));
+        const QList<QStringList> csv = Decoder::parseCsv(QString::fromUtf8(csvSaved.readAll().mid(3)));
         QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0],
+            (QStringList { "型号", "识别型号", "品牌", "状态", "基本代号", "类型", "d", "D", "B/T/H", "代码（依次）", "未识别",
+                "略过", "说明" }));
         QCOMPARE(rows[0], csv[0]);
-        QCOMPARE(rows[1].mid(0, 5), csv[1].mid(0, 5));
-        QVERIFY(rows[1][4].contains(QStringLiteral("两侧带金属防尘盖。")));
+        QCOMPARE(rows[1], csv[1]);
+        QCOMPARE(rows[1].mid(0, 5), (QStringList { "6205-2Z/C3", "6205-2Z/C3", "SKF", DecodingModel::cleanText(), "6205" }));
+        QCOMPARE(rows[1].mid(6, 3), (QStringList { "25", "52", "15" }));
+        QVERIFY(rows[1][12].contains(QStringLiteral("两侧带金属防尘盖。")));
+        // d, D and B are numbers, the rest text.
+        const QList<XlsxWorkbook::CellType> types = XlsxWorkbook::cellTypes(bytes, 1);
+        for (int c = 0; c < types.size(); ++c) {
+            const bool number = c >= 6 && c <= 8;
+            QCOMPARE(types[c] == XlsxWorkbook::CellType::Number, number);
+        }
         // No apostrophe in the workbook: the cell is stored as text as it is.
         QCOMPARE(rows[2][0], QStringLiteral("=6206"));
         QCOMPARE(csv[2][0], QStringLiteral("'=6206"));
-        QVERIFY(form.lblStatus()->text().contains(QDir::toNativeSeparators(file)));
+        QVERIFY(form.lblStatus()->text().contains(QDir::toNativeSeparators(csvFile)));
+    }
+
+
+    // Every column of the user's list is kept in order; the designation column is found by its
+    // caption in CSV and workbooks alike, below a title if need be, and asked for otherwise.
+    void listColumnsKept_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("input");
+        const QList<QStringList> inquiry { { "序号", "型号", "数量", "客户", "备注" }, { "1", "6205-2Z", "10", "甲", "急" },
+            { "2", "NU 210", "4", "乙", "" } };
+        QTest::newRow("workbook, 型号") << "询价.xlsx" << inquiry << false << inquiry[0] << 1 << "6205-2Z\nNU 210";
+        QTest::newRow("CSV, 型号 in the second column")
+            << "询价.csv" << inquiry << false << inquiry[0] << 1 << "6205-2Z\nNU 210";
+        QTest::newRow("CSV, 规格型号 under a title")
+            << "询价.csv"
+            << QList<QStringList> { { "某公司询价单" }, { "数量", "单位", "规格型号" }, { "2", "套", "6306" } } << false
+            << QStringList { "数量", "单位", "规格型号" } << 2 << "6306";
+        QTest::newRow("workbook, Part No.")
+            << "rfq.xlsx" << QList<QStringList> { { "Item", "Part No.", "Qty" }, { "1", "6206-2RS1", "5" } } << false
+            << QStringList { "Item", "Part No.", "Qty" } << 1 << "6206-2RS1";
+        QTest::newRow("CSV without a known caption is asked")
+            << "list.csv" << QList<QStringList> { { "客户", "规格" }, { "甲", "6205-2Z" } } << true
+            << QStringList { "客户", "规格" } << 0 << "甲";
+        QTest::newRow("CSV without captions is asked")
+            << "list.csv" << QList<QStringList> { { "6205-2Z", "4" }, { "6206", "2" } } << true
+            << QStringList { "A 列", "B 列" } << 0 << "6205-2Z\n6206";
+    }
+    void listColumnsKept()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(bool, asked);
+        QFETCH(QStringList, captions);
+        QFETCH(int, column);
+        QFETCH(QString, input);
+        QTemporaryDir dir;
+        const QString file
+            = writeFile(dir, name, name.endsWith(QStringLiteral(".xlsx")) ? workbook(rows, { 0, 2 }) : csvOf(rows));
+        Dialogs::setModalHandler([](QDialog*) { return int(QDialog::Accepted); }); // the first column offered
+        BatchDecodeWindow form(m_fx.dm());
+        form.loadFile(file);
+        QVERIFY(finishes(form));
+        QCOMPARE(Dialogs::takeModalCount(), asked ? 1 : 0);
+        QCOMPARE(form.list().captions, captions);
+        QCOMPARE(form.list().designationColumn, column);
+        QCOMPARE(form.memInput()->toPlainText(), input);
+        form.decodeAll();
+        QVERIFY(finishes(form));
+        const QAbstractItemModel* table = form.tblResult()->model();
+        for (int c = 0; c < captions.size(); ++c)
+            QCOMPARE(table->headerData(c, Qt::Horizontal).toString(), captions[c]);
+        const QStringList lastRow = rows.constLast();
+        for (int c = 0; c < lastRow.size(); ++c)
+            QCOMPARE(cellText(form.tblResult(), table->rowCount() - 1, c), lastRow[c]);
+    }
+
+    // An Excel 97–2003 workbook is refused, by its name or by its bytes, with how to save it as .xlsx.
+    void oldWorkbookRefused()
+    {
+        QTemporaryDir dir;
+        const QByteArray ole = QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, '\0');
+        BatchDecodeWindow form(m_fx.dm());
+        try {
+            form.loadFile(writeFile(dir, QStringLiteral("询价.xls"), ole));
+            QFAIL("an .xls file was read");
+        } catch (const AppError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("另存为")), qPrintable(error.message()));
+        }
+        form.loadFile(writeFile(dir, QStringLiteral("询价.xlsx"), ole));
+        QVERIFY(finishes(form));
+        const QList<Dialogs::MessageRequest> shown = Dialogs::takeMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(QStringLiteral("Excel 工作簿（*.xlsx）")), qPrintable(shown[0].text));
+    }
+
+    // An inquiry sheet goes in and comes back with all its columns, then ours, numbers stored as
+    // numbers, three target brands side by side; the filter finds the rows that need checking.
+    // KV_BATCH_EXAMPLE names where to keep the workbook (docs/example-batch.xlsx).
+    void inquirySheetRoundTrip()
+    {
+        QTemporaryDir dir;
+        SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), dir.path());
+        AppPaths::setBaseDir(dir.path());
+        const auto restored = qScopeGuard([] { AppPaths::setBaseDir(QString()); });
+        CodeDatabase db(dir.path());
+        const QList<QStringList> inquiry { { "序号", "型号", "数量", "客户", "备注" },
+            { "1", "SKF 6206-2Z/C3", "10", "华东机电", "急需" }, { "2", "6205-2RS、6206-2RS 各10个", "20", "华东机电", "" },
+            { "3", "6308ZZC3 NSK", "4", "宏达轴承", "原装" }, { "4", "22220 CC/W33", "2", "宏达轴承", "" },
+            { "5", "7205 BECBP", "6", "永信五金", "成对" }, { "6", "61805-2RS1", "50", "永信五金", "" },
+            { "7", "NU 210 ECP/C3", "8", "永信五金", "" }, { "8", "6205-XQ9", "1", "华东机电", "型号待确认" },
+            { "9", "进口原装 急需", "1", "华东机电", "" } };
+        const QString file = writeFile(dir, QStringLiteral("询价单.xlsx"), workbook(inquiry, { 0, 2 }));
+        BatchDecodeWindow form(db, 0);
+        const QStringList targets { QStringLiteral("NSK"), QStringLiteral("FAG"), QStringLiteral("NTN") };
+        for (const QString& brand : targets)
+            QVERIFY2(!form.lstTarget()->findItems(brand, Qt::MatchExactly).isEmpty(), qPrintable(brand));
+        form.setTargetBrands(targets);
+        form.loadFile(file);
+        QVERIFY(finishes(form));
+        QCOMPARE(Dialogs::takeModalCount(), 0);
+        form.decodeAll();
+        QVERIFY(finishes(form));
+        const DecodingModel* results = form.results();
+        QVERIFY(results->rowCount() >= inquiry.size() - 1 + 1); // the second line holds two
+
+        const QString saved = qEnvironmentVariableIsSet("KV_BATCH_EXAMPLE") ? qEnvironmentVariable("KV_BATCH_EXAMPLE")
+                                                                             : dir.filePath(QStringLiteral("回复.xlsx"));
+        form.exportTo(saved);
+        QFile out(saved);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QByteArray bytes = out.readAll();
+        const QList<QStringList> rows = XlsxWorkbook::read(bytes);
+        const QStringList captions = rows.constFirst();
+        QCOMPARE(captions.mid(0, 5), inquiry[0]);
+        QCOMPARE(captions.mid(5, 9),
+            (QStringList { "识别型号", "品牌", "状态", "基本代号", "类型", "d", "D", "B/T/H", "代码（依次）" }));
+        QStringList targetCaptions;
+        for (const QString& caption : captions) {
+            if (caption.endsWith(QStringLiteral(" 对应型号")))
+                targetCaptions << caption.chopped(5);
+        }
+        // In the order of the list of brands.
+        QCOMPARE(targetCaptions, form.targetBrands());
+        QCOMPARE(QSet<QString>(targetCaptions.cbegin(), targetCaptions.cend()), QSet<QString>(targets.cbegin(), targets.cend()));
+        // Each line's own cells come back as they went in, on every row it gave.
+        for (qsizetype r = 1; r < rows.size(); ++r) {
+            const int line = rows[r][0].toInt();
+            QVERIFY(line >= 1 && line < inquiry.size());
+            QCOMPARE(rows[r].mid(0, 4), inquiry[line].mid(0, 4));
+        }
+        // 序号 and 数量 stay numbers; d, D and B are numbers wherever a size is known.
+        const QList<XlsxWorkbook::CellType> types = XlsxWorkbook::cellTypes(bytes, 1);
+        QCOMPARE(types.value(0), XlsxWorkbook::CellType::Number);
+        QCOMPARE(types.value(1), XlsxWorkbook::CellType::Text);
+        QCOMPARE(types.value(2), XlsxWorkbook::CellType::Number);
+        QCOMPARE(rows[1].mid(10, 3), (QStringList { "30", "62", "16" }));
+        for (int c = 10; c <= 12; ++c)
+            QCOMPARE(types.value(c), XlsxWorkbook::CellType::Number);
+
+        // The filter shows exactly the rows whose 状态 says 需核对, and there are some.
+        const int state = results->columnOf(DecodingModel::Field::State);
+        int doubtful = 0;
+        for (int r = 0; r < results->rowCount(); ++r)
+            doubtful += results->index(r, state).data().toString().startsWith(Decoder::checkText()) ? 1 : 0;
+        QVERIFY(doubtful > 0);
+        QCOMPARE(doubtful, results->doubtfulCount());
+        form.cbbFilter()->setCurrentIndex(form.cbbFilter()->findText(Decoder::checkText()));
+        const QAbstractItemModel* shown = form.tblResult()->model();
+        QCOMPARE(shown->rowCount(), doubtful);
+        for (int r = 0; r < shown->rowCount(); ++r)
+            QVERIFY(shown->index(r, state).data().toString().startsWith(Decoder::checkText()));
+        form.cbbFilter()->setCurrentIndex(0);
+        QCOMPARE(shown->rowCount(), results->rowCount());
+
+        if (qEnvironmentVariableIsSet("KV_BATCH_SCREENSHOT")) {
+            form.resize(1280, 660);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.tblResult()->resizeColumnsToContents();
+            for (int c = 0; c < shown->columnCount(); ++c)
+                form.tblResult()->setColumnWidth(c, std::min(form.tblResult()->columnWidth(c), 170));
+            form.tblResult()->selectRow(results->rowCount() - 2);
+            QTest::qWait(100);
+            QVERIFY(form.grab().save(qEnvironmentVariable("KV_BATCH_SCREENSHOT")));
+        }
     }
 
     // The first save is offered in Documents, the next in the folder of the last export.

@@ -12,7 +12,12 @@
 #include "smalldisk.h"
 #include "testmain.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QListWidget>
+#include <QSignalSpy>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -115,14 +120,14 @@ private slots:
         form.loadFile(writeList(QStringLiteral("long.txt"), many));
         QVERIFY(finishes(form));
         QVERIFY(form.memInput()->toPlainText().isEmpty());
-        QCOMPARE(form.fileDesignations().size(), many);
+        QCOMPARE(form.list().size(), many);
         QVERIFY(form.memInput()->placeholderText().contains(QString::number(many)));
         form.decodeAll();
         QVERIFY(finishes(form));
         QCOMPARE(form.results()->rowCount(), many);
         QCOMPARE(form.results()->designation(many - 1), QStringLiteral("6205-2RSH/C3"));
         form.memInput()->setPlainText(QStringLiteral("6206"));
-        QVERIFY(form.fileDesignations().isEmpty());
+        QVERIFY(form.list().isEmpty());
 
         // Cancel as the reading starts: the input stays as it was.
         connect(&form, &BatchDecodeWindow::readProgressed, &form, [&form] { form.btnCancel()->click(); });
@@ -148,8 +153,10 @@ private slots:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QList<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll().mid(3)));
         QCOMPARE(rows.size(), 4);
-        QVERIFY2(rows[2][4].contains(QStringLiteral("XH4（后缀）：（说明无法解密）")), qPrintable(rows[2][4]));
-        QVERIFY(rows[3][4].contains(QStringLiteral("2Z（后缀）：两侧防尘盖。")));
+        const qsizetype explained = rows[0].indexOf(QStringLiteral("说明"));
+        QVERIFY(explained > 0);
+        QVERIFY2(rows[2][explained].contains(QStringLiteral("XH4（后缀）：（说明无法解密）")), qPrintable(rows[2][explained]));
+        QVERIFY(rows[3][explained].contains(QStringLiteral("2Z（后缀）：两侧防尘盖。")));
 
         auto stmt = m_fx->dm().connection().prepare(
             QStringLiteral("SELECT id_suffix FROM t_suffixs WHERE suffix_code='XH4'"));
@@ -173,12 +180,110 @@ private slots:
         QCOMPARE(results->rowCount(), 2);
         const int unknown = results->columnOf(DecodingModel::Field::Unknown);
         QCOMPARE(cellText(form.tblResult(), 0, unknown), QStringLiteral("型号超过 200 个字符，未解析"));
-        QVERIFY(cellText(form.tblResult(), 0, 0).size() <= 41);
+        QVERIFY(cellText(form.tblResult(), 0, results->columnOf(DecodingModel::Field::Designation)).size() <= 41);
         QCOMPARE(
             cellText(form.tblResult(), 1, results->columnOf(DecodingModel::Field::Codes)), QStringLiteral("6205 2Z"));
         // Its details say why, and are not a decoding of the start that was kept.
         QCOMPARE(results->explanations(0), QStringLiteral("型号超过 200 个字符，未解析"));
         QVERIFY(results->decoding(0).parts.isEmpty());
+    }
+
+
+    // A table to work in: filtered to the rows that need checking, sorted by a column, rows
+    // copied as TAB text with their captions, a paste added to the list and a paste or clear
+    // undone with Ctrl+Z; a new list clears the old results; a brand checked later gets its
+    // column without decoding again.
+    void tableToWorkIn()
+    {
+        BatchDecodeWindow form(m_fx->dm(), brandId(m_fx->dm(), QStringLiteral("SKF")));
+        form.setTargetBrands({});
+        form.memInput()->setPlainText(QStringLiteral("6205-2Z\n6205-2Z/QQ\nW 6205-2RS1\n=6206"));
+        form.decodeAll();
+        QVERIFY(finishes(form));
+        const DecodingModel* results = form.results();
+        QCOMPARE(results->rowCount(), 4);
+        QAbstractItemModel* shown = form.tblResult()->model();
+        const int designation = results->columnOf(DecodingModel::Field::Designation);
+
+        const auto shownDesignations = [&] {
+            QStringList out;
+            for (int r = 0; r < shown->rowCount(); ++r)
+                out << shown->index(r, designation).data().toString();
+            return out;
+        };
+        form.showOnly(DecodingModel::Unexplained);
+        QVERIFY(shownDesignations().contains(QStringLiteral("6205-2Z/QQ")));
+        QVERIFY(!shownDesignations().contains(QStringLiteral("6205-2Z")));
+        form.cbbFilter()->setCurrentIndex(form.cbbFilter()->findText(Decoder::checkText()));
+        for (int r = 0; r < shown->rowCount(); ++r)
+            QVERIFY(shown->index(r, results->columnOf(DecodingModel::Field::State)).data().toString().startsWith(Decoder::checkText()));
+        QCOMPARE(shown->rowCount(), results->doubtfulCount());
+        form.showOnly(0);
+        QCOMPARE(shown->rowCount(), 4);
+
+        form.tblResult()->sortByColumn(designation, Qt::DescendingOrder);
+        QCOMPARE(shownDesignations().constFirst(), QStringLiteral("W 6205-2RS1"));
+        form.tblResult()->sortByColumn(designation, Qt::AscendingOrder);
+        QCOMPARE(shownDesignations(), (QStringList { "6205-2Z", "6205-2Z/QQ", "=6206", "W 6205-2RS1" }));
+
+        // Rows 0 and 2 of the view, in the view's order, under their captions.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.tblResult()->selectRow(0);
+        form.tblResult()->selectionModel()->select(shown->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        form.tblResult()->setFocus();
+        QTest::keyClick(form.tblResult(), Qt::Key_C, Qt::ControlModifier);
+        const QStringList copied = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(copied.size(), 3);
+        QVERIFY2(copied[0].startsWith(QStringLiteral("型号\t识别型号\t品牌\t状态")), qPrintable(copied[0]));
+        QVERIFY2(copied[1].startsWith(QStringLiteral("6205-2Z\t6205-2Z\t")), qPrintable(copied[1]));
+        QVERIFY2(copied[2].startsWith(QStringLiteral("'=6206\t'=6206\t")), qPrintable(copied[2]));
+        QCOMPARE(copied[1].count(u'\t'), shown->columnCount() - 1);
+
+        // A paste is added at the end; Ctrl+Z takes it back, and a clear too.
+        const QString before = form.memInput()->toPlainText();
+        QApplication::clipboard()->setText(QStringLiteral("6308\r\n6309\r\n"));
+        form.btnPaste()->click();
+        QCOMPARE(form.memInput()->toPlainText(), before + QStringLiteral("\n6308\n6309"));
+        QCOMPARE(results->rowCount(), 4); // the results stay until the list is decoded again
+        QVERIFY(form.btnUndo()->isEnabled());
+        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.memInput()->toPlainText(), before);
+        form.btnClear()->click();
+        QVERIFY(form.memInput()->toPlainText().isEmpty());
+        QCOMPARE(results->rowCount(), 0);
+        QVERIFY(!form.btnExport()->isEnabled());
+        form.memInput()->setFocus();
+        QTest::keyClick(form.memInput(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.memInput()->toPlainText(), before);
+        QVERIFY(!form.btnUndo()->isEnabled());
+
+        // A brand checked after decoding: its column is filled, the rows are not decoded again.
+        form.decodeAll();
+        QVERIFY(finishes(form));
+        QVERIFY(form.lstTarget()->count() > 0);
+        const QString target = form.lstTarget()->item(0)->text();
+        QSignalSpy decoded(&form, &BatchDecodeWindow::progressed);
+        form.setTargetBrands({ target });
+        QVERIFY(finishes(form));
+        QCOMPARE(decoded.count(), 0);
+        QCOMPARE(results->targetBrands(), QStringList { target });
+        const int column = results->columnOf(DecodingModel::Field::Equivalent);
+        QVERIFY(!results->index(0, column).data().toString().isEmpty());
+        form.setTargetBrands({});
+        QCOMPARE(results->columnCount(), column);
+
+        // A new list read from a file clears the results of the old one.
+        QTemporaryDir dir;
+        QFile list(dir.filePath(QStringLiteral("new.txt")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("6206-2Z\n");
+        list.close();
+        form.loadFile(list.fileName());
+        QVERIFY(finishes(form));
+        QCOMPARE(results->rowCount(), 0);
+        QVERIFY(!form.btnExport()->isEnabled());
+        QCOMPARE(form.memInput()->toPlainText(), QStringLiteral("6206-2Z"));
     }
 
     void batchDecodesCancelsAndExports()
@@ -207,7 +312,7 @@ private slots:
             QColor(Qt::red));
         QCOMPARE(cellText(form.tblResult(), 1, form.results()->columnOf(DecodingModel::Field::Codes)),
             QStringLiteral("6205 2RSH C3"));
-        QCOMPARE(form.lblStatus()->text(), QStringLiteral("已解析 120 / 120 个型号，其中 60 个含未识别部分"));
+        QCOMPARE(form.lblStatus()->text(), QStringLiteral("已解析 120 行，得 120 个型号：60 个需核对，其中 60 个含未识别部分"));
         QVERIFY(form.btnExport()->isEnabled());
 
         QTemporaryDir dir;
@@ -247,7 +352,7 @@ private slots:
         longList.close();
         form.loadFile(longList.fileName());
         QVERIFY(finishes(form));
-        QCOMPARE(form.fileDesignations().size(), many.size());
+        QCOMPARE(form.list().size(), many.size());
         connect(&form, &BatchDecodeWindow::progressed, &form, [&form](int done) {
             if (done > 0)
                 form.btnCancel()->click();

@@ -1,12 +1,29 @@
 // The batch window's compact store of decoded rows and the model over it, without a window.
 #include "batch/decodedrows.h"
 #include "batch/decodingmodel.h"
+#include "decoder/designationdecoder.h"
 #include "testmain.h"
+
+#include <QBrush>
 
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 
 namespace {
+
+Decoder::Decoding decoded(const QString& designation, const QString& doubt)
+{
+    Decoder::Decoding d;
+    d.designation = designation;
+    d.brand = QStringLiteral("SKF");
+    Decoder::DecodedPart basic;
+    basic.kind = Decoder::PartKind::Basic;
+    basic.text = basic.code = designation.left(4);
+    basic.bearingType = QStringLiteral("深沟球轴承");
+    d.parts << basic;
+    d.doubt = doubt;
+    return d;
+}
 
 DecodedRow row(const QString& designation, const QString& codes, const QString& unknown)
 {
@@ -60,7 +77,7 @@ private slots:
         tested.otherBrands = QStringList { QStringLiteral("NSK"), QStringLiteral("FAG") };
         tested.dimensions = sized(25, 52, 15);
         tested.tooLong = true;
-        tested.equivalents << EquivalentCell { designation, QStringLiteral("无对应代码：H"), false };
+        tested.equivalents << EquivalentCell { designation, QStringLiteral("无对应代码：H"), EquivalentCell::Secondary };
         rows.append(tested);
         rows.append(row(QStringLiteral("after"), QStringLiteral("after"), QStringLiteral("z")));
 
@@ -75,7 +92,7 @@ private slots:
         QCOMPARE(rows.fullyExplained(before), unknown.isEmpty());
         QCOMPARE(rows.equivalent(before, 0).designation, designation);
         QCOMPARE(rows.equivalent(before, 0).notes, QStringLiteral("无对应代码：H"));
-        QVERIFY(!rows.equivalent(before, 0).complete);
+        QCOMPARE(rows.equivalent(before, 0).status, EquivalentCell::Secondary);
         QCOMPARE(rows.unknown(before + 1), QStringLiteral("z"));
         QVERIFY(rows.otherBrands(before + 1).isEmpty());
         QVERIFY(!rows.dimensions(before + 1));
@@ -93,11 +110,11 @@ private slots:
         DecodedRows rows;
         rows.addEquivalentColumn();
         DecodedRow first = row(QStringLiteral("6205-2RS1"), QStringLiteral("6205 2RS1"), QString());
-        first.equivalents << EquivalentCell { QStringLiteral("6205DDU"), QString(), true };
+        first.equivalents << EquivalentCell { QStringLiteral("6205DDU"), QString(), EquivalentCell::Complete };
         rows.append(first);
         rows.addEquivalentColumn();
         QVERIFY(rows.equivalent(0, 1).designation.isEmpty());
-        rows.setEquivalent(0, 1, { QStringLiteral("6205-2RSR"), QString(), true });
+        rows.setEquivalent(0, 1, { QStringLiteral("6205-2RSR"), QString(), EquivalentCell::Complete });
         rows.removeEquivalentColumn(0);
         QCOMPARE(rows.equivalentColumns(), 1);
         QCOMPARE(rows.equivalent(0, 0).designation, QStringLiteral("6205-2RSR"));
@@ -111,14 +128,14 @@ private slots:
         DecodingModel model;
         model.reset(nullptr, { QStringLiteral("型号") }, { QStringLiteral("NSK") });
         DecodedRow decoded = row(QStringLiteral("6205-2RS1"), QStringLiteral("6205 2RS1"), QString());
-        decoded.equivalents << EquivalentCell { QStringLiteral("6205DDU"), QString(), true };
+        decoded.equivalents << EquivalentCell { QStringLiteral("6205DDU"), QString(), EquivalentCell::Complete };
         model.append({ decoded, decoded });
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.addTargetBrand(QStringLiteral("FAG"));
         const int fag = model.columnOf(DecodingModel::Field::Equivalent, 1);
         QCOMPARE(model.headerData(fag, Qt::Horizontal).toString(), QStringLiteral("FAG 对应型号"));
         QVERIFY(model.index(1, fag).data().toString().trimmed().isEmpty());
-        model.setEquivalents(1, 1, { EquivalentCell { QStringLiteral("6205-2RSR"), QString(), true } });
+        model.setEquivalents(1, 1, { EquivalentCell { QStringLiteral("6205-2RSR"), QString(), EquivalentCell::Complete } });
         QCOMPARE(changed.size(), 1);
         QCOMPARE(model.index(1, fag).data().toString(), QStringLiteral("6205-2RSR"));
         model.removeTargetBrand(0);
@@ -134,17 +151,17 @@ private slots:
     {
         DecodingModel model;
         model.reset(nullptr, { QStringLiteral("型号") }, { QStringLiteral("NSK") });
-        QCOMPARE(model.columnCount(), 8);
+        QCOMPARE(model.columnCount(), 13); // 型号, what was found (11), NSK
         QCOMPARE(model.headerData(model.columnOf(DecodingModel::Field::Equivalent), Qt::Horizontal).toString(),
             QStringLiteral("NSK 对应型号"));
         DecodedRow large = row(QStringLiteral("6220"), QStringLiteral("6220"), QString());
         large.dimensions = sized(100, 180, 34);
-        large.equivalents << EquivalentCell { QStringLiteral("6220"), QString(), true };
+        large.equivalents << EquivalentCell { QStringLiteral("6220"), QString(), EquivalentCell::Complete };
         DecodedRow small = row(QStringLiteral("6205-XX"), QStringLiteral("6205"), QStringLiteral("XX"));
         small.dimensions = sized(25, 52, 15);
-        small.equivalents << EquivalentCell { QStringLiteral("6205"), QStringLiteral("未识别：XX"), false };
+        small.equivalents << EquivalentCell { QStringLiteral("6205"), QStringLiteral("未识别：XX"), EquivalentCell::Incomplete };
         DecodedRow none = row(QStringLiteral("9999"), QString(), QStringLiteral("9999"));
-        none.equivalents << EquivalentCell {};
+        none.equivalents << EquivalentCell { QString(), QStringLiteral("未识别：9999"), EquivalentCell::Incomplete };
         model.append({ large, small, none });
         QCOMPARE(model.unexplainedCount(), 2);
 
@@ -173,6 +190,109 @@ private slots:
         QCOMPARE(view.index(0, 0).data().toString(), QStringLiteral("6220"));
         view.setFilterRegularExpression(QStringLiteral("^3$"));
         QCOMPARE(view.rowCount(), 2);
+    }
+
+    // A line of the list becomes a row per designation, each with the line's own cells and
+    // number; what was set aside stands on its first row; a line without a designation is one
+    // row that says why. The state column and the filter follow whether a row is clean.
+    void linesBecomeRows_data()
+    {
+        QTest::addColumn<QStringList>("designations");
+        QTest::addColumn<QStringList>("doubts");
+        QTest::addColumn<QString>("setAside");
+        QTest::addColumn<QString>("lineDoubt");
+        QTest::addColumn<QList<int>>("states");
+        const int check = DecodingModel::NeedsCheck;
+        const int unexplained = DecodingModel::Unexplained;
+        QTest::newRow("two designations and a quantity")
+            << QStringList { "6205-2RS", "6206-2RS" } << QStringList { "", "" } << "各10个" << ""
+            << QList<int> { 0, 0 };
+        QTest::newRow("one clean, one doubtful")
+            << QStringList { "6205", "6206-XQ" } << QStringList { "", "“XQ”不是 SKF 的已知代码。" } << "" << ""
+            << QList<int> { 0, check };
+        QTest::newRow("no designation") << QStringList {} << QStringList {} << "急需 询价"
+                                        << "这一行没有找到轴承型号。" << QList<int> { check | unexplained };
+    }
+    void linesBecomeRows()
+    {
+        QFETCH(QStringList, designations);
+        QFETCH(QStringList, doubts);
+        QFETCH(QString, setAside);
+        QFETCH(QString, lineDoubt);
+        QFETCH(QList<int>, states);
+        Decoder::LineDecoding line;
+        for (qsizetype k = 0; k < designations.size(); ++k)
+            line.designations << decoded(designations[k], doubts[k]);
+        line.setAside = setAside;
+        line.doubt = lineDoubt;
+        const QStringList sheet { QStringLiteral("7"), QStringLiteral("询价行"), QStringLiteral("张三") };
+        std::vector<DecodedRow> rows = DecodedRow::ofLine(line, sheet, 7);
+        QCOMPARE(int(rows.size()), int(states.size()));
+        // What no row unexplained says of itself, the store keeps as it came.
+        for (DecodedRow& r : rows)
+            r.fullyExplained = r.part >= 0;
+
+        DecodingModel model;
+        model.reset(nullptr, { QStringLiteral("序号"), QStringLiteral("型号"), QStringLiteral("客户") }, {}, 1);
+        model.append(rows);
+        DecodingFilter doubtful;
+        doubtful.setSourceModel(&model);
+        doubtful.setStateMask(DecodingModel::NeedsCheck);
+        int expectedDoubtful = 0;
+        const int state = model.columnOf(DecodingModel::Field::State);
+        const int aside = model.columnOf(DecodingModel::Field::SetAside);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QCOMPARE(model.headerData(r, Qt::Vertical).toInt(), 7);
+            QCOMPARE(model.line(r), QStringLiteral("询价行"));
+            QCOMPARE(model.index(r, 2).data().toString(), QStringLiteral("张三"));
+            QCOMPARE(model.partOf(r), designations.isEmpty() ? -1 : r);
+            QCOMPARE(model.index(r, 0).data(DecodingModel::StateRole).toInt(), states[r]);
+            QCOMPARE(model.index(r, aside).data().toString(), r == 0 ? setAside : QString());
+            const QString shown = model.index(r, state).data().toString();
+            if (states[r] & DecodingModel::NeedsCheck) {
+                ++expectedDoubtful;
+                QCOMPARE(shown, Decoder::checkText() + u'：' + (designations.isEmpty() ? lineDoubt : doubts[r]));
+            } else {
+                QCOMPARE(shown, DecodingModel::cleanText());
+            }
+        }
+        QCOMPARE(doubtful.rowCount(), expectedDoubtful);
+        QCOMPARE(model.doubtfulCount(), expectedDoubtful);
+        if (!designations.isEmpty())
+            QCOMPARE(model.index(0, model.columnOf(DecodingModel::Field::Basic)).data().toString(), designations[0].left(4));
+    }
+
+    // Complete, secondary and 不完整 equivalents look different from one another, and only the
+    // last counts as not to order.
+    void equivalentStatusesLookDifferent()
+    {
+        DecodingModel model;
+        model.reset(nullptr, { QStringLiteral("型号") }, { QStringLiteral("NSK") });
+        const QList<EquivalentCell> cells {
+            { QStringLiteral("6205DDUC3"), QString(), EquivalentCell::Complete },
+            { QStringLiteral("22220EAE4"), QStringLiteral("无对应代码：W（保持架材料）"), EquivalentCell::Secondary },
+            { QStringLiteral("7205"), QStringLiteral("不完整（缺 B）"), EquivalentCell::Incomplete },
+        };
+        std::vector<DecodedRow> rows;
+        for (const EquivalentCell& cell : cells) {
+            DecodedRow r = row(cell.designation, cell.designation, QString());
+            r.equivalents << cell;
+            rows.push_back(r);
+        }
+        model.append(rows);
+        const int column = model.columnOf(DecodingModel::Field::Equivalent);
+        QSet<QString> looks;
+        for (int r = 0; r < 3; ++r) {
+            const QModelIndex cell = model.index(r, column);
+            looks << cell.data(Qt::ForegroundRole).value<QBrush>().color().name() + u'/'
+                    + cell.data(Qt::BackgroundRole).value<QBrush>().color().name();
+            QCOMPARE(bool(model.index(r, 0).data(DecodingModel::StateRole).toInt() & DecodingModel::EquivalentIncomplete),
+                r == 2);
+        }
+        QCOMPARE(looks.size(), 3);
+        QCOMPARE(model.index(0, column).data().toString(), QStringLiteral("6205DDUC3"));
+        QVERIFY(model.index(1, column).data().toString().contains(QStringLiteral("无对应代码")));
+        QCOMPARE(model.index(2, column).data().toString(), QStringLiteral("7205 不完整（缺 B）"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "batch/batchdecodewindow.h"
+#include "batch/decodingmodel.h"
 #include "batchtesting.h"
 #include "decodercodes.h"
 #include "data/codedatabase.h"
@@ -183,12 +184,13 @@ private slots:
         QVERIFY(DecoderCodes::finishes(form));
         QAbstractItemModel* table = form.tblResult()->model();
         QCOMPARE(table->rowCount(), 3);
-        QCOMPARE(table->columnCount(), 7);
-        QCOMPARE(table->headerData(4, Qt::Horizontal).toString(), QStringLiteral("d"));
-        QCOMPARE(table->headerData(6, Qt::Horizontal).toString(), QStringLiteral("B/T/H"));
+        const int bore = form.results()->columnOf(DecodingModel::Field::Bore);
+        QCOMPARE(table->columnCount(), form.results()->columnOf(DecodingModel::Field::Equivalent));
+        QCOMPARE(table->headerData(bore, Qt::Horizontal).toString(), QStringLiteral("d"));
+        QCOMPARE(table->headerData(bore + 2, Qt::Horizontal).toString(), QStringLiteral("B/T/H"));
         auto cells = [&](int row) {
-            return QStringList { table->index(row, 4).data().toString(), table->index(row, 5).data().toString(),
-                table->index(row, 6).data().toString() };
+            return QStringList { table->index(row, bore).data().toString(), table->index(row, bore + 1).data().toString(),
+                table->index(row, bore + 2).data().toString() };
         };
         QCOMPARE(cells(0), (QStringList { "25", "52", "B 15" }));
         QCOMPARE(cells(1), (QStringList { "Fw 20", "26", "C 16" }));

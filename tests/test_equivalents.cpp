@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/commandoutput.h"
+#include "data/apppaths.h"
 #include "batch/batchdecodewindow.h"
 #include "batch/decodingmodel.h"
 #include "batchtesting.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include "ui/dialogs.h"
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -560,15 +563,18 @@ private slots:
     // table and in the CSV; without a pick the column stays empty.
     void batchColumn()
     {
+        // The brands checked are remembered beside the program: here in the test's folder.
+        AppPaths::setBaseDir(m_dir.path());
+        const auto restored = qScopeGuard([] { AppPaths::setBaseDir(QString()); });
         BatchDecodeWindow form(*m_db, Decoder::DesignationDecoder::brandIdByName(m_db->connection(), "SKF"));
-        QVERIFY(form.cbbTarget()->findText(QStringLiteral("旧国标")) < 0); // no way of writing it
+        QVERIFY(form.lstTarget()->findItems(QStringLiteral("旧国标"), Qt::MatchExactly).isEmpty()); // no way of writing it
         form.memInput()->setPlainText(QStringLiteral("6205-2RS1/C3\n6205-2RSL\n6308/C3"));
         form.decodeAll();
         QVERIFY(DecoderCodes::finishes(form));
         const int equivalent = form.results()->columnOf(DecodingModel::Field::Equivalent);
         QCOMPARE(form.tblResult()->model()->columnCount(), equivalent);
 
-        form.cbbTarget()->setCurrentIndex(form.cbbTarget()->findText(QStringLiteral("NSK")));
+        form.setTargetBrands({ QStringLiteral("NSK") });
         form.decodeAll();
         QVERIFY(DecoderCodes::finishes(form));
         QAbstractItemModel* table = form.tblResult()->model();

@@ -27,7 +27,7 @@ QByteArray hex(const char* text)
 // A workbook as another spreadsheet program saves it: shared strings with rich-text runs and a
 // phonetic reading, numbers, a boolean, cells that skip columns, the sheet part under a name of
 // its own and a second sheet that is not read.
-QByteArray foreignWorkbook(const QByteArray& sheet, const QByteArray& shared)
+QByteArray foreignWorkbook(const QByteArray& sheet, const QByteArray& shared, const QByteArray& styles = {})
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -49,6 +49,8 @@ QByteArray foreignWorkbook(const QByteArray& sheet, const QByteArray& shared)
     zip.addFile(QStringLiteral("xl/worksheets/list.xml"), sheet);
     if (!shared.isEmpty())
         zip.addFile(QStringLiteral("xl/sharedStrings.xml"), shared);
+    if (!styles.isEmpty())
+        zip.addFile(QStringLiteral("xl/styles.xml"), styles);
     zip.close();
     return bytes;
 }
@@ -273,6 +275,100 @@ private slots:
         QVERIFY(!sheet.contains("<f>"));
         QCOMPARE(sheet.contains("r=\"A2\" t=\"inlineStr\" s=\"1\""), quoted);
         QCOMPARE(XlsxWorkbook::read(bytes).value(1), QStringList { cell });
+    }
+
+
+    // The user's own cells go back as they came: what reads as a typed number is a number, a
+    // date a date, anything else text; our number columns hold numbers wherever they can.
+    void typedCellsWritten_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("kind"); // "typed", "number" or "text"
+        QTest::addColumn<int>("type");
+        const int text = int(XlsxWorkbook::CellType::Text);
+        const int number = int(XlsxWorkbook::CellType::Number);
+        const int date = int(XlsxWorkbook::CellType::Date);
+        QTest::newRow("quantity") << "12" << "typed" << number;
+        QTest::newRow("negative fraction") << "-0.5" << "typed" << number;
+        QTest::newRow("leading zero") << "007" << "typed" << text;
+        QTest::newRow("trailing zero") << "1.50" << "typed" << text;
+        QTest::newRow("sixteen digits") << "1234567890123456" << "typed" << text;
+        QTest::newRow("designation") << "6205-2Z" << "typed" << text;
+        QTest::newRow("date") << "2026-12-18" << "typed" << date;
+        QTest::newRow("no such date") << "2026-13-45" << "typed" << text;
+        QTest::newRow("number in a text column") << "12" << "text" << text;
+        QTest::newRow("bore") << "25" << "number" << number;
+        QTest::newRow("inch bore") << "25.4" << "number" << number;
+        QTest::newRow("not a number") << "Fw 25" << "number" << text;
+        QTest::newRow("too large") << "1e400" << "number" << text;
+        QTest::newRow("formula in a number column") << "=1+1" << "number" << text;
+    }
+    void typedCellsWritten()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, kind);
+        QFETCH(int, type);
+        XlsxWorkbook::Table table;
+        table.rows = { { "A", "B" }, { "x", cell } };
+        if (kind == u"typed")
+            table.typedColumns = { 1 };
+        else if (kind == u"number")
+            table.numberColumns = { 1 };
+        const QByteArray bytes = XlsxWorkbook::write(table);
+        QCOMPARE(int(XlsxWorkbook::cellTypes(bytes, 1).value(1)), type);
+        QCOMPARE(int(XlsxWorkbook::cellTypes(bytes, 0).value(1)), int(XlsxWorkbook::CellType::Text));
+        // Read back, the cell shows as it was written.
+        QCOMPARE(XlsxWorkbook::read(bytes).value(1).value(1), cell);
+    }
+
+    // The caption row stays in view and carries the filter buttons, over exactly the rows written.
+    void headerFrozenAndFiltered()
+    {
+        XlsxWorkbook::Table table;
+        table.sheetName = QStringLiteral("型号's");
+        table.rows = { { "型号", "d", "D" }, { "6205", "25", "52" }, { "6206", "30", "62" } };
+        table.frozenHeader = true;
+        table.autoFilter = true;
+        const QByteArray bytes = XlsxWorkbook::write(table);
+        const QByteArray sheet = sheetPart(bytes);
+        QVERIFY(sheet.contains("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"));
+        QVERIFY(sheet.contains("<autoFilter ref=\"A1:C3\"/>"));
+        QVERIFY(sheet.indexOf("<sheetViews>") < sheet.indexOf("<sheetData>"));
+        QVERIFY(sheet.indexOf("<autoFilter") > sheet.indexOf("</sheetData>"));
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        const QZipReader zip(&buffer);
+        const QString workbook = QString::fromUtf8(zip.fileData(QStringLiteral("xl/workbook.xml")));
+        QVERIFY2(workbook.contains(QStringLiteral("'型号''s'!$A$1:$C$3")), qPrintable(workbook));
+        QCOMPARE(XlsxWorkbook::read(bytes), table.rows);
+        // Without either, neither is written.
+        table.frozenHeader = table.autoFilter = false;
+        const QByteArray plain = sheetPart(XlsxWorkbook::write(table));
+        QVERIFY(!plain.contains("<pane") && !plain.contains("<autoFilter"));
+    }
+
+    // Numbers as another program stores them show as it shows them, dates by the cell's format,
+    // whether one of Excel's own or one the workbook defines.
+    void foreignNumbersAndDatesShown()
+    {
+        const QByteArray styles
+            = "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+              "<numFmts count=\"2\"><numFmt numFmtId=\"176\" formatCode=\"yyyy/m/d;@\"/>"
+              "<numFmt numFmtId=\"177\" formatCode=\"0.00&quot;个&quot;\"/></numFmts>"
+              "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\"/></cellStyleXfs>"
+              "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"176\"/><xf numFmtId=\"177\"/></cellXfs>"
+              "</styleSheet>";
+        const QByteArray sheet = sheetXml("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>46374</v></c><c r=\"B1\" s=\"2\"><v>46374.5</v></c>"
+                                          "<c r=\"C1\" s=\"3\"><v>2</v></c><c r=\"D1\"><v>0.30000000000000004</v></c>"
+                                          "<c r=\"E1\" s=\"0\"><v>1E-3</v></c><c r=\"F1\" s=\"2\" t=\"inlineStr\"><is><t>46374</t></is></c></row>");
+        const QByteArray bytes = foreignWorkbook(sheet, QByteArray(), styles);
+        QCOMPARE(XlsxWorkbook::read(bytes).value(0),
+            (QStringList { "2026-12-18", "2026-12-18 12:00", "2", "0.3", "0.001", "46374" }));
+        QCOMPARE(XlsxWorkbook::cellTypes(bytes, 0),
+            (QList<XlsxWorkbook::CellType> { XlsxWorkbook::CellType::Date, XlsxWorkbook::CellType::Date,
+                XlsxWorkbook::CellType::Number, XlsxWorkbook::CellType::Number, XlsxWorkbook::CellType::Number,
+                XlsxWorkbook::CellType::Text }));
     }
 
     void foreignWorkbookRead()

@@ -1,8 +1,12 @@
 #include "batchdecodewindow.h"
 
+#include "data/apppaths.h"
 #include "data/asynctask.h"
+#include "data/cancelled.h"
 #include "data/codedatabase.h"
 #include "data/errors.h"
+#include "data/filewriter.h"
+#include "data/spreadsheettext.h"
 #include "data/xlsxworkbook.h"
 #include "decodedpartsdialog.h"
 #include "decoder/decodetable.h"
@@ -12,6 +16,7 @@
 #include "ui/dialogs.h"
 #include "ui/focusmark.h"
 #include "ui/guard.h"
+#include "ui/savelocation.h"
 #include "ui/tableexport.h"
 #include "workbookcolumn.h"
 
@@ -25,11 +30,15 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
@@ -38,7 +47,8 @@
 
 namespace {
 
-const QString InputHint = QStringLiteral("每行一个型号，如 6205-2RSH/C3");
+const QString InputHint = QStringLiteral("每行一个型号或客户的一行询价，如 6205-2RSH/C3 或 SKF 6206-2Z/C3 10个");
+const QString TargetsKey = QStringLiteral("BATCH/Targets");
 
 QPushButton* button(const char* name, const QString& text, QWidget* parent)
 {
@@ -60,8 +70,8 @@ constexpr int HandOverMs = 25;
 // What the worker read from a list file.
 struct BatchDecodeWindow::ListFile
 {
-    QStringList designations;
-    QList<QStringList> sheet; // a workbook's first sheet
+    ListReading::Table table;
+    ListReading::Layout layout;
     qint64 bytes = 0;
     bool grew = false; // past MaxListFileSize while it was read
 };
@@ -73,7 +83,7 @@ BatchDecodeWindow::BatchDecodeWindow(CodeDatabase& db, int brandId, QWidget* par
     setObjectName(QStringLiteral("frmBatchDecode"));
     setWindowTitle(QStringLiteral("批量解析"));
     buildControls();
-    resize(780, 560);
+    resize(900, 600);
     loadBrandList(brandId);
 }
 
@@ -86,6 +96,11 @@ BatchDecodeWindow::~BatchDecodeWindow()
     }
 }
 
+QString BatchDecodeWindow::settingsFile()
+{
+    return AppPaths::filePath(QStringLiteral("batch.ini"));
+}
+
 void BatchDecodeWindow::buildControls()
 {
     m_cbbBrand = new QComboBox(this);
@@ -93,11 +108,17 @@ void BatchDecodeWindow::buildControls()
     m_cbbBrand->setMinimumWidth(140);
     markKeyboardFocus(m_cbbBrand);
     m_btnPaste = button("btnPaste", QStringLiteral("从剪贴板粘贴"), this);
+    m_btnPaste->setToolTip(QStringLiteral("把剪贴板中的行加到清单末尾（Ctrl+Z 撤销）"));
     m_btnOpen = button("btnOpen", QStringLiteral("打开文件…"), this);
+    m_btnClear = button("btnClear", QStringLiteral("清空"), this);
+    m_btnClear->setToolTip(QStringLiteral("清空清单和解析结果（Ctrl+Z 撤销）"));
+    m_btnUndo = button("btnUndo", QStringLiteral("撤销"), this);
+    m_btnUndo->setToolTip(QStringLiteral("撤销上一次粘贴或清空（Ctrl+Z）"));
+    m_btnUndo->setEnabled(false);
     m_btnDecode = button("btnDecode", QStringLiteral("解析"), this);
     m_btnCancel = button("btnCancel", QStringLiteral("取消"), this);
     m_btnExport = button("btnExport", QStringLiteral("导出…"), this);
-    m_btnExport->setToolTip(QStringLiteral("导出为 Excel 工作簿（.xlsx）或 CSV 文件"));
+    m_btnExport->setToolTip(QStringLiteral("导出为 Excel 工作簿（.xlsx）或 CSV 文件：原表各列在前，解析结果在后"));
     m_btnCancel->setEnabled(false);
     m_btnExport->setEnabled(false);
 
@@ -105,37 +126,55 @@ void BatchDecodeWindow::buildControls()
     m_memInput->setObjectName(QStringLiteral("memInput"));
     m_memInput->setPlaceholderText(InputHint);
     m_memInput->setMaximumHeight(120);
-    // Typing or pasting makes the field the list again.
+    m_memInput->installEventFilter(this);
+    // Typing makes the field the list again.
     connect(m_memInput, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_fileDesignations.isEmpty() && !m_memInput->document()->isEmpty())
+        if (!m_settingText && !m_list.isEmpty())
             forgetFileList();
     });
+
+    m_lstTarget = new QListWidget(this);
+    m_lstTarget->setObjectName(QStringLiteral("lstTarget"));
+    m_lstTarget->setToolTip(QStringLiteral("勾选的品牌各占一列，写出对应型号（候选，订货前请按型录核对）"));
+    m_lstTarget->setMaximumHeight(120);
+    m_lstTarget->setFixedWidth(130);
+    markKeyboardFocus(m_lstTarget);
+    connect(m_lstTarget, &QListWidget::itemChanged, this, [this] { runGuarded([&] { targetsChanged(); }); });
 
     m_pbProgress = new QProgressBar(this);
     m_pbProgress->setObjectName(QStringLiteral("pbProgress"));
     m_pbProgress->setRange(0, 1);
     m_pbProgress->setValue(0);
 
+    m_cbbFilter = new QComboBox(this);
+    m_cbbFilter->setObjectName(QStringLiteral("cbbFilter"));
+    m_cbbFilter->addItem(QStringLiteral("全部行"), 0);
+    m_cbbFilter->addItem(Decoder::checkText(), int(DecodingModel::NeedsCheck));
+    m_cbbFilter->addItem(QStringLiteral("未识别"), int(DecodingModel::Unexplained));
+    m_cbbFilter->addItem(QStringLiteral("不完整"), int(DecodingModel::EquivalentIncomplete));
+    m_cbbFilter->setToolTip(QStringLiteral("只显示需核对、含未识别部分或对应型号不完整的行"));
+    markKeyboardFocus(m_cbbFilter);
+    connect(m_cbbFilter, &QComboBox::currentIndexChanged, this,
+        [this] { runGuarded([&] { showOnly(m_cbbFilter->currentData().toInt()); }); });
+
     m_results = new DecodingModel(this);
-    m_view = new QSortFilterProxyModel(this);
+    m_view = new DecodingFilter(this);
     m_view->setSourceModel(m_results);
-    m_view->setSortRole(DecodingModel::SortRole);
     m_tblResult = new QTableView(this);
     m_tblResult->setObjectName(QStringLiteral("tblResult"));
     m_tblResult->setModel(m_view);
     m_tblResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tblResult->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tblResult->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tblResult->verticalHeader()->setDefaultSectionSize(20);
-    const int widths[] = { 150, 100, 180, 90, 56, 50 }; // designation … D
-    for (int c = 0; c < int(std::size(widths)); ++c)
-        m_tblResult->horizontalHeader()->resizeSection(c, widths[c]);
+    m_tblResult->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_tblResult->setSortingEnabled(true);
     m_tblResult->horizontalHeader()->setStretchLastSection(true);
-    m_cbbTarget = new QComboBox(this);
-    m_cbbTarget->setObjectName(QStringLiteral("cbbTarget"));
-    m_cbbTarget->setToolTip(QStringLiteral("解析时同时写出该品牌的对应型号（候选，订货前请按型录核对）"));
-    markKeyboardFocus(m_cbbTarget);
+    auto* copy = new QShortcut(QKeySequence::Copy, m_tblResult, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, guarded(this, &BatchDecodeWindow::copySelection));
+    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+    connect(undoKey, &QShortcut::activated, this, guarded(this, &BatchDecodeWindow::undo));
 
-    m_tblResult->setSelectionMode(QAbstractItemView::SingleSelection);
     m_txtDetails = new QTextEdit(this);
     m_txtDetails->setObjectName(QStringLiteral("txtDetails"));
     m_txtDetails->setReadOnly(true);
@@ -155,33 +194,55 @@ void BatchDecodeWindow::buildControls()
     m_lblStatus = new QLabel(this);
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
     m_lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblStatus->setWordWrap(true);
 
-    auto* brandLabel = new QLabel(QStringLiteral("品牌："), this);
     auto* top = new QHBoxLayout;
-    top->addWidget(brandLabel);
+    top->addWidget(new QLabel(QStringLiteral("品牌："), this));
     top->addWidget(m_cbbBrand);
-    top->addWidget(new QLabel(QStringLiteral("对应品牌："), this));
-    top->addWidget(m_cbbTarget);
     top->addWidget(m_btnPaste);
     top->addWidget(m_btnOpen);
+    top->addWidget(m_btnClear);
+    top->addWidget(m_btnUndo);
     top->addStretch(1);
+    auto* targets = new QVBoxLayout;
+    targets->addWidget(new QLabel(QStringLiteral("对应品牌："), this));
+    targets->addWidget(m_lstTarget);
+    auto* input = new QHBoxLayout;
+    input->addWidget(m_memInput, 1);
+    input->addLayout(targets);
     auto* run = new QHBoxLayout;
     run->addWidget(m_btnDecode);
     run->addWidget(m_btnCancel);
     run->addWidget(m_pbProgress, 1);
+    run->addWidget(new QLabel(QStringLiteral("显示："), this));
+    run->addWidget(m_cbbFilter);
     run->addWidget(m_btnExport);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(m_memInput);
+    layout->addLayout(input);
     layout->addLayout(run);
     layout->addWidget(results, 1);
     layout->addWidget(m_lblStatus);
 
     connect(m_btnPaste, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::pasteDesignations));
     connect(m_btnOpen, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::openFile));
+    connect(m_btnClear, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::clearList));
+    connect(m_btnUndo, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::undo));
     connect(m_btnDecode, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::decodeAll));
     connect(m_btnCancel, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::cancelDecoding));
     connect(m_btnExport, &QPushButton::clicked, this, guarded(this, &BatchDecodeWindow::exportResults));
+}
+
+bool BatchDecodeWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The field keeps Ctrl+Z for its own typing; a paste or clear it cannot undo is ours.
+    if (watched == m_memInput && event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo) && !m_undo.empty()
+        && !m_memInput->document()->isUndoAvailable()) {
+        event->ignore();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void BatchDecodeWindow::loadBrandList(int brandId)
@@ -191,17 +252,217 @@ void BatchDecodeWindow::loadBrandList(int brandId)
     for (const BrandEntry& brand : m_db.brands())
         m_cbbBrand->addItem(brand.name, int(brand.id));
     m_cbbBrand->setCurrentIndex(qMax(0, m_cbbBrand->findData(brandId)));
-    m_cbbTarget->clear();
-    m_cbbTarget->addItem(QStringLiteral("（不对照）"));
+    const QSettings ini(settingsFile(), QSettings::IniFormat);
+    QStringList remembered;
+    for (const QString& name : ini.value(TargetsKey).toString().split(u',', Qt::SkipEmptyParts))
+        remembered << QString::fromUtf8(QByteArray::fromPercentEncoding(name.toLatin1()));
+    const QSignalBlocker quiet(m_lstTarget);
+    m_lstTarget->clear();
     for (int i = 1; i < m_cbbBrand->count(); ++i) {
-        if (Equivalents::writingRule(m_cbbBrand->itemText(i)))
-            m_cbbTarget->addItem(m_cbbBrand->itemText(i));
+        const QString name = m_cbbBrand->itemText(i);
+        if (!Equivalents::writingRule(name))
+            continue;
+        auto* item = new QListWidgetItem(name, m_lstTarget);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(remembered.contains(name) ? Qt::Checked : Qt::Unchecked);
     }
+}
+
+QStringList BatchDecodeWindow::targetBrands() const
+{
+    QStringList brands;
+    for (int i = 0; i < m_lstTarget->count(); ++i) {
+        if (m_lstTarget->item(i)->checkState() == Qt::Checked)
+            brands << m_lstTarget->item(i)->text();
+    }
+    return brands;
+}
+
+void BatchDecodeWindow::setTargetBrands(const QStringList& brands)
+{
+    for (int i = 0; i < m_lstTarget->count(); ++i) {
+        QListWidgetItem* item = m_lstTarget->item(i);
+        const Qt::CheckState wanted = brands.contains(item->text()) ? Qt::Checked : Qt::Unchecked;
+        if (item->checkState() != wanted)
+            item->setCheckState(wanted);
+    }
+}
+
+void BatchDecodeWindow::rememberTargets() const
+{
+    QStringList names;
+    for (const QString& brand : targetBrands())
+        names << QString::fromLatin1(brand.toUtf8().toPercentEncoding());
+    // Written whole through the one file writer, like config.ini.
+    FileWriter::write(settingsFile(), QStringLiteral("[BATCH]\r\nTargets=%1\r\n").arg(names.join(u',')).toUtf8());
+}
+
+void BatchDecodeWindow::targetsChanged()
+{
+    rememberTargets();
+    if (m_task || !m_results->session()) {
+        return;
+    }
+    const QStringList wanted = targetBrands();
+    for (int t = int(m_results->targetBrands().size()) - 1; t >= 0; --t) {
+        if (!wanted.contains(m_results->targetBrands()[t]))
+            m_results->removeTargetBrand(t);
+    }
+    for (const QString& brand : wanted) {
+        if (!m_results->targetBrands().contains(brand)) {
+            fillTarget(brand);
+            return; // one at a time: the next when this one is done
+        }
+    }
+}
+
+void BatchDecodeWindow::fillTarget(const QString& brand)
+{
+    // The rules for writing equivalents are read when a list first needs them.
+    if (!m_results->session()->hasEquivalents())
+        m_results->setSession(std::make_shared<const DecodingSession>(m_db, m_results->session()->brandId(), true));
+    m_results->addTargetBrand(brand);
+    const int index = int(m_results->targetBrands().size()) - 1;
+    const int rows = m_results->rowCount();
+    const auto session = m_results->sharedSession();
+    const DecodingModel* model = m_results;
+    m_cancelled = false;
+    m_pbProgress->setRange(0, qMax(1, rows));
+    m_pbProgress->setValue(0);
+    using CellBatch = std::pair<int, QList<EquivalentCell>>;
+    // The model's rows do not change while this runs: everything that changes them waits for it.
+    auto* task = AsyncTask::start<CellBatch>(
+        this,
+        [session, model, rows, brand](QPromise<CellBatch>& promise) {
+            promise.setProgressRange(0, rows);
+            CellBatch batch { 0, {} };
+            QDeadlineTimer handOver(HandOverMs);
+            QString lastLine;
+            Decoder::LineDecoding decoded;
+            for (int r = 0; r < rows && !promise.isCanceled(); ++r) {
+                const int part = model->partOf(r);
+                if (part >= 0) {
+                    const QString line = model->line(r);
+                    if (line != lastLine || r == 0) {
+                        decoded = session->decodeLine(line);
+                        lastLine = line;
+                    }
+                }
+                batch.second << (part >= 0 && part < decoded.designations.size()
+                        ? EquivalentCell::of(session->equivalent(decoded.designations[part], brand))
+                        : EquivalentCell {});
+                if (handOver.hasExpired() || r + 1 == rows) {
+                    promise.addResult(std::exchange(batch, CellBatch { r + 1, {} }));
+                    promise.setProgressValue(r + 1);
+                    handOver.setRemainingTime(HandOverMs);
+                }
+            }
+        },
+        [this](QFuture<CellBatch> future) {
+            runGuarded([&] {
+                setRunning(nullptr);
+                const auto ended = qScopeGuard([this] { emit finished(); });
+                AsyncTask::rethrowFailure(future);
+                if (!m_cancelled)
+                    targetsChanged(); // a brand checked meanwhile
+            });
+        });
+    connect(task, &QFutureWatcherBase::resultReadyAt, this, [this, task, index](int at) {
+        const CellBatch batch = static_cast<QFutureWatcher<CellBatch>*>(task)->resultAt(at);
+        m_results->setEquivalents(index, batch.first, batch.second);
+    });
+    connect(task, &QFutureWatcherBase::progressValueChanged, this, [this](int done) { m_pbProgress->setValue(done); });
+    setRunning(task);
+}
+
+void BatchDecodeWindow::showOnly(int stateMask)
+{
+    m_view->setStateMask(stateMask);
+    const int index = m_cbbFilter->findData(stateMask);
+    if (index >= 0 && index != m_cbbFilter->currentIndex())
+        m_cbbFilter->setCurrentIndex(index);
+}
+
+void BatchDecodeWindow::save()
+{
+    m_undo.push_back({ m_list.isEmpty() ? m_memInput->toPlainText() : QString(), m_list });
+    m_btnUndo->setEnabled(!m_task);
+}
+
+void BatchDecodeWindow::undo()
+{
+    if (m_task || m_undo.empty())
+        return;
+    Saved saved = std::move(m_undo.back());
+    m_undo.pop_back();
+    m_btnUndo->setEnabled(!m_undo.empty());
+    if (!saved.list.isEmpty()) {
+        setList(std::move(saved.list));
+    } else {
+        forgetFileList();
+        setInputText(saved.text);
+    }
+    m_lblStatus->setText(QStringLiteral("已撤销；清单现有 %1 行").arg(currentList().size()));
+}
+
+void BatchDecodeWindow::setInputText(const QString& text)
+{
+    m_settingText = true;
+    const auto done = qScopeGuard([this] { m_settingText = false; });
+    m_memInput->setPlainText(text);
 }
 
 void BatchDecodeWindow::pasteDesignations()
 {
-    m_memInput->setPlainText(Decoder::readDesignations(QApplication::clipboard()->text(), false).join(u'\n'));
+    if (m_task)
+        return;
+    const QStringList lines = Decoder::readDesignations(QApplication::clipboard()->text(), false);
+    if (lines.isEmpty())
+        return;
+    save();
+    if (!m_list.isEmpty()) {
+        ListSheet list = m_list;
+        list.append(lines);
+        setList(std::move(list));
+    } else {
+        const QString before = m_memInput->toPlainText();
+        setInputText(before.trimmed().isEmpty() ? lines.join(u'\n') : before + u'\n' + lines.join(u'\n'));
+    }
+    m_lblStatus->setText(QStringLiteral("已粘贴 %1 行到清单末尾（Ctrl+Z 撤销）").arg(lines.size()));
+}
+
+void BatchDecodeWindow::clearList()
+{
+    if (m_task)
+        return;
+    save();
+    forgetFileList();
+    setInputText(QString());
+    m_results->clear();
+    m_txtDetails->clear();
+    m_btnExport->setEnabled(false);
+    m_lblStatus->setText(QStringLiteral("已清空清单（Ctrl+Z 撤销）"));
+}
+
+void BatchDecodeWindow::setList(ListSheet list)
+{
+    m_list = std::move(list);
+    m_results->clear();
+    m_txtDetails->clear();
+    m_btnExport->setEnabled(false);
+    if (m_list.size() <= MaxShownLines) {
+        m_memInput->setPlaceholderText(InputHint);
+        setInputText(m_list.text());
+        // A list of one column is the field's text itself.
+        if (m_list.captions == QStringList { QStringLiteral("型号") } && m_list.rows.isEmpty())
+            m_list = ListSheet();
+        return;
+    }
+    // Laying out a million lines would hold the window for a minute: the list is kept aside
+    // and the field says so.
+    setInputText(QString());
+    m_memInput->setPlaceholderText(
+        QStringLiteral("已读取 %1 行（太多，不在此列出），点“解析”开始；输入则改用输入的型号。").arg(m_list.size()));
 }
 
 void BatchDecodeWindow::loadFile(const QString& fileName)
@@ -217,6 +478,8 @@ void BatchDecodeWindow::loadFile(const QString& fileName)
         throw AppError(QStringLiteral("%1 不是普通文件，未读取。").arg(shown));
     if (info.size() > MaxListFileSize)
         throw AppError(QStringLiteral("文件太大（超过 %1 MB），未读取：%2").arg(MaxListFileSize >> 20).arg(shown));
+    if (ListReading::isOldWorkbook(fileName, QByteArray()))
+        throw AppError(ListReading::oldWorkbookText());
     const bool csv = fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     const bool workbook = TableExport::isWorkbookName(fileName);
     const qint64 total = qMax<qint64>(1, info.size());
@@ -246,14 +509,22 @@ void BatchDecodeWindow::loadFile(const QString& fileName)
             if (file.error() != QFileDevice::NoError)
                 throw AppError(file.errorString());
             read.bytes = bytes.size();
-            // The readers will take a cancel check of their own, [&promise] { return
-            // promise.isCanceled(); }, as their last argument; until then Cancel waits for them.
             if (promise.isCanceled())
                 return;
-            if (workbook || XlsxWorkbook::looksLikeWorkbook(bytes))
-                read.sheet = XlsxWorkbook::read(bytes);
-            else
-                read.designations = Decoder::readDesignations(bytes, csv);
+            if (ListReading::isOldWorkbook(QString(), bytes.left(8)))
+                throw AppError(ListReading::oldWorkbookText());
+            const auto cancelled = [&promise] { return promise.isCanceled(); };
+            try {
+                if (workbook || XlsxWorkbook::looksLikeWorkbook(bytes))
+                    read.table = ListReading::readWorkbook(bytes, cancelled);
+                else if (csv)
+                    read.table = ListReading::readCsv(bytes, cancelled);
+                else
+                    read.table = ListReading::readText(bytes, cancelled);
+            } catch (const Cancelled&) {
+                return;
+            }
+            read.layout = ListReading::findLayout(read.table);
             promise.addResult(std::move(read));
         },
         [this, shown](QFuture<ListFile> future) {
@@ -271,11 +542,12 @@ void BatchDecodeWindow::loadFile(const QString& fileName)
                             QStringLiteral("无法读取文件 %1：%2").arg(shown, QString::fromLocal8Bit(error.what())));
                     }
                 }
-                if (m_cancelled || future.isCanceled()) {
+                if (m_cancelled || future.isCanceled() || future.resultCount() == 0) {
                     m_lblStatus->setText(QStringLiteral("已取消读取 %1").arg(shown));
                     return;
                 }
-                finishLoading(AsyncTask::result(future), shown);
+                ListFile file = AsyncTask::result(future);
+                finishLoading(file, shown);
             });
         });
     connect(task, &QFutureWatcherBase::progressValueChanged, this, [this, total](int done) {
@@ -288,47 +560,48 @@ void BatchDecodeWindow::loadFile(const QString& fileName)
     emit readProgressed(0, total);
 }
 
-void BatchDecodeWindow::finishLoading(const ListFile& file, const QString& shown)
+void BatchDecodeWindow::finishLoading(ListFile& file, const QString& shown)
 {
     if (file.grew)
         throw AppError(QStringLiteral("文件太大（超过 %1 MB），未读取：%2").arg(MaxListFileSize >> 20).arg(shown));
     m_pbProgress->setValue(1000);
     emit readProgressed(file.bytes, file.bytes);
-    QStringList designations = file.designations;
-    if (!file.sheet.isEmpty()) {
-        const std::optional<QStringList> picked = WorkbookColumn::designations(file.sheet, this);
+    if (file.layout.designationColumn < 0) {
+        const std::optional<int> picked = WorkbookColumn::ask(file.table, file.layout.headerRow, this);
         if (!picked) {
             m_lblStatus->setText(QStringLiteral("已取消读取 %1").arg(shown));
             return;
         }
-        designations = *picked;
+        file.layout.designationColumn = *picked;
     }
-    m_lblStatus->setText(QStringLiteral("已读取 %1 个型号").arg(designations.size()));
-    if (designations.size() <= MaxShownLines) {
-        forgetFileList();
-        m_memInput->setPlainText(designations.join(u'\n'));
-        return;
-    }
-    // Laying out a million lines would hold the window for a minute: the list is kept aside
-    // and the field says so.
-    m_memInput->clear();
-    m_fileDesignations = designations;
-    m_memInput->setPlaceholderText(
-        QStringLiteral("已读取 %1 中的 %2 个型号（太多，不在此列出），点“解析”开始；输入或粘贴则改用输入的型号。")
-            .arg(shown)
-            .arg(m_fileDesignations.size()));
+    ListSheet list = ListReading::make(std::move(file.table), file.layout);
+    const int columns = int(list.captions.size());
+    const qsizetype rows = list.size();
+    setList(std::move(list));
+    m_lblStatus->setText(columns > 1 ? QStringLiteral("已读取 %1 行，%2 列；型号在“%3”列")
+                                           .arg(rows)
+                                           .arg(columns)
+                                           .arg(m_list.isEmpty() ? QString() : m_list.captions.value(m_list.designationColumn))
+                                     : QStringLiteral("已读取 %1 个型号").arg(rows));
 }
 
 void BatchDecodeWindow::forgetFileList()
 {
-    m_fileDesignations.clear();
+    m_list = ListSheet();
     m_memInput->setPlaceholderText(InputHint);
+}
+
+ListSheet BatchDecodeWindow::currentList() const
+{
+    if (!m_list.isEmpty())
+        return m_list;
+    return ListSheet::ofLines(Decoder::readDesignations(m_memInput->toPlainText(), false));
 }
 
 void BatchDecodeWindow::openFile()
 {
-    QFileDialog dialog(
-        this, QStringLiteral("打开型号清单"), QString(), QStringLiteral("型号清单 (*.txt *.csv *.xlsx);;所有文件 (*)"));
+    QFileDialog dialog(this, QStringLiteral("打开型号清单"), QString(),
+        QStringLiteral("型号清单 (*.txt *.csv *.xlsx *.xls);;所有文件 (*)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (Dialogs::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
@@ -342,8 +615,10 @@ void BatchDecodeWindow::setRunning(QFutureWatcherBase* task)
     m_btnDecode->setEnabled(!running);
     m_btnPaste->setEnabled(!running);
     m_btnOpen->setEnabled(!running);
+    m_btnClear->setEnabled(!running);
+    m_btnUndo->setEnabled(!running && !m_undo.empty());
     m_cbbBrand->setEnabled(!running);
-    m_cbbTarget->setEnabled(!running);
+    m_lstTarget->setEnabled(!running);
     m_btnCancel->setEnabled(running);
     m_btnExport->setEnabled(!running && m_results->rowCount() > 0);
 }
@@ -352,42 +627,43 @@ void BatchDecodeWindow::decodeAll()
 {
     if (m_task)
         return;
-    const QStringList lines = m_fileDesignations.isEmpty() ? Decoder::readDesignations(m_memInput->toPlainText(), false)
-                                                           : m_fileDesignations;
+    const ListSheet list = currentList();
     m_cancelled = false;
     // One reading of the brand's codes serves the whole list, on the worker and here alike.
-    const QStringList targets
-        = m_cbbTarget->currentIndex() > 0 ? QStringList { m_cbbTarget->currentText() } : QStringList();
-    auto session = std::make_shared<const DecodingSession>(
-        m_db, m_cbbBrand->currentData().toInt(), !targets.isEmpty());
-    m_results->reset(session, { QStringLiteral("型号") }, targets);
-    if (!targets.isEmpty())
-        m_tblResult->horizontalHeader()->resizeSection(m_results->columnOf(DecodingModel::Field::Width), 60);
-    m_pbProgress->setRange(0, qMax(1, int(lines.size())));
+    const QStringList targets = targetBrands();
+    auto session = std::make_shared<const DecodingSession>(m_db, m_cbbBrand->currentData().toInt(), !targets.isEmpty());
+    m_results->reset(session, list.captions, targets, list.designationColumn);
+    m_txtDetails->clear();
+    const int lines = int(list.size());
+    m_pbProgress->setRange(0, qMax(1, lines));
     m_pbProgress->setValue(0);
 
     auto* task = AsyncTask::start<RowBatch>(
         this,
-        [session, lines, targets](QPromise<RowBatch>& promise) {
-            promise.setProgressRange(0, int(lines.size()));
+        [session, list, targets](QPromise<RowBatch>& promise) {
+            const auto lines = int(list.size());
+            promise.setProgressRange(0, lines);
             auto batch = std::make_shared<std::vector<DecodedRow>>();
             QDeadlineTimer handOver(HandOverMs);
-            for (qsizetype i = 0; i < lines.size() && !promise.isCanceled(); ++i) {
-                const Decoder::Decoding decoding = session->decode(lines[i]);
-                DecodedRow row = DecodedRow::of(decoding);
-                for (const QString& target : targets) {
-                    const Equivalents::Equivalent e = session->equivalent(decoding, target);
-                    row.equivalents << EquivalentCell { e.designation, e.notes(), e.complete() };
+            for (int i = 0; i < lines && !promise.isCanceled(); ++i) {
+                const Decoder::LineDecoding decoded = session->decodeLine(list.designation(i));
+                std::vector<DecodedRow> rows = DecodedRow::ofLine(decoded, list.cells(i), i + 1);
+                for (DecodedRow& row : rows) {
+                    for (const QString& target : targets) {
+                        row.equivalents << (row.part >= 0
+                                ? EquivalentCell::of(session->equivalent(decoded.designations[row.part], target))
+                                : EquivalentCell {});
+                    }
+                    batch->push_back(std::move(row));
                 }
-                batch->push_back(std::move(row));
-                if (handOver.hasExpired() || i + 1 == lines.size()) {
+                if (handOver.hasExpired() || i + 1 == lines) {
                     promise.addResult(std::exchange(batch, std::make_shared<std::vector<DecodedRow>>()));
-                    promise.setProgressValue(int(i + 1));
+                    promise.setProgressValue(i + 1);
                     handOver.setRemainingTime(HandOverMs);
                 }
             }
         },
-        [this, lines = int(lines.size())](QFuture<RowBatch> future) {
+        [this, lines](QFuture<RowBatch> future) {
             runGuarded([&] {
                 setRunning(nullptr);
                 const auto ended = qScopeGuard([this] { emit finished(); });
@@ -401,7 +677,7 @@ void BatchDecodeWindow::decodeAll()
         // The future keeps its results: what it keeps of this batch is now empty.
         std::vector<DecodedRow>().swap(*batch);
     });
-    connect(task, &QFutureWatcherBase::progressValueChanged, this, [this, total = int(lines.size())](int done) {
+    connect(task, &QFutureWatcherBase::progressValueChanged, this, [this, total = lines](int done) {
         m_pbProgress->setValue(done);
         emit progressed(done, total);
     });
@@ -411,9 +687,10 @@ void BatchDecodeWindow::decodeAll()
 void BatchDecodeWindow::finishDecoding(int lines)
 {
     m_btnExport->setEnabled(m_results->rowCount() > 0);
-    m_lblStatus->setText(QStringLiteral("已解析 %1 / %2 个型号，其中 %3 个含未识别部分%4")
-                             .arg(m_results->rowCount())
+    m_lblStatus->setText(QStringLiteral("已解析 %1 行，得 %2 个型号：%3 个需核对，其中 %4 个含未识别部分%5")
                              .arg(lines)
+                             .arg(m_results->rowCount())
+                             .arg(m_results->doubtfulCount())
                              .arg(m_results->unexplainedCount())
                              .arg(m_cancelled ? QStringLiteral("（已取消）") : QString()));
 }
@@ -435,12 +712,25 @@ void BatchDecodeWindow::exportTo(const QString& fileName) const
 {
     if (!m_results->session())
         return;
-    QList<int> widths { 20, 10, 24, 12, 60, 8, 8, 10 };
-    for (qsizetype t = 0; t < m_results->targetBrands().size(); ++t)
-        widths << 24 << 40;
-    TableExport::write(fileName, m_results->exportRows(), QStringLiteral("型号解析"), widths);
+    const DecodingModel::Export table = m_results->exportTable();
+    if (TableExport::isWorkbookName(fileName)) {
+        XlsxWorkbook::Table workbook;
+        workbook.sheetName = QStringLiteral("型号解析");
+        workbook.rows = table.rows;
+        workbook.numberColumns = table.numberColumns;
+        workbook.typedColumns = table.listColumns;
+        workbook.typedColumns.removeAll(m_results->designationColumn());
+        workbook.frozenHeader = true;
+        workbook.autoFilter = true;
+        for (const QString& caption : table.rows.constFirst())
+            workbook.columnWidths << std::clamp(int(caption.size()) * 2 + 4, 8, 40);
+        FileWriter::write(fileName, XlsxWorkbook::write(workbook));
+        SaveLocation::remember(fileName);
+    } else {
+        TableExport::write(fileName, table.rows, QStringLiteral("型号解析"));
+    }
     m_lblStatus->setText(
-        QStringLiteral("已导出 %1 个型号到 %2").arg(m_results->rowCount()).arg(QDir::toNativeSeparators(fileName)));
+        QStringLiteral("已导出 %1 行到 %2").arg(m_results->rowCount()).arg(QDir::toNativeSeparators(fileName)));
 }
 
 void BatchDecodeWindow::exportResults()
@@ -448,6 +738,22 @@ void BatchDecodeWindow::exportResults()
     const QString fileName = TableExport::askFileName(this, QStringLiteral("导出解析结果"), QStringLiteral("型号解析"));
     if (!fileName.isEmpty())
         exportTo(fileName);
+}
+
+void BatchDecodeWindow::copySelection()
+{
+    QList<int> rows;
+    const QModelIndexList selected = m_tblResult->selectionModel()->selectedRows();
+    QList<int> viewRows;
+    for (const QModelIndex& index : selected)
+        viewRows << index.row();
+    std::sort(viewRows.begin(), viewRows.end());
+    for (const int row : viewRows)
+        rows << m_view->mapToSource(m_view->index(row, 0)).row();
+    if (rows.isEmpty())
+        return;
+    QApplication::clipboard()->setText(SpreadsheetText::tabBlock(m_results->shownRows(rows)));
+    m_lblStatus->setText(QStringLiteral("已复制 %1 行（含标题行）").arg(rows.size()));
 }
 
 int BatchDecodeWindow::modelRow(const QModelIndex& index) const

@@ -2,6 +2,7 @@
 
 #include "decoder/decodetable.h"
 #include "decoder/designationdecoder.h"
+#include "equivalents/equivalentfinder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,18 +19,60 @@ QString dimensionsKey(const BearingDimensions::Dimensions& d)
 
 } // namespace
 
+EquivalentCell EquivalentCell::of(const Equivalents::Equivalent& e)
+{
+    using S = Equivalents::Equivalent::Status;
+    const S status = e.status();
+    return { e.designation, e.notes(),
+        status == S::Complete      ? Complete
+            : status == S::Secondary ? Secondary
+                                     : Incomplete };
+}
+
 DecodedRow DecodedRow::of(const Decoder::Decoding& d)
 {
     DecodedRow row;
     row.sheet = QStringList { d.designation };
+    row.line = 1;
+    row.designation = d.designation;
     row.brand = d.brand;
     row.otherBrands = d.otherBrands;
+    for (const Decoder::DecodedPart& part : d.parts) {
+        if (part.kind == Decoder::PartKind::Basic) {
+            row.basic = part.code;
+            row.bearingType = part.bearingType;
+            break;
+        }
+    }
     row.codes = Decoder::codesText(d);
     row.unknown = d.tooLong ? d.notes.join(u' ') : Decoder::unknownText(d);
+    row.doubt = d.doubt;
     row.fullyExplained = d.fullyExplained();
     row.tooLong = d.tooLong;
     row.dimensions = Decoder::dimensionsOf(d);
     return row;
+}
+
+std::vector<DecodedRow> DecodedRow::ofLine(const Decoder::LineDecoding& decoded, const QStringList& sheet, int line)
+{
+    std::vector<DecodedRow> rows;
+    for (qsizetype k = 0; k < decoded.designations.size(); ++k) {
+        DecodedRow row = of(decoded.designations[k]);
+        row.part = int(k);
+        rows.push_back(std::move(row));
+    }
+    if (rows.empty()) {
+        DecodedRow none;
+        none.part = -1;
+        none.doubt = decoded.doubt.isEmpty() ? Decoder::checkText() : decoded.doubt;
+        rows.push_back(std::move(none));
+    }
+    rows.front().setAside = decoded.setAside;
+    for (DecodedRow& row : rows) {
+        row.sheet = sheet;
+        row.line = line;
+    }
+    return rows;
 }
 
 quint32 TextPool::add(const QList<QStringView>& texts)
@@ -57,6 +100,19 @@ quint32 TextPool::add(const QList<QStringView>& texts)
     }
     m_used = std::min(BlockUnits, m_used + needed);
     return at;
+}
+
+QString TextPool::at(quint32 at, int index) const
+{
+    const char16_t* in = m_blocks[at >> OffsetBits].get() + (at & (BlockUnits - 1));
+    for (int i = 0;; ++i) {
+        quint32 length = *in++;
+        if (length & 0x8000)
+            length = (length & 0x7fff) | (quint32(*in++) << 15);
+        if (i == index)
+            return QString(reinterpret_cast<const QChar*>(in), qsizetype(length));
+        in += length;
+    }
 }
 
 QStringList TextPool::read(quint32 at, int count) const
@@ -114,10 +170,15 @@ void DecodedRows::append(const DecodedRow& in)
     QList<QStringView> texts;
     for (int c = 0; c < m_sheetColumns; ++c)
         texts << (c < in.sheet.size() ? QStringView(in.sheet[c]) : QStringView());
-    texts << in.codes << in.unknown;
+    const bool isLine = in.designation == in.sheet.value(m_lineColumn);
+    texts << (isLine ? QString() : in.designation) << in.codes << in.unknown << in.setAside << in.doubt;
     row.text = m_pool.add(texts);
+    row.basic = m_shared.add(in.basic);
     row.brand = m_shared.add(in.brand);
     row.otherBrands = m_shared.add(in.otherBrands.join(Separator));
+    row.bearingType = m_shared.add(in.bearingType);
+    row.line = quint32(std::max(0, in.line));
+    row.part = qint16(std::clamp(in.part, -1, 0x7fff));
     if (in.dimensions) {
         const QString key = dimensionsKey(*in.dimensions);
         auto found = m_dimensionIds.constFind(key);
@@ -127,15 +188,17 @@ void DecodedRows::append(const DecodedRow& in)
         }
         row.dimensions = found.value();
     }
-    row.flags = (in.fullyExplained ? FullyExplained : 0) | (in.tooLong ? TooLong : 0);
+    row.flags = (in.fullyExplained ? FullyExplained : 0) | (in.tooLong ? TooLong : 0) | (in.doubt.isEmpty() ? Clean : 0)
+        | (isLine ? DesignationIsLine : 0);
     m_rows.push_back(row);
     for (int c = 0; c < equivalentColumns(); ++c)
         m_equivalents[size_t(c)]->cells.push_back(store(*m_equivalents[size_t(c)], in.equivalents.value(c)));
 }
 
-void DecodedRows::clear(int sheetColumns)
+void DecodedRows::clear(int sheetColumns, int lineColumn)
 {
     m_sheetColumns = sheetColumns;
+    m_lineColumn = lineColumn;
     m_rows.clear();
     m_pool.clear();
     m_shared.clear();
@@ -162,7 +225,7 @@ DecodedRows::Equivalent DecodedRows::store(EquivalentColumn& column, const Equiv
     if (!cell.designation.isEmpty())
         stored.designation = 1 + column.pool.add({ cell.designation });
     stored.notes = m_shared.add(cell.notes);
-    stored.complete = cell.complete;
+    stored.status = cell.status;
     return stored;
 }
 
@@ -174,17 +237,22 @@ void DecodedRows::setEquivalent(qsizetype row, int column, const EquivalentCell&
 
 QString DecodedRows::sheetCell(qsizetype row, int column) const
 {
-    return m_pool.read(m_rows[size_t(row)].text, column + 1).constLast();
+    return m_pool.at(m_rows[size_t(row)].text, column);
 }
 
-QString DecodedRows::codes(qsizetype row) const
+QString DecodedRows::text(qsizetype row, Text field) const
 {
-    return m_pool.read(m_rows[size_t(row)].text, m_sheetColumns + 1).constLast();
+    return m_pool.at(m_rows[size_t(row)].text, m_sheetColumns + int(field));
 }
 
-QString DecodedRows::unknown(qsizetype row) const
+QString DecodedRows::designation(qsizetype row) const
 {
-    return m_pool.read(m_rows[size_t(row)].text, m_sheetColumns + 2).constLast();
+    return m_rows[size_t(row)].flags & DesignationIsLine ? sheetCell(row, m_lineColumn) : text(row, Designation);
+}
+
+QString DecodedRows::bearingType(qsizetype row) const
+{
+    return m_shared.at(m_rows[size_t(row)].bearingType);
 }
 
 QString DecodedRows::brand(qsizetype row) const
@@ -224,6 +292,6 @@ EquivalentCell DecodedRows::equivalent(qsizetype row, int column) const
     if (stored.designation != 0)
         cell.designation = source.pool.read(stored.designation - 1, 1).constFirst();
     cell.notes = m_shared.at(stored.notes);
-    cell.complete = stored.complete;
+    cell.status = stored.status;
     return cell;
 }

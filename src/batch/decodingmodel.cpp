@@ -5,23 +5,62 @@
 #include "equivalents/equivalentcsv.h"
 
 #include <QBrush>
+#include <QColor>
+#include <QFont>
 #include <algorithm>
 
 namespace {
 
-constexpr int DecodedFields = 6; // Brand … Width
+constexpr int DecodedFields = int(DecodingModel::Field::Equivalent) - int(DecodingModel::Field::Designation);
 
-Decoder::Decoding decodeWith(const DecodedRows& rows, int row, const Decoder::DesignationDecoder& decoder)
+const QColor Doubtful(0xb0, 0x00, 0x00);
+const QColor SecondaryText(0x8a, 0x5a, 0x00);
+const QColor IncompleteBack(0xfb, 0xe3, 0xe3);
+
+QString headerOf(DecodingModel::Field field)
 {
-    const QString designation = rows.sheetCell(row, 0);
-    if (!rows.tooLong(row))
-        return decoder.decode(designation);
-    // Only the start of a text too long to decode is kept; decoding that would read something.
-    Decoder::Decoding refused;
-    refused.designation = designation;
-    refused.tooLong = true;
-    refused.notes << Decoder::tooLongText();
-    return refused;
+    using F = DecodingModel::Field;
+    switch (field) {
+    case F::Designation:
+        return QStringLiteral("识别型号");
+    case F::Brand:
+        return QStringLiteral("品牌");
+    case F::State:
+        return QStringLiteral("状态");
+    case F::Basic:
+        return QStringLiteral("基本代号");
+    case F::Type:
+        return QStringLiteral("类型");
+    case F::Bore:
+        return QStringLiteral("d");
+    case F::Outside:
+        return QStringLiteral("D");
+    case F::Width:
+        return QStringLiteral("B/T/H");
+    case F::Codes:
+        return QStringLiteral("代码（依次）");
+    case F::Unknown:
+        return QStringLiteral("未识别");
+    case F::SetAside:
+        return QStringLiteral("略过");
+    default:
+        return {};
+    }
+}
+
+Decoder::Decoding decodeWith(const DecodedRows& rows, int row, int column, const Decoder::DesignationDecoder& decoder)
+{
+    const int part = rows.part(row);
+    if (part >= 0) {
+        Decoder::LineDecoding line = decoder.decodeLine(rows.sheetCell(row, column));
+        if (part < line.designations.size())
+            return line.designations[part];
+    }
+    // A line that holds no designation, or no longer reads as it did: what the row says.
+    Decoder::Decoding none;
+    none.designation = rows.designation(row);
+    none.doubt = rows.doubt(row);
+    return none;
 }
 
 } // namespace
@@ -33,21 +72,27 @@ DecodingModel::DecodingModel(QObject* parent)
 
 DecodingModel::~DecodingModel() = default;
 
-void DecodingModel::reset(
-    std::shared_ptr<const DecodingSession> session, const QStringList& sheetCaptions, const QStringList& targetBrands)
+QString DecodingModel::cleanText()
 {
-    if (sheetCaptions.size() != m_sheetCaptions.size()) {
+    return QStringLiteral("正常");
+}
+
+void DecodingModel::reset(std::shared_ptr<const DecodingSession> session, const QStringList& sheetCaptions,
+    const QStringList& targetBrands, int designationColumn)
+{
+    designationColumn = std::clamp(designationColumn, 0, std::max(0, int(sheetCaptions.size()) - 1));
+    if (sheetCaptions != m_sheetCaptions) {
         beginResetModel();
         m_sheetCaptions = sheetCaptions;
         m_targets = targetBrands;
-        m_rows.clear(int(sheetCaptions.size()));
+        m_rows.clear(int(sheetCaptions.size()), designationColumn);
         endResetModel();
     } else {
         // Rows and columns go and come one by one, not in a reset, so a view keeps the widths
         // its columns were given.
         if (rowCount() > 0) {
             beginRemoveRows({}, 0, rowCount() - 1);
-            m_rows.clear(int(sheetCaptions.size()));
+            m_rows.clear(int(sheetCaptions.size()), designationColumn);
             endRemoveRows();
         }
         const int kept = int(std::min(m_targets.size(), targetBrands.size()));
@@ -61,15 +106,26 @@ void DecodingModel::reset(
             m_targets = targetBrands;
             endInsertColumns();
         }
-        m_sheetCaptions = sheetCaptions;
         m_targets = targetBrands;
-        m_rows.clear(int(sheetCaptions.size()));
+        m_rows.clear(int(sheetCaptions.size()), designationColumn);
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     }
     m_session = std::move(session);
+    m_designationColumn = designationColumn;
     for (qsizetype i = 0; i < targetBrands.size(); ++i)
         m_rows.addEquivalentColumn();
     m_unexplained = 0;
+    m_doubtful = 0;
+}
+
+void DecodingModel::setSession(std::shared_ptr<const DecodingSession> session)
+{
+    m_session = std::move(session);
+}
+
+void DecodingModel::clear()
+{
+    reset(nullptr, m_sheetCaptions, m_targets, m_designationColumn);
 }
 
 void DecodingModel::append(const std::vector<DecodedRow>& rows)
@@ -81,6 +137,7 @@ void DecodingModel::append(const std::vector<DecodedRow>& rows)
     for (const DecodedRow& row : rows) {
         m_rows.append(row);
         m_unexplained += row.fullyExplained ? 0 : 1;
+        m_doubtful += row.doubt.isEmpty() ? 0 : 1;
     }
     endInsertRows();
 }
@@ -121,7 +178,7 @@ int DecodingModel::columnOf(Field field, int index) const
     case Field::Equivalent:
         return sheet + DecodedFields + index;
     default:
-        return sheet + int(field) - int(Field::Brand);
+        return sheet + int(field) - int(Field::Designation);
     }
 }
 
@@ -132,36 +189,85 @@ DecodingModel::Field DecodingModel::fieldOf(int column) const
         return Field::Sheet;
     if (column >= sheet + DecodedFields)
         return Field::Equivalent;
-    return Field(int(Field::Brand) + column - sheet);
+    return Field(int(Field::Designation) + column - sheet);
 }
 
 QString DecodingModel::designation(int row) const
 {
-    return m_rows.sheetCell(row, 0);
+    return m_rows.designation(row);
+}
+
+QString DecodingModel::line(int row) const
+{
+    return m_rows.sheetCell(row, m_designationColumn);
+}
+
+int DecodingModel::lineNumber(int row) const
+{
+    return m_rows.line(row);
 }
 
 Decoder::Decoding DecodingModel::decoding(int row) const
 {
-    return m_session->withDecoder(
-        [&](const Decoder::DesignationDecoder& decoder) { return decodeWith(m_rows, row, decoder); });
+    return m_session->withDecoder([&](const Decoder::DesignationDecoder& decoder) {
+        return decodeWith(m_rows, row, m_designationColumn, decoder);
+    });
 }
 
 QString DecodingModel::explanations(int row) const
 {
-    return m_session->withDecoder([&](const Decoder::DesignationDecoder& decoder) {
-        return Decoder::explanationsText(decodeWith(m_rows, row, decoder), decoder);
+    QString text = m_session->withDecoder([&](const Decoder::DesignationDecoder& decoder) {
+        return Decoder::explanationsText(decodeWith(m_rows, row, m_designationColumn, decoder), decoder);
     });
+    const auto add = [&](const QString& line) {
+        if (!line.isEmpty() && !text.contains(line))
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+    };
+    const QString setAside = m_rows.setAside(row);
+    if (!setAside.isEmpty())
+        add(QStringLiteral("略过：") + setAside);
+    QString reason = m_rows.doubt(row);
+    if (reason.endsWith(u'。'))
+        reason.chop(1);
+    // A reason the notes already give is not said twice.
+    if (!reason.isEmpty() && !text.contains(reason))
+        add(Decoder::checkText() + QStringLiteral("：") + m_rows.doubt(row));
+    return text;
 }
 
-QList<QStringList> DecodingModel::exportRows() const
+DecodingModel::Export DecodingModel::exportTable() const
 {
-    QList<QStringList> out = m_session->withDecoder([&](const Decoder::DesignationDecoder& decoder) {
+    Export out;
+    QStringList captions = m_sheetCaptions;
+    for (int f = int(Field::Designation); f < int(Field::Equivalent); ++f) {
+        const auto field = Field(f);
+        if (field == Field::Bore || field == Field::Outside || field == Field::Width)
+            out.numberColumns << int(captions.size());
+        captions << headerOf(field);
+        if (field == Field::SetAside)
+            captions << QStringLiteral("说明");
+    }
+    for (int c = 0; c < m_sheetCaptions.size(); ++c)
+        out.listColumns << c;
+    out.rows << captions;
+    m_session->withDecoder([&](const Decoder::DesignationDecoder& decoder) {
         // Each row decoded again for its explanations, one at a time: the whole list of
         // decodings is what this model exists not to hold.
-        QList<QStringList> rows = Decoder::exportRows({}, decoder);
-        for (int r = 0; r < rowCount(); ++r)
-            rows << Decoder::exportRows({ decodeWith(m_rows, r, decoder) }, decoder).constLast();
-        return rows;
+        for (int r = 0; r < rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m_sheetCaptions.size(); ++c)
+                cells << m_rows.sheetCell(r, c);
+            const auto dimensions = m_rows.dimensions(r);
+            const auto number = [&](double value) { return dimensions ? QString::number(value, 'g', 10) : QString(); };
+            cells << m_rows.designation(r) << m_rows.brand(r) << stateText(r) << m_rows.basic(r) << m_rows.bearingType(r)
+                  << number(dimensions ? dimensions->bore : 0) << number(dimensions ? dimensions->outside : 0)
+                  << number(dimensions ? dimensions->width : 0) << m_rows.codes(r) << m_rows.unknown(r)
+                  << m_rows.setAside(r);
+            cells << (m_rows.part(r) >= 0
+                    ? Decoder::explanationsText(decodeWith(m_rows, r, m_designationColumn, decoder), decoder)
+                    : QString());
+            out.rows << cells;
+        }
     });
     for (int t = 0; t < m_targets.size(); ++t) {
         QList<Equivalents::WrittenEquivalent> column;
@@ -169,7 +275,22 @@ QList<QStringList> DecodingModel::exportRows() const
             const EquivalentCell cell = m_rows.equivalent(r, t);
             column << Equivalents::WrittenEquivalent { cell.designation, cell.notes };
         }
-        out = Equivalents::withEquivalentColumns(std::move(out), m_targets[t], column);
+        out.rows = Equivalents::withEquivalentColumns(std::move(out.rows), m_targets[t], column);
+    }
+    return out;
+}
+
+QList<QStringList> DecodingModel::shownRows(const QList<int>& rows) const
+{
+    QStringList captions;
+    for (int c = 0; c < columnCount(); ++c)
+        captions << headerData(c, Qt::Horizontal).toString();
+    QList<QStringList> out { captions };
+    for (const int r : rows) {
+        QStringList cells;
+        for (int c = 0; c < columnCount(); ++c)
+            cells << display(r, c).toString();
+        out << cells;
     }
     return out;
 }
@@ -193,26 +314,52 @@ QString DecodingModel::brandText(int row) const
     return brand + QStringLiteral("（也可能：") + others.join(QStringLiteral("、")) + QStringLiteral("）");
 }
 
+QString DecodingModel::stateText(int row) const
+{
+    return m_rows.isClean(row) ? cleanText() : Decoder::checkText() + QStringLiteral("：") + m_rows.doubt(row);
+}
+
+int DecodingModel::state(int row) const
+{
+    int state = (m_rows.fullyExplained(row) ? 0 : Unexplained) | (m_rows.isClean(row) ? 0 : NeedsCheck);
+    for (int t = 0; t < m_targets.size(); ++t) {
+        if (m_rows.equivalent(row, t).status == EquivalentCell::Incomplete)
+            state |= EquivalentIncomplete;
+    }
+    return state;
+}
+
 QVariant DecodingModel::display(int row, int column) const
 {
     switch (fieldOf(column)) {
     case Field::Sheet:
         return m_rows.sheetCell(row, column);
+    case Field::Designation:
+        return m_rows.designation(row);
     case Field::Brand:
         return brandText(row);
-    case Field::Codes:
-        return m_rows.codes(row);
-    case Field::Unknown:
-        return m_rows.unknown(row);
+    case Field::State:
+        return stateText(row);
+    case Field::Basic:
+        return m_rows.basic(row);
+    case Field::Type:
+        return m_rows.bearingType(row);
     case Field::Bore:
         return BearingDimensions::boreCell(m_rows.dimensions(row));
     case Field::Outside:
         return BearingDimensions::outsideCell(m_rows.dimensions(row));
     case Field::Width:
         return BearingDimensions::widthCell(m_rows.dimensions(row));
+    case Field::Codes:
+        return m_rows.codes(row);
+    case Field::Unknown:
+        return m_rows.unknown(row);
+    case Field::SetAside:
+        return m_rows.setAside(row);
     case Field::Equivalent: {
         const EquivalentCell cell = m_rows.equivalent(row, column - columnOf(Field::Equivalent));
-        return cell.complete ? cell.designation : cell.designation + u' ' + cell.notes;
+        return cell.status == EquivalentCell::Complete || cell.notes.isEmpty() ? cell.designation
+                                                                                : cell.designation + u' ' + cell.notes;
     }
     }
     return {};
@@ -224,25 +371,47 @@ QVariant DecodingModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = index.row();
     const Field field = fieldOf(index.column());
+    const auto equivalent = [&] { return m_rows.equivalent(row, index.column() - columnOf(Field::Equivalent)); };
     switch (role) {
     case Qt::DisplayRole:
         return display(row, index.column());
     case Qt::ToolTipRole:
-        if (field == Field::Brand || field == Field::Unknown)
+        if (field == Field::Brand || field == Field::Unknown || field == Field::State || field == Field::SetAside)
             return display(row, index.column());
         if (field == Field::Equivalent)
-            return m_rows.equivalent(row, index.column() - columnOf(Field::Equivalent)).notes;
+            return equivalent().notes;
         return {};
     case Qt::ForegroundRole:
         if (field == Field::Unknown && !m_rows.unknown(row).isEmpty())
             return QBrush(Qt::red);
-        if (field == Field::Equivalent
-            && !m_rows.equivalent(row, index.column() - columnOf(Field::Equivalent)).complete)
-            return QBrush(Qt::red);
+        if (field == Field::State && !m_rows.isClean(row))
+            return QBrush(Doubtful);
+        if (field == Field::Equivalent) {
+            switch (equivalent().status) {
+            case EquivalentCell::Incomplete:
+                return QBrush(Qt::red);
+            case EquivalentCell::Secondary:
+                return QBrush(SecondaryText);
+            default:
+                return {};
+            }
+        }
+        return {};
+    case Qt::BackgroundRole:
+        // Not a designation to order: it must not look like one.
+        if (field == Field::Equivalent && equivalent().status == EquivalentCell::Incomplete)
+            return QBrush(IncompleteBack);
+        return {};
+    case Qt::FontRole:
+        if (field == Field::Equivalent && equivalent().status == EquivalentCell::Incomplete) {
+            QFont font;
+            font.setItalic(true);
+            return font;
+        }
         return {};
     case SortRole: {
-        const auto dimensions = m_rows.dimensions(row);
         if (field == Field::Bore || field == Field::Outside || field == Field::Width) {
+            const auto dimensions = m_rows.dimensions(row);
             if (!dimensions)
                 return {};
             return field == Field::Bore   ? dimensions->bore
@@ -251,14 +420,8 @@ QVariant DecodingModel::data(const QModelIndex& index, int role) const
         }
         return display(row, index.column());
     }
-    case StateRole: {
-        int state = m_rows.fullyExplained(row) ? 0 : Unexplained;
-        for (int t = 0; t < m_targets.size(); ++t) {
-            if (!m_rows.equivalent(row, t).complete)
-                state |= EquivalentIncomplete;
-        }
-        return state;
-    }
+    case StateRole:
+        return state(row);
     default:
         return {};
     }
@@ -266,16 +429,37 @@ QVariant DecodingModel::data(const QModelIndex& index, int role) const
 
 QVariant DecodingModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 && section < rowCount())
+        return m_rows.line(section);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const QString decoded[DecodedFields] = { QStringLiteral("品牌"), QStringLiteral("代码（依次）"),
-        QStringLiteral("未识别"), QStringLiteral("d"), QStringLiteral("D"), QStringLiteral("B/T/H") };
     switch (fieldOf(section)) {
     case Field::Sheet:
         return m_sheetCaptions[section];
     case Field::Equivalent:
         return QStringLiteral("%1 对应型号").arg(m_targets[section - columnOf(Field::Equivalent)]);
     default:
-        return decoded[section - columnOf(Field::Brand)];
+        return headerOf(fieldOf(section));
     }
+}
+
+DecodingFilter::DecodingFilter(QObject* parent)
+    : QSortFilterProxyModel(parent)
+{
+    setSortRole(DecodingModel::SortRole);
+}
+
+void DecodingFilter::setStateMask(int mask)
+{
+    if (mask == m_mask)
+        return;
+    m_mask = mask;
+    invalidateRowsFilter();
+}
+
+bool DecodingFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (m_mask == 0)
+        return true;
+    return sourceModel()->index(sourceRow, 0, sourceParent).data(DecodingModel::StateRole).toInt() & m_mask;
 }

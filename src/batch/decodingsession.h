@@ -25,12 +25,15 @@ public:
     }
 
     Decoder::Decoding decode(const QString& designation) const;
+    Decoder::LineDecoding decodeLine(const QString& line) const;
     // Empty when the session was made without equivalents.
     Equivalents::Equivalent equivalent(const Decoder::Decoding& decoding, const QString& brand) const;
     bool hasEquivalents() const { return m_finder != nullptr; }
+    int brandId() const { return m_brandId; }
 
 private:
     mutable QMutex m_lock;
+    int m_brandId = 0;
     Decoder::DesignationDecoder m_decoder;
     std::unique_ptr<Equivalents::EquivalentFinder> m_finder;
 };

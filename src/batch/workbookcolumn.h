@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QList>
-#include <QStringList>
 #include <optional>
 
 class QWidget;
+namespace ListReading {
+struct Table;
+}
 
-// Which column of a workbook's first sheet holds the designations.
+// Which column of a list of several columns holds the designations, when no caption says so.
 namespace WorkbookColumn {
 
-// The column captioned "型号" when there is one, and the only column when there is one; otherwise
-// the user picks a caption of the first row (the first column is offered). Nothing when the user
-// cancels.
-std::optional<QStringList> designations(const QList<QStringList>& rows, QWidget* parent);
+// The user picks a column by its letter and its caption (or first cell) in row `headerRow`, the
+// first row when there is none; the first column is offered. Nothing when the user cancels.
+std::optional<int> ask(const ListReading::Table& table, int headerRow, QWidget* parent);
 
 } // namespace WorkbookColumn

@@ -15,12 +15,7 @@ namespace {
     // One cell of a row pasted into a spreadsheet: on one line, and kept text as exports keep it.
     QString cell(const QString& text)
     {
-        QString flat = text;
-        for (QChar& c : flat) {
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-                c = u' ';
-        }
-        return SpreadsheetText::guarded(flat.simplified());
+        return SpreadsheetText::copiedCell(text);
     }
 
 } // namespace

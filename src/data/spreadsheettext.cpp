@@ -22,6 +22,29 @@ QString csvField(const QString& text)
     return u'"' + quoted + u'"';
 }
 
+QString copiedCell(const QString& text)
+{
+    QString flat = text;
+    for (QChar& c : flat) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+    }
+    return guarded(flat.simplified());
+}
+
+QString tabBlock(const QList<QStringList>& rows)
+{
+    QString text;
+    for (const QStringList& cells : rows) {
+        QStringList copied;
+        copied.reserve(cells.size());
+        for (const QString& cell : cells)
+            copied << copiedCell(cell);
+        text += copied.join(u'\t') + u'\n';
+    }
+    return text;
+}
+
 QByteArray csvBytes(const QList<QStringList>& rows)
 {
     QString text;

@@ -20,6 +20,14 @@ QString guarded(const QString& text);
 // One CSV field, guarded.
 QString csvField(const QString& text);
 
+// One cell of rows copied for pasting into a spreadsheet: on one line (controls, TAB and line
+// breaks become blanks) and guarded.
+QString copiedCell(const QString& text);
+
+// Rows copied as a block a spreadsheet program pastes into cells: cells parted by TAB, a line
+// each, every cell copiedCell.
+QString tabBlock(const QList<QStringList>& rows);
+
 // Rows as a CSV file: UTF-8 with a byte order mark, so spreadsheet programs show the Chinese
 // text; CRLF line ends.
 QByteArray csvBytes(const QList<QStringList>& rows);

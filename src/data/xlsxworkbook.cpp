@@ -7,11 +7,15 @@
 #include "ziparchive.h"
 
 #include <QBuffer>
+#include <QDate>
+#include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <private/qzipwriter_p.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace XlsxWorkbook {
 
@@ -33,7 +37,29 @@ namespace {
     constexpr qsizetype MaxCells = 1000000; // in the sheet, and shared strings apart
     constexpr qsizetype MaxCharacters = 32 * 1024 * 1024;
 
-    enum Style { StylePlain = 0, StyleQuoted = 1, StyleCaption = 2 };
+    enum Style { StylePlain = 0, StyleQuoted = 1, StyleCaption = 2, StyleDate = 3 };
+
+    // Day 0 of a workbook's dates, as Excel counts them (with its 29 February 1900 behind).
+    const QDate DateOrigin(1899, 12, 30);
+
+    // A number as a spreadsheet program writes it when it is typed: no leading zero, no
+    // trailing zero after the point, at most 15 digits.
+    bool readsAsNumber(const QString& text)
+    {
+        static const QRegularExpression number(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]{0,14}[1-9])?$"));
+        return text.size() <= 17 && number.match(text).hasMatch();
+    }
+
+    std::optional<QDate> readsAsDate(const QString& text)
+    {
+        static const QRegularExpression date(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+        if (!date.match(text).hasMatch())
+            return std::nullopt;
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        if (!day.isValid() || day.year() < 1900)
+            return std::nullopt;
+        return day;
+    }
 
     QByteArray xml(const std::function<void(QXmlStreamWriter&)>& body)
     {
@@ -76,11 +102,34 @@ namespace {
         return i == 0 ? -1 : column - 1;
     }
 
+    // The captions and the rows below them, "A1:H20".
+    QString filterRange(const Table& table)
+    {
+        int width = 1;
+        for (const QStringList& row : table.rows)
+            width = std::max(width, int(row.size()));
+        return QStringLiteral("A1:%1%2").arg(columnName(width - 1)).arg(table.rows.size());
+    }
+
     QByteArray sheetXml(const Table& table)
     {
         return xml([&](QXmlStreamWriter& w) {
             w.writeStartElement(QStringLiteral("worksheet"));
             w.writeDefaultNamespace(MainNs);
+            if (table.frozenHeader) {
+                w.writeStartElement(QStringLiteral("sheetViews"));
+                w.writeStartElement(QStringLiteral("sheetView"));
+                w.writeAttribute(QStringLiteral("workbookViewId"), QStringLiteral("0"));
+                w.writeEmptyElement(QStringLiteral("pane"));
+                w.writeAttribute(QStringLiteral("ySplit"), QStringLiteral("1"));
+                w.writeAttribute(QStringLiteral("topLeftCell"), QStringLiteral("A2"));
+                w.writeAttribute(QStringLiteral("activePane"), QStringLiteral("bottomLeft"));
+                w.writeAttribute(QStringLiteral("state"), QStringLiteral("frozen"));
+                w.writeEmptyElement(QStringLiteral("selection"));
+                w.writeAttribute(QStringLiteral("pane"), QStringLiteral("bottomLeft"));
+                w.writeEndElement();
+                w.writeEndElement();
+            }
             if (!table.columnWidths.isEmpty()) {
                 w.writeStartElement(QStringLiteral("cols"));
                 for (int c = 0; c < table.columnWidths.size(); ++c) {
@@ -93,6 +142,8 @@ namespace {
                 }
                 w.writeEndElement();
             }
+            const QSet<int> numbers(table.numberColumns.cbegin(), table.numberColumns.cend());
+            const QSet<int> typed(table.typedColumns.cbegin(), table.typedColumns.cend());
             w.writeStartElement(QStringLiteral("sheetData"));
             for (int r = 0; r < table.rows.size(); ++r) {
                 w.writeStartElement(QStringLiteral("row"));
@@ -103,6 +154,21 @@ namespace {
                         continue;
                     w.writeStartElement(QStringLiteral("c"));
                     w.writeAttribute(QStringLiteral("r"), columnName(c) + QString::number(r + 1));
+                    if (r > 0 && (numbers.contains(c) || typed.contains(c))) {
+                        bool ok = false;
+                        const double value = cells[c].toDouble(&ok);
+                        if (numbers.contains(c) ? ok && std::isfinite(value) : readsAsNumber(cells[c])) {
+                            w.writeTextElement(QStringLiteral("v"), QString::number(value, 'g', 15));
+                            w.writeEndElement();
+                            continue;
+                        }
+                        if (const auto day = typed.contains(c) ? readsAsDate(cells[c]) : std::nullopt) {
+                            w.writeAttribute(QStringLiteral("s"), QString::number(StyleDate));
+                            w.writeTextElement(QStringLiteral("v"), QString::number(DateOrigin.daysTo(*day)));
+                            w.writeEndElement();
+                            continue;
+                        }
+                    }
                     w.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
                     const Style style = r == 0 ? StyleCaption
                         : SpreadsheetText::startsLikeFormula(cells[c]) ? StyleQuoted
@@ -120,13 +186,17 @@ namespace {
                 w.writeEndElement();
             }
             w.writeEndElement();
+            if (table.autoFilter && !table.rows.isEmpty()) {
+                w.writeEmptyElement(QStringLiteral("autoFilter"));
+                w.writeAttribute(QStringLiteral("ref"), filterRange(table));
+            }
             w.writeEndElement();
         });
     }
 
     QByteArray stylesXml()
     {
-        // Three cell formats: plain, typed with an apostrophe (quotePrefix), bold captions.
+        // Four cell formats: plain, typed with an apostrophe (quotePrefix), bold captions, dates.
         return QByteArrayLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
             "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -136,17 +206,29 @@ namespace {
             "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
             "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
             "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-            "<cellXfs count=\"3\">"
+            "<cellXfs count=\"4\">"
             "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
             "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" quotePrefix=\"1\" "
             "applyNumberFormat=\"1\"/>"
             "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
+            "<xf numFmtId=\"14\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
             "</cellXfs>"
             "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
             "</styleSheet>");
     }
 
-    QByteArray workbookXml(const QString& sheetName)
+    QString safeSheetName(const QString& sheetName)
+    {
+        // Sheet names hold at most 31 characters and none of : \ / ? * [ ].
+        QString name = xmlSafe(sheetName).left(31);
+        for (QChar& c : name) {
+            if (QStringView(u":\\/?*[]").contains(c))
+                c = u'_';
+        }
+        return name.isEmpty() ? QStringLiteral("Sheet1") : name;
+    }
+
+    QByteArray workbookXml(const Table& table)
     {
         return xml([&](QXmlStreamWriter& w) {
             w.writeStartElement(QStringLiteral("workbook"));
@@ -154,17 +236,28 @@ namespace {
             w.writeNamespace(RelNs, QStringLiteral("r"));
             w.writeStartElement(QStringLiteral("sheets"));
             w.writeStartElement(QStringLiteral("sheet"));
-            // Sheet names hold at most 31 characters and none of : \ / ? * [ ].
-            QString name = xmlSafe(sheetName).left(31);
-            for (QChar& c : name) {
-                if (QStringView(u":\\/?*[]").contains(c))
-                    c = u'_';
-            }
-            w.writeAttribute(QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Sheet1") : name);
+            const QString name = safeSheetName(table.sheetName);
+            w.writeAttribute(QStringLiteral("name"), name);
             w.writeAttribute(QStringLiteral("sheetId"), QStringLiteral("1"));
             w.writeAttribute(RelNs, QStringLiteral("id"), QStringLiteral("rId1"));
             w.writeEndElement();
             w.writeEndElement();
+            if (table.autoFilter && !table.rows.isEmpty()) {
+                // Where Excel keeps a sheet's filter range; some programs look only here.
+                static const QRegularExpression corner(QStringLiteral("([A-Z]+)([0-9]+)"));
+                QString range = filterRange(table);
+                range.replace(corner, QStringLiteral("$\\1$\\2"));
+                QString quoted = name;
+                quoted.replace(u'\'', QStringLiteral("''"));
+                w.writeStartElement(QStringLiteral("definedNames"));
+                w.writeStartElement(QStringLiteral("definedName"));
+                w.writeAttribute(QStringLiteral("name"), QStringLiteral("_xlnm._FilterDatabase"));
+                w.writeAttribute(QStringLiteral("localSheetId"), QStringLiteral("0"));
+                w.writeAttribute(QStringLiteral("hidden"), QStringLiteral("1"));
+                w.writeCharacters(QStringLiteral("'%1'!%2").arg(quoted, range));
+                w.writeEndElement();
+                w.writeEndElement();
+            }
             w.writeEndElement();
         });
     }
@@ -342,6 +435,88 @@ namespace {
         throw AppError(shown(QStringLiteral("找不到第一个工作表")));
     }
 
+    // Excel's own number formats that show a date or a time.
+    bool builtinDateFormat(int id)
+    {
+        return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+    }
+
+    // A format of its own shows a date when it has a date or time letter outside quotes,
+    // brackets and escapes ("yyyy/m/d", "[$-804]aaaa"), not in "0.00" or "#,##0\"个\"".
+    bool dateFormat(QStringView code)
+    {
+        bool quoted = false;
+        int bracket = 0;
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            const QChar c = code[i];
+            if (c == u'"')
+                quoted = !quoted;
+            else if (quoted)
+                continue;
+            else if (c == u'\\' || c == u'_' || c == u'*')
+                ++i;
+            else if (c == u'[')
+                ++bracket;
+            else if (c == u']')
+                bracket = std::max(0, bracket - 1);
+            else if (bracket == 0 && QStringView(u"ymdhsYMDHS").contains(c))
+                return true;
+        }
+        return false;
+    }
+
+    // The cell formats (by index, as cells name them in "s") that show dates.
+    QSet<int> dateStyles(Package& package)
+    {
+        QSet<int> dates;
+        const ZipArchive::Entry* entry = package.zip.find(QStringLiteral("xl/styles.xml"));
+        if (!entry)
+            return dates;
+        Part part(package, *entry);
+        QXmlStreamReader& reader = part.reader;
+        QSet<int> ownDates;
+        bool inCellFormats = false;
+        int index = 0;
+        while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
+            if (reader.isEndElement() && reader.name() == u"cellXfs")
+                inCellFormats = false;
+            if (!reader.isStartElement())
+                continue;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            const int id = attributes.value(QLatin1StringView("numFmtId")).toInt();
+            if (reader.name() == u"numFmt" && dateFormat(attributes.value(QLatin1StringView("formatCode"))))
+                ownDates.insert(id);
+            else if (reader.name() == u"cellXfs")
+                inCellFormats = true;
+            else if (reader.name() == u"xf" && inCellFormats) {
+                if (builtinDateFormat(id) || ownDates.contains(id))
+                    dates.insert(index);
+                ++index;
+            }
+        }
+        part.check();
+        return dates;
+    }
+
+    // A stored number as a spreadsheet program shows it: at most 15 digits, or a date.
+    QString shownNumber(const QString& stored, bool date)
+    {
+        bool ok = false;
+        const double value = stored.toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return stored;
+        if (!date || value < 0 || value > 2958465) // 9999-12-31
+            return QString::number(value, 'g', 15);
+        const auto days = qint64(std::floor(value));
+        const auto seconds = qint64(std::llround((value - double(days)) * 86400.0));
+        const QDate day = DateOrigin.addDays(days + seconds / 86400);
+        const QTime time = QTime(0, 0).addSecs(int(seconds % 86400));
+        if (seconds % 86400 == 0)
+            return day.toString(Qt::ISODate);
+        const QString clock = time.toString(time.second() ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
+        return days == 0 ? clock : day.toString(Qt::ISODate) + u' ' + clock;
+    }
+
 } // namespace
 
 QString columnName(int column)
@@ -378,7 +553,7 @@ QByteArray write(const Table& table)
                           "<Relationship Id=\"rId1\" "
                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
                           "Target=\"xl/workbook.xml\"/></Relationships>"));
-    zip.addFile(QStringLiteral("xl/workbook.xml"), workbookXml(table.sheetName));
+    zip.addFile(QStringLiteral("xl/workbook.xml"), workbookXml(table));
     zip.addFile(QStringLiteral("xl/_rels/workbook.xml.rels"),
         QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -447,6 +622,7 @@ namespace {
         Package package(bytes, cancelled);
         const QString sheetPart = firstSheetPart(package);
         const QStringList strings = sharedStrings(package);
+        const QSet<int> dates = dateStyles(package);
         Part part(package, package.entry(sheetPart));
         QXmlStreamReader& reader = part.reader;
         RowCollector collector(std::move(take));
@@ -488,6 +664,8 @@ namespace {
                         shared = true;
                     } else if (type == u"b") {
                         value = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                    } else if (type.isEmpty() || type == u"n") {
+                        value = shownNumber(value, dates.contains(attributes.value(QLatin1StringView("s")).toInt()));
                     }
                 }
             }
@@ -633,6 +811,46 @@ QStringList column(const Sheet& sheet, const QString& caption)
     return columnTexts(
         sheet.rowCount(), caption, [&](const QString& c) { return sheet.row(0).indexOf(c); },
         [&](qsizetype r, qsizetype c) { return sheet.cell(r, int(c)); });
+}
+
+QList<CellType> cellTypes(const QByteArray& bytes, int row)
+{
+    const std::function<bool()> never;
+    return readingWorkbook([&] {
+        Package package(bytes, never);
+        const QString sheetPart = firstSheetPart(package);
+        const QSet<int> dates = dateStyles(package);
+        Part part(package, package.entry(sheetPart));
+        QXmlStreamReader& reader = part.reader;
+        QList<CellType> types;
+        int current = -1;
+        while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
+            if (!reader.isStartElement())
+                continue;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (reader.name() == u"row") {
+                bool ok = false;
+                const int number = attributes.value(QLatin1StringView("r")).toInt(&ok);
+                current = ok ? number - 1 : current + 1;
+                if (current > row)
+                    break;
+                continue;
+            }
+            if (reader.name() != u"c" || current != row)
+                continue;
+            const int column = columnOf(attributes.value(QLatin1StringView("r")));
+            if (column < 0 || column >= MaxColumns)
+                continue;
+            const QStringView type = attributes.value(QLatin1StringView("t"));
+            if (types.size() <= column)
+                types.resize(column + 1, CellType::Empty);
+            types[column] = !type.isEmpty() && type != u"n"             ? CellType::Text
+                : dates.contains(attributes.value(QLatin1StringView("s")).toInt()) ? CellType::Date
+                                                                                   : CellType::Number;
+        }
+        part.check();
+        return types;
+    });
 }
 
 } // namespace XlsxWorkbook

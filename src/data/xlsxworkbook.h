@@ -16,12 +16,26 @@ struct Table
     QString sheetName = QStringLiteral("Sheet1");
     QList<QStringList> rows; // the first row holds the captions
     QList<int> columnWidths; // in characters; missing ones are left to the spreadsheet program
+    // Columns whose cells are numbers: written as numbers where they read as one.
+    QList<int> numberColumns;
+    // Columns of the user's own cells: a cell that reads as a spreadsheet program writes a
+    // number ("12", "-0.5", not "007" or "1.50") is written as a number, "2026-12-18" as a date,
+    // anything else as text.
+    QList<int> typedColumns;
+    bool frozenHeader = false; // the caption row stays in view when the sheet scrolls
+    bool autoFilter = false; // the caption row holds the spreadsheet program's filter buttons
 };
 
 // A cell that would start like a formula is marked as typed with an apostrophe, which a
 // spreadsheet program shows as the text it is and never runs. Characters XML cannot hold
 // become U+FFFD.
 QByteArray write(const Table& table);
+
+// What a cell of a written workbook holds.
+enum class CellType { Empty, Text, Number, Date };
+// The type of each cell of the first sheet's row `row` (from 0), as far as its last cell; for
+// checking what a workbook stores.
+QList<CellType> cellTypes(const QByteArray& bytes, int row);
 
 // True when the bytes begin like a zip archive, as every workbook does.
 bool looksLikeWorkbook(const QByteArray& bytes);
@@ -56,7 +70,8 @@ private:
     int m_width = 0;
 };
 
-// The cells of the first sheet. Throws AppError in Chinese for anything that is not a readable
+// The cells of the first sheet; numbers as a spreadsheet program shows them at most 15 digits
+// long, dates ("2026-12-18", "2026-12-18 08:30") where the cell's format is one. Throws AppError in Chinese for anything that is not a readable
 // workbook, and for one that unpacks to more than 128 MB, has more than 500,000 rows, a million
 // cells or four million XML elements, or a cell of more than 32,767 characters (Excel's own
 // limit): far beyond any list, and within 5 s and 200 MB to read. Cancelled when `cancelled` says
