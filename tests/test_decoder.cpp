@@ -110,7 +110,7 @@ private slots:
             << "HR32208J" << QStringLiteral("前缀 HR 圆锥滚子轴承 | 基本代号 32208 圆锥滚子轴承 | 后缀 J 圆锥滚子轴承");
         QTest::newRow("old numeric type code")
             << "国标旧代号"
-            << "180205" << QStringLiteral("前缀 180000=18 深沟球轴承 | 基本代号 0205 深沟球轴承");
+            << "180205" << QStringLiteral("前缀 180000=18 深沟球轴承 | 基本代号 6205=0205 深沟球轴承");
         QTest::newRow("digits of no known series")
             << "SKF"
             << "9999-2Z" << QStringLiteral("基本代号 9999  | 后缀 2Z 深沟球轴承");
@@ -163,7 +163,7 @@ private slots:
                                     << QStringLiteral("基本代号 62310 深沟球轴承 | 后缀 2RSH 深沟球轴承 | 后缀 C3 通用");
         // Old national seven-digit designation and an accessory joined with "+".
         QTest::newRow("old seven digits") << "国标旧代号" << "7000106"
-                                          << QStringLiteral("前缀 7000100=70001 深沟球轴承 | 基本代号 06 深沟球轴承");
+                                          << QStringLiteral("前缀 7000100=70001 深沟球轴承 | 基本代号 16006=06 深沟球轴承");
         QTest::newRow("adapter sleeve")
             << "SKF" << "22222 EK/C3 + H 322"
             << QStringLiteral("基本代号 22222 调心滚子轴承 | 后缀 E 调心滚子轴承 | 后缀 K 通用 | 后缀 C3 通用 | "

@@ -1,5 +1,6 @@
 #include "basicdesignation.h"
 
+#include <QStringList>
 #include <optional>
 
 namespace BasicDesignation {
@@ -293,14 +294,19 @@ QString typeOfDigits(const QString& digits)
         if (n == 3 && (digits == u"126" || digits == u"127" || digits == u"129" || digits == u"135"))
             return SelfAligningBall;
         return {};
-    case 4:
-        if (c == u'1' || c == u'2')
+    case 4: {
+        // Only the series that exist: 1505, 3505 and 7510 are old national numbers (2205,
+        // 22205, 32210), not self-aligning or angular contact bearings of no series.
+        const QChar second = digits[1];
+        const bool series23 = second == u'2' || second == u'3';
+        if ((c == u'1' || c == u'2') && series23)
             return SelfAligningBall;
-        if (c == u'3' || c == u'7')
+        if ((c == u'3' && series23) || (c == u'7' && (series23 || second == u'0' || second == u'4')))
             return AngularContact;
-        if (c == u'4' || c == u'6')
+        if ((c == u'4' && series23) || c == u'6')
             return DeepGroove;
         return {};
+    }
     case 5:
         // 16xxx, 61xxx; 622xx and 623xx are the wider 62 and 63 series (62205: bore code 05).
         if (two == u"16" || two == u"61" || QStringView(digits).left(3) == u"622" || QStringView(digits).left(3) == u"623")
@@ -311,8 +317,13 @@ QString typeOfDigits(const QString& digits)
             return Spherical;
         if (two == u"29" || two == u"81" || two == u"89")
             return ThrustRoller;
-        if (c == u'3' && two != u"34")
-            return Taper;
+        // The ISO tapered series only; 36205, 38205 and 32512 are old national numbers.
+        if (c == u'3') {
+            static const QStringList TaperSeries = { QStringLiteral("302"), QStringLiteral("303"), QStringLiteral("313"),
+                QStringLiteral("320"), QStringLiteral("322"), QStringLiteral("323"), QStringLiteral("329"),
+                QStringLiteral("330"), QStringLiteral("331"), QStringLiteral("332") };
+            return TaperSeries.contains(QStringView(digits).left(3)) ? Taper : QString();
+        }
         if (c == u'5' && two != u"50")
             return ThrustBall;
         return {};
