@@ -154,6 +154,13 @@ private slots:
                                             << QStringLiteral("基本代号 25580/25520 圆锥滚子轴承（英制）");
         QTest::newRow("inch with a six-digit cone") << "SKF" << "HM518445/HM518410"
                                                     << QStringLiteral("基本代号 HM518445/HM518410 圆锥滚子轴承（英制）");
+        // A letter at the end of a part number belongs to it; the cup's is its own number.
+        QTest::newRow("inch numbers ending in a letter") << "SKF" << "387A/382A"
+                                                         << QStringLiteral("基本代号 387A/382A 圆锥滚子轴承（英制）");
+        QTest::newRow("inch cone ending in a letter") << "SKF" << "LM48548A/LM48510"
+                                                      << QStringLiteral("基本代号 LM48548A/LM48510 圆锥滚子轴承（英制）");
+        QTest::newRow("inch cup ending in a letter") << "SKF" << "594/592A"
+                                                     << QStringLiteral("基本代号 594/592A 圆锥滚子轴承（英制）");
         QTest::newRow("metric slash bore stays") << "SKF" << "618/500"
                                                  << QStringLiteral("基本代号 618/500 深沟球轴承");
         // Five digits of the wider 622 and 623 series are one basic designation, not 6220 + 5.

@@ -233,6 +233,7 @@ private slots:
         row("old 25 degrees", "", "46210", "旧国标:46000 7210", "7210AC", "50");
         row("old 40 degrees", "", "66308", "旧国标:66000 7308", "7308B", "40");
         row("old four-point contact", "", "176210", "旧国标:176000 QJ210", "QJ210", "50");
+        row("old number with a sleeve", "", "113516+H316", "旧国标:113000 22216 H", "22216K", "80");
         row("old precision before the number", "", "E80205", "旧国标:E 80000 6205", "6205-2Z/P6", "25");
         row("old precision of an angular contact bearing", "", "D36205", "旧国标:D 36000 7205", "7205C/P5", "25");
         row("old cylindrical, ribbed inner ring", "", "42310", "旧国标:42000 NJ310", "NJ310", "50");
@@ -261,6 +262,11 @@ private slots:
         row("adapter sleeve of an insert bearing", "NSK", "UK208+H2308", "NSK:UK208 H", "", "");
         row("sleeve of another bore code", "SKF", "22216 EK + H 318", "SKF:22216 E K H", "", "80",
             "附件 H 318 的内径代号 18 与轴承的内径代号 16 不相配");
+        // SKF's double-row angular contact bearings with their shields, seals, cage and grease.
+        row("double-row angular contact with shields", "SKF", "3308 A-2Z/C3", "SKF:3308 A 2Z C3", "", "40");
+        row("double-row angular contact sealed, cage and grease", "SKF", "3206 A-2RS1TN9/MT33",
+            "SKF:3206 A 2RS1 TN9 MT33", "", "30");
+        row("inch cone and cup ending in letters", "TIMKEN", "387A/382A", "TIMKEN:387A/382A", "", "");
         // Double-direction thrust ball bearings: the shaft washer is smaller than the bore code says.
         row("double-direction thrust ball", "SKF", "52210", "SKF:52210", "", "");
     }

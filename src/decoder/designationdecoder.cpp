@@ -1098,8 +1098,15 @@ void DesignationDecoder::weighCodes(Draft& out, const Shared& shared, bool wordy
     const auto basic = std::find_if(
         out.pieces.cbegin(), out.pieces.cend(), [](const Piece& p) { return p.kind == PartKind::Basic; });
     const QString basicType = basic == out.pieces.cend() ? QString() : basic->bearingType;
-    if (shared.plus > 0)
-        out.accessory = readAccessory(*out.brand, shared.whole, int(shared.plus) + 1, &out.unknown);
+    if (shared.plus > 0) {
+        const BrandCodes* sleeves = out.brand;
+        // An old national number takes the sleeves of today's national writing (113516+H316).
+        if (out.basic && !out.basic->modern.isEmpty()) {
+            if (const int national = m_brandNames.key(NationalBrand, 0); national > 0 && brandCodes(national))
+                sleeves = brandCodes(national);
+        }
+        out.accessory = readAccessory(*sleeves, shared.whole, int(shared.plus) + 1, &out.unknown);
+    }
     if (wordy && out.accessory && out.accessory->kind == PartKind::Accessory && out.basic) {
         // A sleeve's last two digits are the bore code of the bearing it is made for.
         const BasicDesignation::Candidate& b = *out.basic;

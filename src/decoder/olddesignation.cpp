@@ -1,5 +1,7 @@
 #include "olddesignation.h"
 
+#include "basicdesignation.h"
+
 #include <QStringList>
 
 namespace OldDesignation {
@@ -89,23 +91,6 @@ namespace {
         }
     }
 
-    int boreMm(QStringView code)
-    {
-        const int n = code.toInt();
-        switch (n) {
-        case 0:
-            return 10;
-        case 1:
-            return 12;
-        case 2:
-            return 15;
-        case 3:
-            return 17;
-        default:
-            return n * 5;
-        }
-    }
-
 } // namespace
 
 std::optional<Modern> modernOf(const QString& digits)
@@ -150,7 +135,7 @@ std::optional<Modern> modernOf(const QString& digits)
         const QString name = diameterName(diameter);
         clauses << (name.isEmpty() ? QStringLiteral("直径系列 %1").arg(QChar::fromLatin1(diameter))
                                    : QStringLiteral("直径系列 %1（%2）").arg(QChar::fromLatin1(diameter)).arg(name));
-        clauses << QStringLiteral("内径代号 %1（%2 mm）").arg(bore).arg(boreMm(bore));
+        clauses << QStringLiteral("内径代号 %1（%2 mm）").arg(bore).arg(BasicDesignation::boreOf(QStringLiteral("00") + bore.toString()));
         m.meaning = clauses.join(QStringLiteral("，"));
         return m;
     }
