@@ -110,7 +110,7 @@ private slots:
             << "HR32208J" << QStringLiteral("前缀 HR 圆锥滚子轴承 | 基本代号 32208 圆锥滚子轴承 | 后缀 J 圆锥滚子轴承");
         QTest::newRow("old numeric type code")
             << "国标旧代号"
-            << "180205" << QStringLiteral("前缀 180000=18 深沟球轴承 | 基本代号 0205 深沟球轴承");
+            << "180205" << QStringLiteral("前缀 180000=18 深沟球轴承 | 基本代号 6205=0205 深沟球轴承");
         QTest::newRow("digits of no known series")
             << "SKF"
             << "9999-2Z" << QStringLiteral("基本代号 9999  | 后缀 2Z 深沟球轴承");
@@ -154,6 +154,13 @@ private slots:
                                             << QStringLiteral("基本代号 25580/25520 圆锥滚子轴承（英制）");
         QTest::newRow("inch with a six-digit cone") << "SKF" << "HM518445/HM518410"
                                                     << QStringLiteral("基本代号 HM518445/HM518410 圆锥滚子轴承（英制）");
+        // A letter at the end of a part number belongs to it; the cup's is its own number.
+        QTest::newRow("inch numbers ending in a letter") << "SKF" << "387A/382A"
+                                                         << QStringLiteral("基本代号 387A/382A 圆锥滚子轴承（英制）");
+        QTest::newRow("inch cone ending in a letter") << "SKF" << "LM48548A/LM48510"
+                                                      << QStringLiteral("基本代号 LM48548A/LM48510 圆锥滚子轴承（英制）");
+        QTest::newRow("inch cup ending in a letter") << "SKF" << "594/592A"
+                                                     << QStringLiteral("基本代号 594/592A 圆锥滚子轴承（英制）");
         QTest::newRow("metric slash bore stays") << "SKF" << "618/500"
                                                  << QStringLiteral("基本代号 618/500 深沟球轴承");
         // Five digits of the wider 622 and 623 series are one basic designation, not 6220 + 5.
@@ -163,7 +170,7 @@ private slots:
                                     << QStringLiteral("基本代号 62310 深沟球轴承 | 后缀 2RSH 深沟球轴承 | 后缀 C3 通用");
         // Old national seven-digit designation and an accessory joined with "+".
         QTest::newRow("old seven digits") << "国标旧代号" << "7000106"
-                                          << QStringLiteral("前缀 7000100=70001 深沟球轴承 | 基本代号 06 深沟球轴承");
+                                          << QStringLiteral("前缀 7000100=70001 深沟球轴承 | 基本代号 16006=06 深沟球轴承");
         QTest::newRow("adapter sleeve")
             << "SKF" << "22222 EK/C3 + H 322"
             << QStringLiteral("基本代号 22222 调心滚子轴承 | 后缀 E 调心滚子轴承 | 后缀 K 通用 | 后缀 C3 通用 | "

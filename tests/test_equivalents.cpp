@@ -239,10 +239,16 @@ private slots:
         // A maker without codes for the bearing type gets nothing written.
         row("type not listed", "6218-2RS1", "SKF", "IKO", "", incomplete, "不完整。资料中没有 IKO 的深沟球轴承代码");
         row("type not in the data", "1205-K-TVH-C3", "FAG", "NSK", "", incomplete, "资料中没有 NSK 的调心球轴承代码");
-        // An old national number is not a modern basic designation.
-        row("old national number", "80205", "旧国标", "NSK", "", incomplete, "须先换算为现行型号再对照");
+        // An old national number is compared as the designation written today (80205 = 6205-2Z).
+        row("old national number", "80205", "旧国标", "NSK", "6205ZZ");
         // With all brands the decoder reads it by the old national codes too.
-        row("old national number, all brands", "80205", "", "NSK", "", incomplete, "须先换算为现行型号再对照");
+        row("old national number, all brands", "80205", "", "NSK", "6205ZZ");
+        row("old national number to the national standard", "80205", "", "GB/T 272", "6205-2Z");
+        row("old sealed number at SKF", "180205", "", "SKF", "6205-2RS1");
+        row("old 25 degrees at NSK", "46205", "", "NSK", "7205A5");
+        row("old spherical roller with tapered bore at FAG", "113516", "", "FAG", "22216-K");
+        // An old number the old tables do not give is not a modern basic designation.
+        row("old number of no table row", "51105", "旧国标", "NSK", "", incomplete, "须先换算为现行型号再对照");
         // Polyamide cages: the same material and guidance carry one key, a window cage or a cage
         // named only by its resin another.
         row("glass-fibre polyamide cage at SKF", "1205-K-TVH-C3", "FAG", "SKF", "1205 KTN9/C3");

@@ -3,6 +3,7 @@
 #include "data/apppaths.h"
 #include "data/codedatabase.h"
 #include "data/protectedtext.h"
+#include "decoder/decodetable.h"
 #include "decoder/designationdecoder.h"
 #include "lookup/querypage.h"
 #include "samplebuilder.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 // The committed source data must build into a database the program opens and reads in full.
@@ -31,6 +33,15 @@ class TestSampleData : public QObject
     // The shipped data built once for the tests that only read it.
     QTemporaryDir m_shippedDir;
     std::unique_ptr<CodeDatabase> m_shipped;
+
+    CodeDatabase& shipped()
+    {
+        if (!m_shipped) {
+            SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), m_shippedDir.path());
+            m_shipped = std::make_unique<CodeDatabase>(m_shippedDir.path());
+        }
+        return *m_shipped;
+    }
 
     // The query page on the shipped data, for a look at how long explanations and their symbols show.
     static void saveQueryPage(CodeDatabase& dm, const QString& directory, const QString& file)
@@ -187,15 +198,108 @@ private slots:
     void codesOfSeveralTypes()
     {
         QFETCH(QString, designation);
-        if (!m_shipped) {
-            SampleBuilder::build(QStringLiteral(KV_SAMPLE_DATA_DIR), m_shippedDir.path());
-            m_shipped = std::make_unique<CodeDatabase>(m_shippedDir.path());
-        }
-        CodeDatabase& dm = *m_shipped;
+        CodeDatabase& dm = shipped();
         const int skf = Decoder::DesignationDecoder::brandIdByName(dm.connection(), QStringLiteral("SKF"));
         const Decoder::Decoding decoding = Decoder::DesignationDecoder(dm, skf).decode(designation);
         QVERIFY2(decoding.fullyExplained(), qPrintable(decoding.notes.join(u'；')));
         QCOMPARE(decoding.misfitChars, 0);
+    }
+
+    // Families of designations read with the shipped codes: the brand and codes read, the
+    // designation written today for an old national number, the size, and clean or why not.
+    void readsFamilies_data()
+    {
+        QTest::addColumn<QString>("brand"); // chosen; empty for all brands
+        QTest::addColumn<QString>("designation");
+        QTest::addColumn<QString>("codes"); // "BRAND:code code"
+        QTest::addColumn<QString>("modern");
+        QTest::addColumn<QString>("bore"); // the bore cell, empty for none
+        QTest::addColumn<QString>("doubt"); // empty when clean, else part of the reason
+        const auto row = [](const char* name, const char* brand, const char* designation, const char* codes,
+                             const char* modern, const char* bore, const char* doubt = "") {
+            QTest::newRow(name) << QString::fromUtf8(brand) << QString::fromUtf8(designation) << QString::fromUtf8(codes)
+                                << QString::fromUtf8(modern) << QString::fromUtf8(bore) << QString::fromUtf8(doubt);
+        };
+        // Old national numbers are read as the designation written today, never as a stray digit
+        // before a basic designation of no type.
+        row("old two shields", "", "80205", "旧国标:80000 6205", "6205-2Z", "25");
+        row("old two seals", "", "180205", "旧国标:180000 6205", "6205-2RS", "25");
+        row("old one shield", "", "60205", "旧国标:60000 6205", "6205-Z", "25");
+        row("old one seal, medium series", "", "160305", "旧国标:160000 6305", "6305-RS", "25");
+        row("old snap ring groove", "", "50205", "旧国标:50000 6205", "6205N", "25");
+        row("old snap ring", "", "150206", "旧国标:150000 6206", "6206NR", "30");
+        row("old shields, extra light series", "", "80105", "旧国标:80000 6005", "6005-2Z", "25");
+        row("old 15 degrees", "", "36205", "旧国标:36000 7205", "7205C", "25");
+        row("old 25 degrees", "", "46210", "旧国标:46000 7210", "7210AC", "50");
+        row("old 40 degrees", "", "66308", "旧国标:66000 7308", "7308B", "40");
+        row("old four-point contact", "", "176210", "旧国标:176000 QJ210", "QJ210", "50");
+        row("old number with a sleeve", "", "113516+H316", "旧国标:113000 22216 H", "22216K", "80");
+        row("old precision before the number", "", "E80205", "旧国标:E 80000 6205", "6205-2Z/P6", "25");
+        row("old precision of an angular contact bearing", "", "D36205", "旧国标:D 36000 7205", "7205C/P5", "25");
+        row("old cylindrical, ribbed inner ring", "", "42310", "旧国标:42000 NJ310", "NJ310", "50");
+        row("old cylindrical, wide series", "", "32512", "旧国标:32500 NU2212", "NU2212", "60");
+        row("old cylindrical with flat rib", "", "92205", "旧国标:92000 NUP205", "NUP205", "25");
+        row("old spherical roller", "", "3516", "旧国标:3500 22216", "22216", "80");
+        row("old spherical roller, tapered bore", "", "113516", "旧国标:113000 22216", "22216K", "80");
+        row("old self-aligning ball, wide series", "", "1505", "旧国标:1000 2205", "2205", "25");
+        row("old tapered, wide series", "", "7510", "旧国标:7500 32210", "32210", "50");
+        row("old tapered, steep angle", "", "27310", "旧国标:27000 31310", "31310", "50");
+        row("old tapered, seven digits", "", "2007110", "旧国标:2007100 32010", "32010", "50");
+        row("old thrust ball", "", "8205", "旧国标:8000 51205", "51205", "25");
+        row("old double-direction thrust ball", "", "38205", "旧国标:38000 52205", "52205", "");
+        row("old thin section", "", "1000905", "旧国标:1000900 61905", "61905", "25");
+        row("old extra narrow", "", "7000106", "旧国标:7000100 16006", "16006", "30");
+        // The modern reading wins where the digits are a series of today.
+        row("modern taper, not old NU205", "", "32205", ":32205", "", "25");
+        row("modern angular contact, not old 30205", "", "7205", ":7205", "", "25");
+        // Chosen to be read as old, a number the old tables do not give is not passed as clean.
+        row("old number of no table row", "旧国标", "51105", "旧国标:50000 1105", "", "", "不能按旧标准的表换算为现行型号");
+        // Four digits of no series today are no modern bearing.
+        row("no series today", "SKF", "3505", "SKF:3505", "", "", "从数字不能判断轴承类型");
+        // Sleeves after "+": each its own part, and one for another bore code is named.
+        row("adapter sleeve at the national standard", "GB/T 272", "22216K+H316", "GB/T 272:22216 K H", "", "80");
+        row("withdrawal sleeve at the national standard", "GB/T 272", "22208K + AH308", "GB/T 272:22208 K AH", "", "40");
+        row("adapter sleeve of an insert bearing", "NSK", "UK208+H2308", "NSK:UK208 H", "", "");
+        row("sleeve of another bore code", "SKF", "22216 EK + H 318", "SKF:22216 E K H", "", "80",
+            "附件 H 318 的内径代号 18 与轴承的内径代号 16 不相配");
+        // SKF's double-row angular contact bearings with their shields, seals, cage and grease.
+        row("double-row angular contact with shields", "SKF", "3308 A-2Z/C3", "SKF:3308 A 2Z C3", "", "40");
+        row("double-row angular contact sealed, cage and grease", "SKF", "3206 A-2RS1TN9/MT33",
+            "SKF:3206 A 2RS1 TN9 MT33", "", "30");
+        row("inch cone and cup ending in letters", "TIMKEN", "387A/382A", "TIMKEN:387A/382A", "", "");
+        // Double-direction thrust ball bearings: the shaft washer is smaller than the bore code says.
+        row("double-direction thrust ball", "SKF", "52210", "SKF:52210", "", "");
+    }
+
+    void readsFamilies()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, designation);
+        QFETCH(QString, codes);
+        QFETCH(QString, modern);
+        QFETCH(QString, bore);
+        QFETCH(QString, doubt);
+        CodeDatabase& dm = shipped();
+        const int id = brand.isEmpty() ? 0 : Decoder::DesignationDecoder::brandIdByName(dm.connection(), brand);
+        const Decoder::DesignationDecoder decoder(dm, id);
+        const Decoder::Decoding d = decoder.decode(designation);
+        QCOMPARE(d.brand + u':' + Decoder::codesText(d), codes);
+        QCOMPARE(d.modern, modern);
+        QCOMPARE(Decoder::dimensionCells(d).value(0), bore);
+        QVERIFY2(doubt.isEmpty() ? d.isClean() : d.doubt.contains(doubt), qPrintable(d.doubt));
+        if (!modern.isEmpty()) {
+            // The designation written today, read by the national standard's codes: what
+            // equivalents start from.
+            QVERIFY(d.modernReading);
+            QVERIFY2(d.modernReading->isClean(), qPrintable(d.modernReading->doubt));
+            QCOMPARE(d.modernReading->designation, modern);
+        }
+        const auto basic = std::find_if(
+            d.parts.cbegin(), d.parts.cend(), [](const Decoder::DecodedPart& p) { return p.kind == Decoder::PartKind::Basic; });
+        QVERIFY(basic != d.parts.cend());
+        if (designation.startsWith(u'5') && designation.size() == 5 && designation[1] == u'2')
+            QVERIFY2(decoder.explanation(*basic).contains(QStringLiteral("中圈（轴圈）的内径比内径代号")),
+                qPrintable(decoder.explanation(*basic)));
     }
 
     void cleanupTestCase() { m_shipped.reset(); }

@@ -1,5 +1,6 @@
 #include "basicdesignation.h"
 
+#include <QStringList>
 #include <optional>
 
 namespace BasicDesignation {
@@ -151,6 +152,15 @@ namespace {
         return c;
     }
 
+    // A letter glued to the end of an inch part number (387A, 453X, LM48548A): part of the
+    // number, when a cup, a separator or the end follows it.
+    int partLetterAt(const QString& compact, const QList<QChar>& separatorBefore, int at)
+    {
+        if (at >= compact.size() || !separatorBefore[at].isNull() || !QStringView(u"ABSX").contains(compact[at]))
+            return 0;
+        return at + 1 == compact.size() || !separatorBefore[at + 1].isNull() ? 1 : 0;
+    }
+
     // An inch tapered roller bearing: cone part number, optionally "/" and the cup. "/10" is
     // the cup of the same series (LM11949/10 = cone LM11949, cup LM11910), never a bore.
     std::optional<Candidate> inchAt(const QString& compact, const QList<QChar>& separatorBefore, int pos)
@@ -160,35 +170,40 @@ namespace {
         const int run = digitRun(compact, separatorBefore, digitsAt);
         if (run < 3 || run > 6)
             return std::nullopt;
-        const QString cone = compact.mid(pos, letters + run);
-        int end = digitsAt + run;
+        const int coneLetter = partLetterAt(compact, separatorBefore, digitsAt + run);
+        const QString cone = compact.mid(pos, letters + run + coneLetter);
+        const int coneEnd = digitsAt + run + coneLetter;
+        int end = coneEnd;
         QString cup;
         if (end < compact.size() && separatorBefore[end] == u'/') {
             const int cupLetters = inchLettersAt(compact, separatorBefore, end);
             const int cupRun = digitRun(compact, separatorBefore, end + cupLetters);
             const QString cupDigits = compact.mid(end + cupLetters, cupRun);
+            const int cupLetter = cupRun > 0 ? partLetterAt(compact, separatorBefore, end + cupLetters + cupRun) : 0;
             if (cupLetters > 0 && letters > 0) {
-                cup = compact.mid(end, cupLetters + cupRun);
-            } else if (cupLetters == 0 && cupRun == 2 && run >= 4
+                cup = compact.mid(end, cupLetters + cupRun + cupLetter);
+            } else if (cupLetters == 0 && cupRun == 2 && run >= 4 && cupLetter == 0
                 && (letters > 0 || typeOfDigits(compact.mid(digitsAt, run)).isEmpty())) {
-                cup = cone.left(cone.size() - 2) + cupDigits;
+                cup = compact.mid(pos, letters + run - 2) + cupDigits;
             } else if (cupLetters == 0 && cupRun == run && (letters > 0 || run >= 3)
                 && QStringView(cupDigits).left(2) == QStringView(compact).mid(digitsAt, 2)) {
-                cup = cone.left(letters) + cupDigits;
+                cup = cone.left(letters) + cupDigits + compact.mid(end + cupRun, cupLetter);
             }
             if (!cup.isEmpty())
-                end += cupLetters + cupRun;
+                end += cupLetters + cupRun + cupLetter;
         }
         // Plain numbers are inch only as a cone/cup pair; letters say so on their own.
         if (letters == 0 && cup.isEmpty())
             return std::nullopt;
         Candidate c = make(compact, pos, digitsAt, digitsAt + run, end, InchTaper);
-        c.label = cup.isEmpty() ? cone : cone + u'/' + compact.mid(digitsAt + run, end - digitsAt - run);
+        c.label = cup.isEmpty() ? cone : cone + u'/' + compact.mid(coneEnd, end - coneEnd);
         c.described = cup.isEmpty()
             ? QStringLiteral("英制系列，%1 是内圈组件（锥）的零件号，外圈（杯）另有零件号；数字是零件号，不是公制内径代号").arg(cone)
             : QStringLiteral("英制系列，内圈组件（锥）%1，外圈（杯）%2；数字是零件号，不是公制内径代号").arg(cone, cup);
-        if (!cup.isEmpty() && end - (digitsAt + run) == 2)
+        if (!cup.isEmpty() && end - coneEnd == 2)
             c.described += QStringLiteral("（“/%1”是同一系列杯号的简写，不是内径 %1 mm）").arg(cup.right(2));
+        if (coneLetter > 0 || cup.endsWith(u'A') || cup.endsWith(u'B') || cup.endsWith(u'S') || cup.endsWith(u'X'))
+            c.described += QStringLiteral("；零件号末尾的字母是零件号的一部分（改进或变型），不是后缀代码");
         return c;
     }
 
@@ -293,14 +308,19 @@ QString typeOfDigits(const QString& digits)
         if (n == 3 && (digits == u"126" || digits == u"127" || digits == u"129" || digits == u"135"))
             return SelfAligningBall;
         return {};
-    case 4:
-        if (c == u'1' || c == u'2')
+    case 4: {
+        // Only the series that exist: 1505, 3505 and 7510 are old national numbers (2205,
+        // 22205, 32210), not self-aligning or angular contact bearings of no series.
+        const QChar second = digits[1];
+        const bool series23 = second == u'2' || second == u'3';
+        if ((c == u'1' || c == u'2') && series23)
             return SelfAligningBall;
-        if (c == u'3' || c == u'7')
+        if ((c == u'3' && series23) || (c == u'7' && (series23 || second == u'0' || second == u'4')))
             return AngularContact;
-        if (c == u'4' || c == u'6')
+        if ((c == u'4' && series23) || c == u'6')
             return DeepGroove;
         return {};
+    }
     case 5:
         // 16xxx, 61xxx; 622xx and 623xx are the wider 62 and 63 series (62205: bore code 05).
         if (two == u"16" || two == u"61" || QStringView(digits).left(3) == u"622" || QStringView(digits).left(3) == u"623")
@@ -311,8 +331,13 @@ QString typeOfDigits(const QString& digits)
             return Spherical;
         if (two == u"29" || two == u"81" || two == u"89")
             return ThrustRoller;
-        if (c == u'3' && two != u"34")
-            return Taper;
+        // The ISO tapered series only; 36205, 38205 and 32512 are old national numbers.
+        if (c == u'3') {
+            static const QStringList TaperSeries = { QStringLiteral("302"), QStringLiteral("303"), QStringLiteral("313"),
+                QStringLiteral("320"), QStringLiteral("322"), QStringLiteral("323"), QStringLiteral("329"),
+                QStringLiteral("330"), QStringLiteral("331"), QStringLiteral("332") };
+            return TaperSeries.contains(QStringView(digits).left(3)) ? Taper : QString();
+        }
         if (c == u'5' && two != u"50")
             return ThrustBall;
         return {};

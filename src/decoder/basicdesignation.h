@@ -19,6 +19,8 @@ struct Candidate
     // NSK's bore-first 80BNR10): what the digits say, in place of the bore-code reading.
     QString described;
     QString label; // the basic designation as shown, when letters + digits do not give it
+    // An old national number: the designation written today (80205: 6205-2Z), its codes included.
+    QString modern;
 };
 
 // `compact` is upper case without separators; `separatorBefore[i]` is the separator that stood

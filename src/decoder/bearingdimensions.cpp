@@ -330,7 +330,8 @@ void attach(Decoder::Decoding& decoding)
             continue;
         const bool digitFollows = at >= 0 && cursor < typed.size() && typed[cursor].isDigit();
         const bool runsOn = digitFollows && i + 1 < parts.size() && parts[i + 1].kind == Decoder::PartKind::Unknown;
-        part.dimensions = runsOn ? std::nullopt : of(part.text);
+        // The code is the text as typed, or the designation written today for an old number.
+        part.dimensions = runsOn ? std::nullopt : of(part.code);
         if (part.dimensions)
             part.explanation += QStringLiteral("外形尺寸：%1。").arg(text(*part.dimensions));
     }

@@ -3,6 +3,7 @@
 #include "basicdesignation.h"
 #include "decodetable.h"
 #include "linelayout.h"
+#include "olddesignation.h"
 #include "data/codedatabase.h"
 #include "data/protectedtext.h"
 #include "data/sqlitedatabase.h"
@@ -29,6 +30,8 @@ namespace {
     const QString DesignCategory = QStringLiteral("内部设计");
     // The feature key of a design without a cage, whose rolling elements fill the ring.
     const QString FullComplementKey = QStringLiteral("design.fullcomplement");
+    // The brand whose codes write today's national designations.
+    const QString NationalBrand = QStringLiteral("GB/T 272");
 
     bool preloadLetter(const CodeRecord& r);
 
@@ -591,6 +594,14 @@ namespace {
         return n;
     }
 
+    // The 522, 523 and 524 series and their sphered 542, 543 and 544: one shaft washer between two
+    // housing washers, whose bore code it shares.
+    bool doubleDirectionThrust(const BasicDesignation::Candidate& c, const QString& type)
+    {
+        return type == QStringLiteral("推力球轴承") && c.letters.isEmpty() && c.digits.size() == 5 && c.digits[0] == u'5'
+            && (c.digits[1] == u'2' || c.digits[1] == u'4');
+    }
+
     QString basicExplanation(const BasicDesignation::Candidate& c, const QString& type, const QString& source)
     {
         const QString basic = !c.label.isEmpty()
@@ -603,6 +614,12 @@ namespace {
             text += u'，' + c.described;
         } else if (!c.slashBore.isEmpty()) {
             text += QStringLiteral("，斜线后为内径 %1 mm").arg(c.slashBore);
+        } else if (doubleDirectionThrust(c, type)) {
+            // 52205 is made for the 51205's housing washers: its shaft washer is smaller.
+            text += QStringLiteral("，双向推力球轴承：中圈（轴圈）的内径比内径代号 %1 所示的 %2 mm 小一档或更多，"
+                                   "按型录核对")
+                        .arg(c.digits.right(2))
+                        .arg(BasicDesignation::boreOf(c.digits));
         } else if (const int bore = BasicDesignation::boreOf(c.digits); bore > 0 && c.letters.isEmpty()) {
             text += QStringLiteral("，内径代号 %1，内径 %2 mm").arg(c.digits.right(2)).arg(bore);
         }
@@ -813,11 +830,27 @@ DesignationDecoder::Head DesignationDecoder::readHead(
             || (r.key.back().isDigit() && pos < text.size() && text.compact[pos].isDigit() && text.separatorBefore[pos].isNull());
     }
     if (head.oldType >= 0) {
-        const int key = int(m_codes[size_t(head.oldType)].key.size());
+        const CodeRecord& old = m_codes[size_t(head.oldType)];
+        const int key = int(old.key.size());
         BasicDesignation::Candidate c;
         c.length = text.digitRun(pos - key) - key;
         c.digits = text.compact.mid(pos, c.length);
-        c.bearingType = m_codes[size_t(head.oldType)].type;
+        c.bearingType = old.type;
+        const QString number = text.compact.mid(pos - key, key + c.length);
+        if (const auto modern = OldDesignation::modernOf(number); modern && modern->bearingType == old.type) {
+            // Read as the designation written today; the old precision or clearance letter
+            // before the number becomes its suffix.
+            QString classes;
+            for (const Piece& piece : std::as_const(head.pieces)) {
+                if (piece.record >= 0)
+                    classes += OldDesignation::modernSuffixOfPrefix(m_codes[size_t(piece.record)].key);
+            }
+            c.label = modern->basic;
+            c.modern = modern->designation() + classes;
+            c.described = QStringLiteral("旧代号 %1 即现行 %2（%3）").arg(number, c.modern, modern->meaning);
+        } else if (reader.wordy) {
+            reader.doubts << QStringLiteral("旧代号 %1 不能按旧标准的表换算为现行型号，须对照旧标准核对").arg(number);
+        }
         if (c.length > 0)
             head.oldCandidates << c;
     }
@@ -1065,8 +1098,30 @@ void DesignationDecoder::weighCodes(Draft& out, const Shared& shared, bool wordy
     const auto basic = std::find_if(
         out.pieces.cbegin(), out.pieces.cend(), [](const Piece& p) { return p.kind == PartKind::Basic; });
     const QString basicType = basic == out.pieces.cend() ? QString() : basic->bearingType;
-    if (shared.plus > 0)
-        out.accessory = readAccessory(*out.brand, shared.whole, int(shared.plus) + 1, &out.unknown);
+    if (shared.plus > 0) {
+        const BrandCodes* sleeves = out.brand;
+        // An old national number takes the sleeves of today's national writing (113516+H316).
+        if (out.basic && !out.basic->modern.isEmpty()) {
+            if (const int national = m_brandNames.key(NationalBrand, 0); national > 0 && brandCodes(national))
+                sleeves = brandCodes(national);
+        }
+        out.accessory = readAccessory(*sleeves, shared.whole, int(shared.plus) + 1, &out.unknown);
+    }
+    if (wordy && out.accessory && out.accessory->kind == PartKind::Accessory && out.basic) {
+        // A sleeve's last two digits are the bore code of the bearing it is made for.
+        const BasicDesignation::Candidate& b = *out.basic;
+        const QString digits = b.modern.isEmpty() ? b.digits : b.label;
+        const QString sleeve = out.accessory->text.right(2);
+        const QString bearing = digits.right(2);
+        // Sizes written in millimetres (NK 40/20, inch part numbers) have no bore code.
+        const bool boreCode = b.described.isEmpty() || !b.modern.isEmpty();
+        if (boreCode && b.slashBore.isEmpty() && digits.size() >= 3 && sleeve != bearing) {
+            out.accessory->note.replace(QStringLiteral("与轴承的内径代号相配）"),
+                QStringLiteral("应与轴承的内径代号相配；注意：轴承的内径代号是 %1，两者不相配）").arg(bearing));
+            out.doubts << QStringLiteral("附件 %1 的内径代号 %2 与轴承的内径代号 %3 不相配")
+                              .arg(out.accessory->text, sleeve, bearing);
+        }
+    }
     const QStringList contradicting = contradictions(out.pieces, m_codes);
     out.notes << contradicting;
     if (wordy)
@@ -1221,6 +1276,10 @@ Decoding DesignationDecoder::finish(const Draft& draft, const Shared& shared) co
                 break;
             }
             part.explanation = basicExplanation(*draft.basic, piece.bearingType, source);
+            if (!draft.basic->modern.isEmpty()) {
+                part.code = draft.basic->label;
+                out.modern = draft.basic->modern;
+            }
         } else {
             part.code = part.text;
             part.bearingType = piece.bearingType;
@@ -1250,6 +1309,12 @@ Decoding DesignationDecoder::finish(const Draft& draft, const Shared& shared) co
     out.doubt = sentence(doubts + draft.doubts);
     BearingDimensions::attach(out);
     m_clearance.attach(out);
+    if (!out.modern.isEmpty()) {
+        out.notes << QStringLiteral("旧代号，现行型号为 %1").arg(out.modern);
+        // The national standard writes today's designation: other makers' are found from it.
+        if (const int national = m_brandNames.key(NationalBrand, 0); national > 0)
+            out.modernReading = std::make_shared<const Decoding>(decodeAs(out.modern, national));
+    }
     return out;
 }
 

@@ -78,6 +78,10 @@ struct Decoding
     // The brand the line names ("SKF 6206-2Z/C3", "6308ZZC3 NSK"), in the database's spelling;
     // empty when it names none. The decoding is read with that brand's codes.
     QString namedBrand;
+    // An old national number (80205): the designation written today (6205-2Z), and that
+    // designation as the national standard's codes read it, which equivalents start from.
+    QString modern;
+    std::shared_ptr<const Decoding> modernReading;
     // Where in LineDecoding::line the designation stands (decodeLine); -1 when decoded alone.
     int lineStart = -1;
     int lineEnd = -1;

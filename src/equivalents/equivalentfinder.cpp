@@ -449,6 +449,9 @@ QString EquivalentFinder::refusal(
 
 Equivalent EquivalentFinder::equivalent(const Decoder::Decoding& decoding, const QString& brandName) const
 {
+    // An old national number is compared as the designation written today (80205 as 6205-2Z).
+    if (decoding.modernReading && brandName.compare(decoding.brand, Qt::CaseInsensitive) != 0)
+        return equivalent(*decoding.modernReading, brandName);
     Equivalent out;
     out.brand = brandName;
     const int brand = brandId(brandName, &out.brand);
