@@ -489,7 +489,8 @@ private slots:
         QString text;
         if (pdftotext) {
             QProcess process;
-            process.start(tool, { QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-") });
+            // In drawing order: the default layout mode may pull a short cell of one row into the next.
+            process.start(tool, { QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-") });
             QVERIFY(process.waitForFinished(60000));
             QCOMPARE(process.exitCode(), 0);
             text = QString::fromUtf8(process.readAllStandardOutput());
