@@ -1,6 +1,7 @@
 #include "equivalentspanel.h"
 
 #include "data/codedatabase.h"
+#include "data/spreadsheettext.h"
 #include "equivalentsmodel.h"
 #include "ui/guard.h"
 #include "ui/pagestyle.h"
@@ -125,23 +126,24 @@ void EquivalentsPanel::copySelectedRow()
     if (rows.isEmpty() && m_table->currentIndex().isValid())
         rows << m_table->currentIndex().row();
     std::sort(rows.begin(), rows.end());
-    QStringList lines;
+    QList<QStringList> lines;
     for (const int row : rows) {
         QStringList fields = m_model->rowTexts(row);
         while (!fields.isEmpty() && fields.last().isEmpty())
             fields.removeLast();
-        lines << fields.join(u'\t');
+        lines << fields;
     }
-    if (!lines.isEmpty())
-        QApplication::clipboard()->setText(lines.join(u'\n'));
+    if (lines.isEmpty())
+        return;
+    QString text = SpreadsheetText::tabBlock(lines);
+    text.chop(1); // no line break after the last row, as a cell copied from a sheet has none
+    QApplication::clipboard()->setText(text);
 }
 
 QString EquivalentsPanel::allRowsText() const
 {
-    QStringList lines;
-    for (const QStringList& row : m_model->allRows())
-        lines << row.join(u'\t');
-    return lines.join(u'\n') + u'\n';
+    // Guarded like every other copy: a typed designation may start like a formula.
+    return SpreadsheetText::tabBlock(m_model->allRows());
 }
 
 void EquivalentsPanel::copyAllRows()
