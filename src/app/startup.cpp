@@ -10,21 +10,40 @@
 #include "ui/resources.h"
 
 #include <QApplication>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-std::unique_ptr<CodeDatabase> openCodeDatabase(const QString& directory)
+namespace {
+
+// The data module, or why it did not open: the box that says so belongs to the main thread.
+struct Opened
 {
+    std::unique_ptr<CodeDatabase> module;
     QString cause;
+};
+
+Opened openQuietly(const QString& directory)
+{
+    Opened opened;
     try {
-        return std::make_unique<CodeDatabase>(directory);
+        opened.module = std::make_unique<CodeDatabase>(directory);
     } catch (const AppError& error) {
-        cause = error.message();
+        opened.cause = error.message();
     } catch (const std::exception& error) {
-        cause = QString::fromLocal8Bit(error.what());
+        opened.cause = QString::fromLocal8Bit(error.what());
     } catch (...) {
     }
+    return opened;
+}
+
+std::unique_ptr<CodeDatabase> reportFailure(Opened opened)
+{
+    if (opened.module)
+        return std::move(opened.module);
+    const QString& cause = opened.cause;
     // The first line is what the user has always seen; the lines below say which file and why.
     QString text = QStringLiteral("程序启动出错，数据文件损坏或丢失！");
     if (!cause.isEmpty())
@@ -32,6 +51,13 @@ std::unique_ptr<CodeDatabase> openCodeDatabase(const QString& directory)
     Dialogs::message(nullptr,
         { QMessageBox::Critical, QLatin1String(Application::Title), text, QMessageBox::Ok, QMessageBox::Ok });
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<CodeDatabase> openCodeDatabase(const QString& directory)
+{
+    return reportFailure(openQuietly(directory));
 }
 
 void prepareApplication(QApplication& app)
@@ -48,8 +74,12 @@ void prepareApplication(QApplication& app)
 
 int runKelvarion(QApplication& app)
 {
+    // Deriving the data file's key is most of the start; the fonts are matched meanwhile, which is
+    // most of what building the window costs. Nothing else touches the module until it is back.
+    QFuture<Opened> opening = QtConcurrent::run(openQuietly, AppPaths::baseDir());
     prepareApplication(app);
-    std::unique_ptr<CodeDatabase> dataModule = openCodeDatabase(AppPaths::baseDir());
+    Fonts::warmUp();
+    std::unique_ptr<CodeDatabase> dataModule = reportFailure(opening.takeResult());
     if (!dataModule)
         return 1;
     int result = 0;

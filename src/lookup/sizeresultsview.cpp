@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
@@ -128,8 +129,6 @@ SizeResultsView::SizeResultsView(QWidget* parent)
     m_cbbType = new QComboBox(this);
     m_cbbType->setObjectName(QStringLiteral("cbbSizeType"));
     m_cbbType->addItem(QStringLiteral("全部类型"), QString());
-    for (const QString& type : SizeSearch::bearingTypes())
-        m_cbbType->addItem(type, type);
     m_cbbType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     typeCaption->setBuddy(m_cbbType);
 
@@ -229,6 +228,12 @@ SizeResultsView::~SizeResultsView() = default;
 
 void SizeResultsView::showSize(const QString& typed)
 {
+    // The types come from the size tables, read on first use; the window starts without them.
+    if (m_cbbType->count() == 1) {
+        const QSignalBlocker quiet(m_cbbType);
+        for (const QString& type : SizeSearch::bearingTypes())
+            m_cbbType->addItem(type, type);
+    }
     m_typed = typed.trimmed();
     refresh();
 }

@@ -11,6 +11,9 @@ void installSubstitutions();
 // A font of the given family and pixel height.
 QFont make(const QString& family, int pixelSize, bool bold = false);
 
+// Matches the families and sizes the window uses, so that building it finds them in the cache.
+void warmUp();
+
 // A font for text that goes on paper or into a PDF, where a reader searches and copies it.
 struct PaperFont
 {
