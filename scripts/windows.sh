@@ -58,8 +58,14 @@ if [ ! -f "$icon" ] || [ "$repo/src/resources/app.png" -nt "$icon" ]; then
 fi
 
 # --- cross build -----------------------------------------------------------------------------
+# ccache, where installed, keeps a second build of the same sources (another clone too) short
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR=$repo
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 say "configuring $build"
-cmake -S "$repo" -B "$build" -G Ninja \
+cmake -S "$repo" -B "$build" -G Ninja "${launcher[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
     -DKELVARION_WIN64_PREFIXES="$prefixes" \
     -DCMAKE_BUILD_TYPE=Release \

@@ -175,8 +175,8 @@ private slots:
         p.run("24.9x52.1x15");
         QCOMPARE(p.view->rowCount(), 0);
         p.choose(p.tolerance, QStringLiteral("±0.1 mm"));
-        const QStringList near = p.column(SizeResultsView::ColDesignation);
-        QVERIFY(near.contains(QStringLiteral("6205")));
+        const QStringList nearest = p.column(SizeResultsView::ColDesignation);
+        QVERIFY(nearest.contains(QStringLiteral("6205")));
         QVERIFY(p.differences().first() > 0.099 && p.differences().first() < 0.101);
         // The choice holds for the next size; a wider one finds what is further off.
         p.run("25*52*15.4");
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(p.nothing->text().contains(QStringLiteral("（误差 ±0.1 mm，全部类型）")));
         p.choose(p.tolerance, QStringLiteral("±0.5 mm"));
         const QStringList wider = p.column(SizeResultsView::ColDesignation);
-        for (const QString& designation : near)
+        for (const QString& designation : nearest)
             QVERIFY(wider.contains(designation));
         QVERIFY(p.differences().first() > 0.399 && p.differences().last() < 0.501);
         QVERIFY(nondecreasing(p.differences()));

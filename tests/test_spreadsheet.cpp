@@ -467,13 +467,13 @@ private slots:
     // cells land where their reference says, the last one kept.
     void sparseSheet()
     {
-        const XlsxWorkbook::Sheet far = XlsxWorkbook::readSheet(foreignWorkbook(sheetOfRows(130, "XFC"), QByteArray()));
-        QCOMPARE(far.rowCount(), 130);
-        QCOMPARE(far.width(), 16383);
-        QCOMPARE(far.cell(4, 16382), QStringLiteral("r5"));
-        QCOMPARE(far.cell(4, 0), QString());
-        QCOMPARE(XlsxWorkbook::column(far, QString()), QStringList());
-        QCOMPARE(XlsxWorkbook::column(far, QStringLiteral("r1")).size(), 129);
+        const XlsxWorkbook::Sheet wide = XlsxWorkbook::readSheet(foreignWorkbook(sheetOfRows(130, "XFC"), QByteArray()));
+        QCOMPARE(wide.rowCount(), 130);
+        QCOMPARE(wide.width(), 16383);
+        QCOMPARE(wide.cell(4, 16382), QStringLiteral("r5"));
+        QCOMPARE(wide.cell(4, 0), QString());
+        QCOMPARE(XlsxWorkbook::column(wide, QString()), QStringList());
+        QCOMPARE(XlsxWorkbook::column(wide, QStringLiteral("r1")).size(), 129);
 
         const XlsxWorkbook::Sheet mixed = XlsxWorkbook::readSheet(foreignWorkbook(
             sheetXml("<row><c r=\"C1\" t=\"inlineStr\"><is><t>c</t></is></c><c r=\"A1\"><v>1</v></c>"

@@ -608,7 +608,9 @@ private slots:
         const QString errors = QString::fromUtf8(program.readAllStandardError());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == status, qPrintable(errors));
-        QVERIFY2(QString::fromUtf8(program.readAllStandardOutput()).contains(out), qPrintable(errors));
+        // A Windows console ends its lines with CR LF.
+        const QString printed = QString::fromUtf8(program.readAllStandardOutput()).replace(u"\r\n", u"\n");
+        QVERIFY2(printed.contains(out), qPrintable(errors));
     }
 
     void runEndsWithoutWindow()

@@ -69,8 +69,8 @@ namespace {
             return n;
         if (code.size() != 2)
             return 0;
-        static const int small[] = { 10, 12, 15, 17 };
-        return n < 4 ? small[n] : (n <= 96 ? n * 5 : 0);
+        static const int smallBores[] = { 10, 12, 15, 17 };
+        return n < 4 ? smallBores[n] : (n <= 96 ? n * 5 : 0);
     }
 
     double number(const QString& text, bool* ok)

@@ -222,11 +222,11 @@ QString EquivalentFinder::missingText(
     for (const QString& key : keys) {
         details << m_keyNames.value(key);
         // A close code of the target brand is named with the difference, never written in.
-        for (const auto& near : m_near.value(key)) {
+        for (const auto& similar : m_near.value(key)) {
             for (const Code& candidate : m_codes) {
                 if (candidate.brand == brand && candidate.written && fits(candidate, bearingType)
-                    && candidate.keys.contains(near.first)) {
-                    details << QStringLiteral("相近：%1，%2").arg(candidate.code, near.second);
+                    && candidate.keys.contains(similar.first)) {
+                    details << QStringLiteral("相近：%1，%2").arg(candidate.code, similar.second);
                     break;
                 }
             }

@@ -43,8 +43,8 @@ QImage HelpWindow::designationExample()
     QFont label = painter.font();
     label.setPixelSize(15);
     label.setBold(true);
-    QFont small = painter.font();
-    small.setPixelSize(13);
+    QFont footnote = painter.font();
+    footnote.setPixelSize(13);
 
     const QFontMetrics bigMetrics(big);
     int total = 0;
@@ -69,14 +69,14 @@ QImage HelpWindow::designationExample()
             painter.setFont(label);
             const QRect nameBox(middle - 80, top + 24, 160, 20);
             painter.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop, part.name);
-            painter.setFont(small);
+            painter.setFont(footnote);
             painter.setPen(Qt::darkGray);
             painter.drawText(QRect(middle - 60, top + 46, 120, 60), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                 part.detail);
         }
         x += advance;
     }
-    painter.setFont(small);
+    painter.setFont(footnote);
     painter.setPen(Qt::darkGray);
     painter.drawText(QRect(0, height - 24, width, 20), Qt::AlignCenter,
         QStringLiteral("分隔符（空格、-、/）可写可不写：W62052RS1C3 也能解析"));

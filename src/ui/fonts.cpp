@@ -45,15 +45,18 @@ void warmUp()
     // The first match of a family asks the system's font configuration, and text in Chinese
     // loads the fallback faces too; both stay cached for the widgets built after.
     const QString sample = QStringLiteral("型号说明 6205-2RS1/C3");
-    const std::pair<const QString*, std::initializer_list<int>> used[] = {
-        { &SongTi, { 13 } },
-        { &Tahoma, { 11, 12, 13, 15 } },
-        { &SegoeUI, { 11, 15 } },
+    const std::pair<const QString*, int> used[] = {
+        { &SongTi, 13 },
+        { &Tahoma, 11 },
+        { &Tahoma, 12 },
+        { &Tahoma, 13 },
+        { &Tahoma, 15 },
+        { &SegoeUI, 11 },
+        { &SegoeUI, 15 },
     };
-    for (const auto& [family, sizes] : used)
-        for (const int size : sizes)
-            for (const bool bold : { false, true })
-                QFontMetrics(make(*family, size, bold)).horizontalAdvance(sample);
+    for (const auto& [family, size] : used)
+        for (const bool bold : { false, true })
+            QFontMetrics(make(*family, size, bold)).horizontalAdvance(sample);
 }
 
 namespace {
