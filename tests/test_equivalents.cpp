@@ -206,9 +206,17 @@ private slots:
         row("national design close to SKF's", "22220 CC/W33", "SKF", "ZWZ", "22220/W33", incomplete, "相近：CC，");
         row("running accuracy before clearance at TIMKEN", "22220 K/C083", "SKF", "TIMKEN", "22220KC08C3");
         // SKF's EC design of cylindrical roller bearings is close to the others' E, not the same.
+        // SKF writes the cage right after EC (ECP, ECJ, ECM): a code of its own, so the cage carries over
+        // while EC is named close.
         row("EC design close to E at FAG", "NU 206 ECP", "SKF", "FAG", "NU206-TVP2", incomplete,
-            "不完整（缺 ECP）。无对应代码：ECP（SKF 圆柱滚子轴承的 EC 优化设计");
+            "不完整（缺 EC）。无对应代码：EC（SKF 圆柱滚子轴承的 EC 优化设计");
         row("EC design named at NSK", "NU 206 ECJ", "SKF", "NSK", "NU206W", incomplete, "相近：E，同为加强型圆柱滚子轴承");
+        row("EC's steel cage at NTN", "NU310ECJ", "SKF", "NTN", "NU310J", incomplete, "不完整（缺 EC）。");
+        row("EC's brass cage at NSK", "NU2216ECM", "SKF", "NSK", "NU2216M", incomplete, "不完整（缺 EC）。");
+        row("EC's brass cage at FAG, clearance kept", "NU1010ECM/C3", "SKF", "FAG", "NU1010-M-C3", incomplete,
+            "不完整（缺 EC）。");
+        row("E design and its cage JA at NSK", "22310 EJA/VA405", "SKF", "NSK", "22310", incomplete,
+            "不完整（缺 E、JA、VA405）。");
         row("E design close to EC at SKF", "NU206EM", "NSK", "SKF", "NU 206 M", incomplete, "相近：EC，");
         // Motor clearance CM: each maker's own range.
         row("motor clearance close at NTN", "6205ZZCM", "NSK", "NTN", "6205ZZ", incomplete,
