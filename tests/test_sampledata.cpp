@@ -347,17 +347,16 @@ private slots:
     void readsInsertAndCageLines()
     {
         QFETCH(QString, line);
-        QFETCH(QString, codes);
-        QFETCH(QString, bore);
-        QFETCH(QString, doubt);
-        QFETCH(QString, basic);
         const Decoder::DesignationDecoder decoder(shipped());
         const Decoder::LineDecoding read = decoder.decodeLine(line);
         QCOMPARE(read.designations.size(), 1);
         const Decoder::Decoding& d = read.designations.first();
+        QFETCH(QString, codes);
         QCOMPARE(d.brand + u':' + Decoder::codesText(d), codes);
-        QCOMPARE(Decoder::dimensionCells(d).value(0), bore);
+        QTEST(Decoder::dimensionCells(d).value(0), "bore");
+        QFETCH(QString, doubt);
         QVERIFY2(doubt.isEmpty() ? d.isClean() : d.doubt.contains(doubt), qPrintable(d.doubt));
+        QFETCH(QString, basic);
         const auto part = std::find_if(
             d.parts.cbegin(), d.parts.cend(), [](const Decoder::DecodedPart& p) { return p.kind == Decoder::PartKind::Basic; });
         QVERIFY(part != d.parts.cend());
