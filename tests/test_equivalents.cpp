@@ -228,6 +228,8 @@ private slots:
         row("eccentric collar Y-bearing not invented at KOYO", "YET 205", "SKF", "KOYO", "", incomplete,
             "KOYO 没有与 SKF YAT、YET、YEL、YSA 直接对应的型号写法");
         row("no insert codes at FAG", "UC205", "NSK", "FAG", "", incomplete, "资料中没有 FAG 的外球面轴承代码");
+        row("Schaeffler insert not invented at NSK", "GRAE30", "INA", "NSK", "", incomplete,
+            "NSK 没有与 Schaeffler GRAE 直接对应的型号写法");
         // Motor clearance CM: each maker's own range.
         row("motor clearance close at NTN", "6205ZZCM", "NSK", "NTN", "6205ZZ", incomplete,
             "不完整（缺 CM）。无对应代码：CM（NSK 电机用深沟球轴承的专用径向游隙 CM（范围比普通组窄）；相近：CM，");

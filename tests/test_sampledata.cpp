@@ -326,6 +326,9 @@ private slots:
         row("YSA tapered bore: seal and K apart", "SKF YSA 206-2FK", "SKF:YSA 206 2F K", "", "", "紧定套 H 2306");
         row("YAR inch bore", "SKF YAR 207-104-2F", "SKF:YAR 207-104 2F", "", "", "1 4/16 in（31.75 mm）");
         row("Y-bearing under another maker's name", "NSK YAR205", "NSK:YAR205", "25", "YAR 是 SKF 的系列代号");
+        // Schaeffler writes the bore in millimetres; its seal codes are not in the data yet.
+        row("Schaeffler eccentric collar", "INA GRAE30", "INA:GRAE30", "", "", "偏心套锁紧；数字直接是内径：30 mm");
+        row("Schaeffler seal code unknown", "FAG GRAE25-NPP-B", "FAG:GRAE25 B", "", "“NPP”不是 FAG 的已知代码");
         // The UC family of the Japanese and Chinese makers and GB/T 3882.
         row("UC with set screws", "UC205", ":UC205", "25", "", "两只顶丝");
         row("UC inch bore", "UC205-16", ":UC205-16", "", "", "16/16 in（25.40 mm）");

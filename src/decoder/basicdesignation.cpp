@@ -38,6 +38,7 @@ namespace {
         const char16_t* locking;
         const char* makers; // blank-separated; empty for the series every maker writes
         int inchDigits; // digits of an inch bore after a dash: 2 (UC205-16), 3 (YAR 207-104), 0 none
+        bool boreInMm = false; // the digits are the bore in millimetres (GRAE25), not series and bore code
     };
     const InsertSeries InsertFamilies[] = {
         { "UC", u"带顶丝的外球面轴承，内圈两侧加宽，用两只顶丝固定在轴上", "", 2 },
@@ -50,6 +51,7 @@ namespace {
         { "YET", u"SKF Y 轴承：偏心套锁紧，内圈一侧加宽", "SKF", 3 },
         { "YEL", u"SKF Y 轴承：偏心套锁紧，内圈两侧加宽", "SKF", 3 },
         { "YSA", u"SKF Y 轴承：圆锥内孔，用紧定套固定在光轴上", "SKF", 0 },
+        { "GRAE", u"Schaeffler（INA、FAG）径向外球面球轴承，偏心套锁紧", "INA FAG", 0, true },
     };
 
     const InsertSeries* insertSeries(QLatin1StringView letters)
@@ -73,6 +75,7 @@ namespace {
         { "UCFL", &Insert },
         { "NATR", &Needle, Family::TrackBore },
         { "NUTR", &Needle, Family::TrackBore },
+        { "GRAE", &Insert },
         { "YAR", &Insert },
         { "YAT", &Insert },
         { "YET", &Insert },
@@ -334,6 +337,15 @@ namespace {
     {
         const int run = digitRun(compact, separatorBefore, digitsAt);
         const QString digits = compact.mid(digitsAt, run);
+        if (series.boreInMm) {
+            if (run < 2 || run > 3)
+                return std::nullopt;
+            Candidate c = make(compact, pos, digitsAt, digitsAt + run, digitsAt + run, Insert);
+            c.makers = QString::fromLatin1(series.makers).split(u' ', Qt::SkipEmptyParts);
+            c.described = QString::fromUtf16(series.locking)
+                + QStringLiteral("；数字直接是内径：%1 mm（不是内径代号）").arg(digits.toInt());
+            return c;
+        }
         if (run != 3 || (digits[0] != u'2' && digits[0] != u'3'))
             return std::nullopt;
         const int bore = boreOf(QStringLiteral("6") + digits);

@@ -90,6 +90,11 @@ namespace {
                 rows.append({ name, words("YAR"), yarNote });
                 rows.append({ name, words("YAT YET YEL YSA"), otherYNote.arg(name), true });
             }
+            for (const char* brand : { "SKF", "NSK", "NTN", "KOYO", "NACHI", "GB/T 272" }) {
+                const QString name = QString::fromLatin1(brand);
+                rows.append({ name, words("GRAE"),
+                    QStringLiteral("%1 没有与 Schaeffler GRAE 直接对应的型号写法，须按锁紧方式（偏心套）和尺寸另查").arg(name), true });
+            }
             return rows;
         }();
         return yBearings;
