@@ -206,10 +206,30 @@ private slots:
         row("national design close to SKF's", "22220 CC/W33", "SKF", "ZWZ", "22220/W33", incomplete, "相近：CC，");
         row("running accuracy before clearance at TIMKEN", "22220 K/C083", "SKF", "TIMKEN", "22220KC08C3");
         // SKF's EC design of cylindrical roller bearings is close to the others' E, not the same.
+        // SKF writes the cage right after EC (ECP, ECJ, ECM): a code of its own, so the cage carries over
+        // while EC is named close.
         row("EC design close to E at FAG", "NU 206 ECP", "SKF", "FAG", "NU206-TVP2", incomplete,
-            "不完整（缺 ECP）。无对应代码：ECP（SKF 圆柱滚子轴承的 EC 优化设计");
+            "不完整（缺 EC）。无对应代码：EC（SKF 圆柱滚子轴承的 EC 优化设计");
         row("EC design named at NSK", "NU 206 ECJ", "SKF", "NSK", "NU206W", incomplete, "相近：E，同为加强型圆柱滚子轴承");
+        row("EC's steel cage at NTN", "NU310ECJ", "SKF", "NTN", "NU310J", incomplete, "不完整（缺 EC）。");
+        row("EC's brass cage at NSK", "NU2216ECM", "SKF", "NSK", "NU2216M", incomplete, "不完整（缺 EC）。");
+        row("EC's brass cage at FAG, clearance kept", "NU1010ECM/C3", "SKF", "FAG", "NU1010-M-C3", incomplete,
+            "不完整（缺 EC）。");
+        row("E design and its cage JA at NSK", "22310 EJA/VA405", "SKF", "NSK", "22310", incomplete,
+            "不完整（缺 E、JA、VA405）。");
         row("E design close to EC at SKF", "NU206EM", "NSK", "SKF", "NU 206 M", incomplete, "相近：EC，");
+        // Insert bearings: SKF's YAR 2.. and the others' UC2.. share locking and sizes, not the seals;
+        // SKF's other Y-bearings have no counterpart to write.
+        row("Y-bearing as UC at NSK", "YAR 205-2F", "SKF", "NSK", "UC205", incomplete, "相近的是 UC2..");
+        row("Y-bearing inch bore at NTN", "YAR 207-104-2F", "SKF", "NTN", "UC207-20", incomplete, "密封结构不同");
+        row("UC as Y-bearing at SKF", "UC205", "NSK", "SKF", "YAR205", incomplete, "须写 -2F 或 -2RF");
+        row("UC inch bore at SKF", "UC205-16", "NTN", "SKF", "YAR205-100", incomplete, "YAR 2..-2F");
+        row("UC between Japanese makers", "UC208", "NSK", "KOYO", "UC208");
+        row("eccentric collar Y-bearing not invented at KOYO", "YET 205", "SKF", "KOYO", "", incomplete,
+            "KOYO 没有与 SKF YAT、YET、YEL、YSA 直接对应的型号写法");
+        row("no insert codes at FAG", "UC205", "NSK", "FAG", "", incomplete, "资料中没有 FAG 的外球面轴承代码");
+        row("Schaeffler insert not invented at NSK", "GRAE30", "INA", "NSK", "", incomplete,
+            "NSK 没有与 Schaeffler GRAE 直接对应的型号写法");
         // Motor clearance CM: each maker's own range.
         row("motor clearance close at NTN", "6205ZZCM", "NSK", "NTN", "6205ZZ", incomplete,
             "不完整（缺 CM）。无对应代码：CM（NSK 电机用深沟球轴承的专用径向游隙 CM（范围比普通组窄）；相近：CM，");

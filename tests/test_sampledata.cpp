@@ -302,6 +302,73 @@ private slots:
                 qPrintable(decoder.explanation(*basic)));
     }
 
+    // Lines with insert bearings and with SKF's design letter glued to its cage code, read with
+    // every brand: the brand the line names, the codes (the basic designation first), the bore
+    // cell, clean or why not, and what the basic designation's explanation must say.
+    void readsInsertAndCageLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("codes"); // "BRAND:code code"
+        QTest::addColumn<QString>("bore"); // the bore cell, empty for none
+        QTest::addColumn<QString>("doubt"); // empty when clean, else part of the reason
+        QTest::addColumn<QString>("basic"); // part of the basic designation's explanation
+        const auto row = [](const char* name, const char* line, const char* codes, const char* bore, const char* doubt,
+                             const char* basic = "") {
+            QTest::newRow(name) << QString::fromUtf8(line) << QString::fromUtf8(codes) << QString::fromUtf8(bore)
+                                << QString::fromUtf8(doubt) << QString::fromUtf8(basic);
+        };
+        // SKF Y-bearings: the letters are the locking, the seal codes parts of their own.
+        row("YAR with flingers", "SKF YAR 205-2F", "SKF:YAR 205 2F", "25", "", "顶丝锁紧，内圈两侧加宽");
+        row("YAR glued", "SKF YAR205-2F", "SKF:YAR205 2F", "25", "");
+        row("YAR multiple seal", "YAR 206-2RF skf 10个", "SKF:YAR 206 2RF", "30", "");
+        row("YET eccentric collar", "SKF YET 205", "SKF:YET 205", "", "", "偏心套锁紧，内圈一侧加宽");
+        row("YEL with flingers", "SKF YEL 206-2F", "SKF:YEL 206 2F", "", "", "内径 30 mm");
+        row("YSA tapered bore: seal and K apart", "SKF YSA 206-2FK", "SKF:YSA 206 2F K", "", "", "紧定套 H 2306");
+        row("YAR inch bore", "SKF YAR 207-104-2F", "SKF:YAR 207-104 2F", "", "", "1 4/16 in（31.75 mm）");
+        row("Y-bearing under another maker's name", "NSK YAR205", "NSK:YAR205", "25", "YAR 是 SKF 的系列代号");
+        // Schaeffler writes the bore in millimetres; its seal codes are not in the data yet.
+        row("Schaeffler eccentric collar", "INA GRAE30", "INA:GRAE30", "", "", "偏心套锁紧；数字直接是内径：30 mm");
+        row("Schaeffler seal code unknown", "FAG GRAE25-NPP-B", "FAG:GRAE25 B", "", "“NPP”不是 FAG 的已知代码");
+        // The UC family of the Japanese and Chinese makers and GB/T 3882.
+        row("UC with set screws", "UC205", ":UC205", "25", "", "两只顶丝");
+        row("UC inch bore", "UC205-16", ":UC205-16", "", "", "16/16 in（25.40 mm）");
+        row("UC relubrication code", "NTN UC205D1", "NTN:UC205 D1", "25", "");
+        row("UK tapered bore", "UK205", ":UK205", "", "", "圆锥孔");
+        row("SB narrow inner ring", "SB205", ":SB205", "", "", "窄内圈");
+        row("SA narrow, eccentric collar", "SA205", ":SA205", "", "", "偏心套");
+        // SKF's design letter and cage code written together are two parts.
+        row("EC and polyamide cage", "SKF NU206ECP", "SKF:NU206 EC P", "30", "");
+        row("EC and steel cage", "SKF NU310ECJ", "SKF:NU310 EC J", "50", "");
+        row("EC and brass cage before clearance", "SKF NU1010ECM/C3", "SKF:NU1010 EC M C3", "50", "");
+        row("EC and PEEK cage", "SKF NU2210ECPH", "SKF:NU2210 EC PH", "50", "");
+        row("EC and window brass cage", "SKF NU 1020 ECML", "SKF:NU 1020 EC ML", "100", "");
+        row("E and steel window cage, vibratory", "SKF 22310EJA/VA405", "SKF:22310 E JA VA405", "50", "");
+        row("CC and steel window cage", "SKF 22320 CCJA/W33VA405", "SKF:22320 CC JA W33 VA405", "100", "");
+        row("BE, universal matching and brass cage", "SKF 7310BECBM", "SKF:7310 BE CB M", "50", "");
+    }
+
+    void readsInsertAndCageLines()
+    {
+        QFETCH(QString, line);
+        const Decoder::DesignationDecoder decoder(shipped());
+        const Decoder::LineDecoding read = decoder.decodeLine(line);
+        QCOMPARE(read.designations.size(), 1);
+        const Decoder::Decoding& d = read.designations.first();
+        QFETCH(QString, codes);
+        QCOMPARE(d.brand + u':' + Decoder::codesText(d), codes);
+        QTEST(Decoder::dimensionCells(d).value(0), "bore");
+        QFETCH(QString, doubt);
+        QVERIFY2(doubt.isEmpty() ? d.isClean() : d.doubt.contains(doubt), qPrintable(d.doubt));
+        QFETCH(QString, basic);
+        const auto part = std::find_if(
+            d.parts.cbegin(), d.parts.cend(), [](const Decoder::DecodedPart& p) { return p.kind == Decoder::PartKind::Basic; });
+        QVERIFY(part != d.parts.cend());
+        QVERIFY2(decoder.explanation(*part).contains(basic), qPrintable(decoder.explanation(*part)));
+        // Insert bearings by their letters; the cage lines are of other types, told by the letters or digits.
+        const bool insert = !codes.contains(u" EC ") && !codes.contains(u" JA ") && !codes.contains(u" BE ");
+        QCOMPARE(part->bearingType == QStringLiteral("外球面轴承"), insert);
+    }
+
     void cleanupTestCase() { m_shipped.reset(); }
 };
 

@@ -30,6 +30,39 @@ namespace {
         TrackOutside, // outside diameter in mm (KR 16)
     };
 
+    // Insert bearings: the letters say how the inner ring is locked on the shaft; the digits are
+    // series 2 or 3 and a bore code, the sizes of ISO 9628 and GB/T 3882.
+    struct InsertSeries
+    {
+        const char* letters;
+        const char16_t* locking;
+        const char* makers; // blank-separated; empty for the series every maker writes
+        int inchDigits; // digits of an inch bore after a dash: 2 (UC205-16), 3 (YAR 207-104), 0 none
+        bool boreInMm = false; // the digits are the bore in millimetres (GRAE25), not series and bore code
+    };
+    const InsertSeries InsertFamilies[] = {
+        { "UC", u"带顶丝的外球面轴承，内圈两侧加宽，用两只顶丝固定在轴上", "", 2 },
+        { "UK", u"圆锥孔（1:12）外球面轴承，用紧定套固定在光轴上", "", 0 },
+        { "UEL", u"带偏心套的外球面轴承，偏心套顺旋转方向转紧后用顶丝固定", "", 2 },
+        { "SB", u"带顶丝的窄内圈外球面轴承，内圈比 UC 型窄", "", 2 },
+        { "SA", u"带偏心套的窄内圈外球面轴承", "", 2 },
+        { "YAR", u"SKF Y 轴承：顶丝锁紧，内圈两侧加宽", "SKF", 3 },
+        { "YAT", u"SKF Y 轴承：顶丝锁紧，内圈一侧加宽", "SKF", 3 },
+        { "YET", u"SKF Y 轴承：偏心套锁紧，内圈一侧加宽", "SKF", 3 },
+        { "YEL", u"SKF Y 轴承：偏心套锁紧，内圈两侧加宽", "SKF", 3 },
+        { "YSA", u"SKF Y 轴承：圆锥内孔，用紧定套固定在光轴上", "SKF", 0 },
+        { "GRAE", u"Schaeffler（INA、FAG）径向外球面球轴承，偏心套锁紧", "INA FAG", 0, true },
+    };
+
+    const InsertSeries* insertSeries(QLatin1StringView letters)
+    {
+        for (const InsertSeries& series : InsertFamilies) {
+            if (letters == QLatin1StringView(series.letters))
+                return &series;
+        }
+        return nullptr;
+    }
+
     struct LetterGroup
     {
         const char* letters;
@@ -42,6 +75,13 @@ namespace {
         { "UCFL", &Insert },
         { "NATR", &Needle, Family::TrackBore },
         { "NUTR", &Needle, Family::TrackBore },
+        { "GRAE", &Insert },
+        { "YAR", &Insert },
+        { "YAT", &Insert },
+        { "YET", &Insert },
+        { "YEL", &Insert },
+        { "YSA", &Insert },
+        { "UEL", &Insert },
         { "NNU", &Cylindrical },
         { "NUP", &Cylindrical },
         { "NJG", &Cylindrical },
@@ -65,6 +105,8 @@ namespace {
         { "QJ", &AngularContact },
         { "UC", &Insert },
         { "UK", &Insert },
+        { "SB", &Insert },
+        { "SA", &Insert },
         { "N", &Cylindrical },
     };
 
@@ -287,6 +329,56 @@ namespace {
         return c;
     }
 
+    // An insert bearing: series 2 or 3 and a bore code (YAR 205: 25 mm), or the same number with
+    // an inch bore after a dash (UC205-16: 16/16 in; YAR 207-104: 1 4/16 in), which replaces the
+    // bore code's.
+    std::optional<Candidate> insertAt(const QString& compact, const QList<QChar>& separatorBefore, int pos,
+        const InsertSeries& series, int digitsAt)
+    {
+        const int run = digitRun(compact, separatorBefore, digitsAt);
+        const QString digits = compact.mid(digitsAt, run);
+        if (series.boreInMm) {
+            if (run < 2 || run > 3)
+                return std::nullopt;
+            Candidate c = make(compact, pos, digitsAt, digitsAt + run, digitsAt + run, Insert);
+            c.makers = QString::fromLatin1(series.makers).split(u' ', Qt::SkipEmptyParts);
+            c.described = QString::fromUtf16(series.locking)
+                + QStringLiteral("；数字直接是内径：%1 mm（不是内径代号）").arg(digits.toInt());
+            return c;
+        }
+        if (run != 3 || (digits[0] != u'2' && digits[0] != u'3'))
+            return std::nullopt;
+        const int bore = boreOf(QStringLiteral("6") + digits);
+        int end = digitsAt + run;
+        Candidate c = make(compact, pos, digitsAt, end, end, Insert);
+        c.makers = QString::fromLatin1(series.makers).split(u' ', Qt::SkipEmptyParts);
+        c.described = QString::fromUtf16(series.locking);
+        const int inch = series.inchDigits > 0 && end < compact.size() && separatorBefore[end] == u'-'
+            ? digitRun(compact, separatorBefore, end)
+            : 0;
+        if (inch == series.inchDigits && inch > 0) {
+            const QStringView typed = QStringView(compact).mid(end, inch);
+            const int whole = inch == 3 ? typed.left(1).toInt() : 0;
+            const int sixteenths = typed.right(2).toInt();
+            const bool fits = inch == 3 ? whole >= 1 && sixteenths < 16 : sixteenths >= 4 && sixteenths <= 64;
+            if (fits) {
+                const double inches = whole + sixteenths / 16.0;
+                c.length += inch;
+                c.label = compact.mid(pos, digitsAt - pos) + digits + u'-' + typed.toString();
+                c.described += QStringLiteral("；英制内径：“-%1”表示内径 %2 in（%3 mm），代替内径代号 %4 的 %5 mm，外径与同号公制轴承相同")
+                                   .arg(typed.toString(), inch == 3 ? QStringLiteral("%1 %2/16").arg(whole).arg(sixteenths)
+                                                                     : QStringLiteral("%1/16").arg(sixteenths),
+                                       QString::number(inches * 25.4, 'f', 2), digits.right(2))
+                                   .arg(bore);
+                return c;
+            }
+        }
+        c.described += QStringLiteral("；尺寸系列 %1，内径代号 %2，内径 %3 mm").arg(digits.left(1), digits.right(2)).arg(bore);
+        if (series.inchDigits == 0)
+            c.described += QStringLiteral("（锥孔的公称内径；经紧定套 H 23%1 装在小一档的轴上）").arg(digits.right(2));
+        return c;
+    }
+
 } // namespace
 
 QString typeOfDigits(const QString& digits)
@@ -389,6 +481,10 @@ QList<Candidate> candidatesAt(const QString& compact, const QList<QChar>& separa
     const LetterGroup* group = groupAt(compact, separatorBefore, pos, &digitsAt);
     if (!group && !compact[pos].isDigit())
         return out;
+    if (const InsertSeries* insert = group ? insertSeries(QLatin1StringView(group->letters)) : nullptr) {
+        if (const auto c = insertAt(compact, separatorBefore, pos, *insert, digitsAt))
+            return { *c };
+    }
     if (group && group->family != Family::Iso) {
         if (const auto sized = sizedAt(compact, separatorBefore, pos, *group, digitsAt))
             return { *sized };

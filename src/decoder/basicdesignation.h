@@ -21,6 +21,8 @@ struct Candidate
     QString label; // the basic designation as shown, when letters + digits do not give it
     // An old national number: the designation written today (80205: 6205-2Z), its codes included.
     QString modern;
+    // The makers whose own series the letters are (YAR: SKF); empty when any maker writes them.
+    QStringList makers;
 };
 
 // `compact` is upper case without separators; `separatorBefore[i]` is the separator that stood

@@ -876,6 +876,8 @@ std::vector<DesignationDecoder::Reading> DesignationDecoder::readBasics(
         if (head.oldType < 0) {
             if (!c.letters.isEmpty()) {
                 reading.source = TypeSource::Letters;
+                if (!c.makers.isEmpty() && !c.makers.contains(brand.name))
+                    reading.doubts << QStringLiteral("%1 是 %2 的系列代号，不是 %3 的").arg(c.letters, c.makers.join(u'、'), brand.name);
             } else if (!head.prefixType.isEmpty() && c.described.isEmpty()) {
                 type = head.prefixType;
                 reading.source = TypeSource::Prefix;

@@ -444,7 +444,7 @@ QString EquivalentFinder::refusal(
         return QStringLiteral("%1 的基本代号不是现行代号，须先换算为现行型号再对照").arg(decoding.brand);
     if (!source.bearingType.isEmpty() && !m_typesOfBrand.value(brand).contains(source.bearingType))
         return QStringLiteral("资料中没有 %1 的%2代码：该厂不列或本资料未收这类轴承，无法对照").arg(name, source.bearingType);
-    return QString();
+    return noSeriesNote(name, source.basic);
 }
 
 Equivalent EquivalentFinder::equivalent(const Decoder::Decoding& decoding, const QString& brandName) const

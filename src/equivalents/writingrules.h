@@ -33,6 +33,9 @@ const WritingRule* writingRule(const QString& brand);
 // Why a basic designation is not the brand's own, when the brand sells that series under basic
 // designations of its own (a series, then a digit); else empty.
 QString otherSeriesNote(const QString& brand, const QString& basic);
+// Why the brand has no designation at all for the series of the basic designation (SKF's YET
+// at NSK); else empty.
+QString noSeriesNote(const QString& brand, const QString& basic);
 
 // The basic designation as the brand writes it: NSK, NTN and KOYO write the thin-section deep
 // groove series 618 and 619 as 68 and 69 (61805 -> 6805), the others the other way.
