@@ -434,6 +434,16 @@ public:
     {
         int length = 0;
         QVarLengthArray<int, 3> records;
+        // pickAt()'s answers, before and after a set code, for the bearing type last asked:
+        // every way through the suffixes asks the same.
+        struct Picked
+        {
+            int code = -2; // -2: not asked yet
+            bool misfit = false;
+            bool noted = false; // pick() counted a note
+        };
+        mutable QString pickedFor;
+        mutable Picked picked[2];
     };
     using Options = QVarLengthArray<Option, 3>;
 
@@ -464,10 +474,14 @@ public:
                 continue;
             if (text.crossesSeparator(pos, end) && !r.innerSeparator)
                 continue;
-            if (!out.empty() && r.key == codes[size_t(out.back().records.front())].key)
+            if (!out.empty() && r.key == codes[size_t(out.back().records.front())].key) {
                 out.back().records.push_back(i);
-            else
-                out.push_back(Option { e.length, { i } });
+            } else {
+                Option option;
+                option.length = e.length;
+                option.records.push_back(i);
+                out.push_back(std::move(option));
+            }
         }
         return out;
     }
@@ -488,6 +502,31 @@ public:
             return -1;
         return choose(meant.empty() ? same : std::span<const int>(meant.data(), size_t(meant.size())), bearingType, notes,
             misfit);
+    }
+
+    // pick() of an option, worked out once per bearing type and kept with the option. Notes
+    // written out are not kept: a wordy reader asked for them picks afresh.
+    int pickAt(const Option& option, const QString& bearingType, bool afterSet, QStringList* notes, bool* misfit)
+    {
+        if (wordy && notes)
+            return pick(option.records, bearingType, afterSet, notes, misfit);
+        if (option.pickedFor != bearingType) {
+            option.pickedFor = bearingType;
+            option.picked[0] = option.picked[1] = {};
+        }
+        Option::Picked& known = option.picked[afterSet ? 1 : 0];
+        if (known.code == -2) {
+            QStringList counted;
+            bool wrongType = false;
+            known.code = pick(option.records, bearingType, afterSet, wordy ? nullptr : &counted, &wrongType);
+            known.misfit = wrongType;
+            known.noted = !counted.isEmpty();
+        }
+        if (misfit)
+            *misfit = known.misfit;
+        if (notes && known.noted)
+            *notes << QString();
+        return known.code;
     }
 
     // The longest code of the list that stands at pos, as pick() reads it; -1 when none does.
@@ -928,7 +967,7 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
         bool misfit = false;
         const int code = here.empty()
             ? -1
-            : reader.pick(here.front().records, type, previous >= 0 && m_codes[size_t(previous)].set, nullptr, &misfit);
+            : reader.pickAt(here.front(), type, previous >= 0 && m_codes[size_t(previous)].set, nullptr, &misfit);
         if (code < 0 || (code == previous && text.separatorBefore[q].isNull())) {
             plan.push_back({ -1, 1 });
             ++unexplained;
@@ -970,7 +1009,7 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
             bool coded = false;
             for (const Reader::Option& option : optionsAt(q)) {
                 bool misfit = false;
-                const int code = reader.pick(option.records, type, afterSet, nullptr, &misfit);
+                const int code = reader.pickAt(option, type, afterSet, nullptr, &misfit);
                 if (code < 0 || (code == previous && glued))
                     continue;
                 const Step after = self(self, q + option.length, code);
@@ -994,7 +1033,14 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
         }
     }
     // Written out along the way taken, with the notes of the codes read.
-    QHash<int, std::pair<QStringList, QStringList>> said; // notes and doubts by where the code stands
+    // Notes and doubts by where the code stands; only codes that said something, so most
+    // readings make none.
+    struct Said
+    {
+        int at;
+        QStringList notes, doubts;
+    };
+    QVarLengthArray<Said, 2> said;
     const QStringList doubtsBefore = std::exchange(reader.doubts, {});
     int q = from;
     int previous = -1;
@@ -1012,8 +1058,9 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
         }
         bool misfit = false;
         QStringList notes;
-        const int code = reader.pick(option->records, type, afterSet, &notes, &misfit);
-        said.insert(q, { notes, std::exchange(reader.doubts, {}) });
+        const int code = reader.pickAt(*option, type, afterSet, &notes, &misfit);
+        if (!notes.isEmpty() || !reader.doubts.isEmpty())
+            said.push_back({ q, std::move(notes), std::exchange(reader.doubts, {}) });
         reading.pieces << Piece { PartKind::Suffix, q, q + length, code, QString(), misfit };
         q += length;
         previous = code;
@@ -1021,9 +1068,13 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
     dropFragments(reading.pieces, m_codes, text);
     // What was said of a code that turned out a fragment of unknown text is not said.
     for (const Piece& p : reading.pieces) {
-        if (p.kind == PartKind::Suffix && p.record >= 0 && said.contains(p.start)) {
-            reading.notes << said.value(p.start).first;
-            reader.doubts << said.value(p.start).second;
+        if (p.kind != PartKind::Suffix || p.record < 0)
+            continue;
+        for (const Said& s : said) {
+            if (s.at == p.start) {
+                reading.notes << s.notes;
+                reader.doubts << s.doubts;
+            }
         }
     }
     for (const Piece& p : reading.pieces)
