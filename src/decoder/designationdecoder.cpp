@@ -459,11 +459,17 @@ public:
     Options optionsAt(const QHash<QChar, std::vector<Entry>>& index, int pos) const
     {
         Options out;
+        addOptionsAt(index, pos, out);
+        return out;
+    }
+
+    void addOptionsAt(const QHash<QChar, std::vector<Entry>>& index, int pos, Options& out) const
+    {
         if (!text.whole(pos))
-            return out;
+            return;
         const auto it = index.constFind(text.compact[pos]);
         if (it == index.constEnd())
-            return out;
+            return;
         for (const Entry& e : it.value()) {
             const int end = pos + e.length;
             if (end > text.size() || (e.length > 1 && text.compact[pos + 1].unicode() != e.second) || !text.whole(end))
@@ -483,7 +489,6 @@ public:
                 out.push_back(std::move(option));
             }
         }
-        return out;
     }
 
     // One code's record to read: among records of one code, the one for the bearing type, else
@@ -610,7 +615,7 @@ public:
             suffixOptions.resize(size_t(text.size()) + 1);
         std::optional<Options>& slot = suffixOptions[size_t(pos)];
         if (!slot)
-            slot = optionsAt(index, pos);
+            addOptionsAt(index, pos, slot.emplace());
         return *slot;
     }
 
@@ -715,7 +720,7 @@ namespace {
         QStringList notes;
         if (codes.size() < 2)
             return notes;
-        const QStringList exclusive = { QStringLiteral("游隙"), QStringLiteral("精度等级"), CageCategory };
+        static const QStringList exclusive = { QStringLiteral("游隙"), QStringLiteral("精度等级"), CageCategory };
         for (qsizetype i = 0; i < codes.size(); ++i) {
             for (qsizetype j = i + 1; j < codes.size(); ++j) {
                 const CodeRecord& a = *codes[i];
@@ -1118,12 +1123,16 @@ void DesignationDecoder::chooseReading(std::vector<Reading>& readings, Draft& ou
             return a.atBoundary;
         return a.length > b.length;
     };
-    std::stable_sort(readings.begin(), readings.end(), better);
-    Reading& best = readings.front();
+    // Ranked by index: a reading is too large a thing to move about.
+    QVarLengthArray<size_t, 8> order;
+    for (size_t k = 0; k < readings.size(); ++k)
+        order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return better(readings[a], readings[b]); });
+    Reading& best = readings[order.front()];
     out.notes = std::move(best.notes);
     out.doubts = std::move(best.doubts);
-    for (size_t k = 1; k < readings.size(); ++k) {
-        const Reading& other = readings[k];
+    for (qsizetype k = 1; k < order.size(); ++k) {
+        const Reading& other = readings[order[k]];
         if (other.unknown + other.misfit == best.unknown + best.misfit && other.pieces.size() == best.pieces.size()
             && other.atBoundary == best.atBoundary) {
             const Piece& basic = *std::find_if(

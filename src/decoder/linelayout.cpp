@@ -81,12 +81,16 @@ namespace {
     // Characters that part the cells of a line and never stand in a designation.
     bool isCut(QChar c)
     {
-        return QStringView(u"\t\r\n,;|!?:\"'、。“”‘’【】《》「」『』〔〕…").contains(c);
+        if (c.unicode() < 0x80)
+            return QStringView(u"\t\r\n,;|!?:\"'").contains(c);
+        return QStringView(u"、。“”‘’【】《》「」『』〔〕…").contains(c);
     }
 
     // Text of the kinds no designation is written in: Chinese, Japanese, Korean.
     bool isWordChar(QChar c)
     {
+        if (c.unicode() < 0x80)
+            return false;
         switch (c.script()) {
         case QChar::Script_Han:
         case QChar::Script_Hiragana:
