@@ -108,6 +108,10 @@ namespace {
 
     QString shown(double v)
     {
+        // Whole millimetres, as most sizes are, written as the integer they are: the text the
+        // general formatter gives, at a fraction of its work.
+        if (v >= 1 && v < 1e9 && v == std::floor(v))
+            return QString::number(qint64(v));
         return QString::number(v, 'g', 10);
     }
 

@@ -155,6 +155,15 @@ namespace {
     {
         if (pos < 0 || pos + word.size() > text.size())
             return -1;
+        // First characters that differ in any letter case end it early: two ASCII ones, or
+        // ASCII against Chinese, which has no case.
+        if (!word.isEmpty()) {
+            const char16_t a = text[pos].unicode(), b = word.front().unicode();
+            auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+            auto caseless = [](char16_t c) { return c >= 0x2E80 && c < 0xA000; };
+            if ((a < 0x80 && b < 0x80 && lower(a) != lower(b)) || (a < 0x80 && caseless(b)) || (caseless(a) && b < 0x80))
+                return -1;
+        }
         return QStringView(text).mid(pos, word.size()).compare(word, Qt::CaseInsensitive) == 0 ? int(pos + word.size())
                                                                                                  : -1;
     }
