@@ -515,7 +515,10 @@ public:
     {
         if (wordy && notes)
             return pick(option.records, bearingType, afterSet, notes, misfit);
-        if (option.pickedFor != bearingType) {
+        // Most askers hand in the one text the option was asked with: no characters to compare.
+        const bool same = option.pickedFor.constData() == bearingType.constData()
+            && option.pickedFor.size() == bearingType.size();
+        if (!same && option.pickedFor != bearingType) {
             option.pickedFor = bearingType;
             option.picked[0] = option.picked[1] = {};
         }
@@ -712,10 +715,10 @@ namespace {
     // two precision classes.
     QStringList contradictions(const QList<Piece>& pieces, const std::vector<CodeRecord>& records)
     {
-        QList<const CodeRecord*> codes;
+        QVarLengthArray<const CodeRecord*, 8> codes;
         for (const Piece& piece : pieces) {
             if (piece.record >= 0 && piece.kind == PartKind::Suffix)
-                codes << &records[size_t(piece.record)];
+                codes.push_back(&records[size_t(piece.record)]);
         }
         QStringList notes;
         if (codes.size() < 2)
