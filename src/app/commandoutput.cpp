@@ -4,6 +4,7 @@
 #include "equivalents/equivalentfinder.h"
 
 #include <QTextStream>
+#include <algorithm>
 
 namespace CommandOutput {
 
@@ -12,9 +13,12 @@ namespace {
     // One field of a TAB-separated line: no TAB or line break may split it.
     QString field(const QString& text)
     {
+        auto breaks = [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; };
+        if (std::none_of(text.cbegin(), text.cend(), breaks))
+            return printable(text.simplified());
         QString out = text;
         for (QChar& c : out) {
-            if (c == u'\t' || c == u'\n' || c == u'\r')
+            if (breaks(c))
                 c = u' ';
         }
         return printable(out.simplified());
@@ -38,9 +42,19 @@ QString printable(const QString& text)
 {
     // An escape, a bell or a NUL in a name would act on the terminal (clear it, set its title)
     // instead of showing.
+    // The control characters are U+0000–U+001F and U+007F–U+009F, a set Unicode never widens:
+    // the character tables are asked about those alone. A text with nothing to replace is
+    // handed back as it is, not copied.
+    auto control = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 || (u >= 0x7F && u <= 0x9F)) && c.category() == QChar::Other_Control && u != u'\t'
+            && u != u'\n';
+    };
+    if (std::none_of(text.cbegin(), text.cend(), control))
+        return text;
     QString out = text;
     for (QChar& c : out) {
-        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n')
+        if (control(c))
             c = QChar::ReplacementCharacter;
     }
     return out;

@@ -75,6 +75,32 @@ namespace {
 
     double number(const QString& text, bool* ok)
     {
+        // The tables write plain decimals ("25", "52.5"): read without the locale's parser, as
+        // one division of two exact numbers, which rounds as that parser does. Anything else
+        // goes to the parser.
+        constexpr int MostDigits = 15; // below 2^53: the integer is exact
+        static constexpr double Powers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
+            1e14, 1e15 };
+        qint64 whole = 0;
+        int digits = 0, decimals = -1;
+        bool plain = !text.isEmpty() && !(text.size() > 1 && text[0] == u'0' && text[1] != u'.');
+        for (const QChar c : text) {
+            if (!plain)
+                break;
+            if (c >= u'0' && c <= u'9') {
+                whole = whole * 10 + (c.unicode() - u'0');
+                decimals += decimals >= 0 ? 1 : 0;
+                plain = ++digits <= MostDigits;
+            } else {
+                plain = c == u'.' && decimals < 0 && digits > 0;
+                decimals = 0;
+            }
+        }
+        if (plain && decimals != 0) {
+            const double v = double(whole) / Powers[qMax(decimals, 0)];
+            *ok = v > 0;
+            return v;
+        }
         const double v = QLocale::c().toDouble(text, ok);
         *ok = *ok && std::isfinite(v) && v > 0;
         return v;
@@ -82,6 +108,10 @@ namespace {
 
     QString shown(double v)
     {
+        // Whole millimetres, as most sizes are, written as the integer they are: the text the
+        // general formatter gives, at a fraction of its work.
+        if (v >= 1 && v < 1e9 && v == std::floor(v))
+            return QString::number(qint64(v));
         return QString::number(v, 'g', 10);
     }
 
@@ -92,6 +122,12 @@ namespace {
         QStringList keys;
         int line = 0;
     };
+
+    // The series of a row's first column: one, or several parted by commas ("62,62-2Z").
+    QStringList seriesOf(const QString& column)
+    {
+        return column.contains(u',') ? column.split(u',') : QStringList { column };
+    }
 
     QString drawnCupKey(const QString& series, double fw)
     {
@@ -192,7 +228,8 @@ void read(Table& table, const QString& fileName, const QString& text, const QStr
             problem(QStringLiteral("Fw %1 is not above the bore of code %2").arg(shown(d.bore), fields[1]));
             continue;
         }
-        if (fields[0].split(u',').contains(QString()) || fields[1].isEmpty()) {
+        if (fields[0].isEmpty() || fields[0].startsWith(u',') || fields[0].endsWith(u',')
+            || fields[0].contains(QLatin1String(",,")) || fields[1].isEmpty()) {
             problem(QStringLiteral("an empty name in the first two columns"));
             continue;
         }
@@ -201,7 +238,7 @@ void read(Table& table, const QString& fileName, const QString& text, const QStr
             row.series.clear(); // part numbers make no series to compare sizes along
             keys = inchKeys(fields[0], fields[1]);
         } else {
-            for (const QString& series : fields[0].split(u','))
+            for (const QString& series : seriesOf(fields[0]))
                 keys << (drawnCup ? drawnCupKey(series, d.bore) : series + fields[1]);
         }
         bool duplicate = false;
@@ -225,7 +262,7 @@ void read(Table& table, const QString& fileName, const QString& text, const QStr
     for (const Row& row : rows) {
         if (row.series.isEmpty())
             continue;
-        for (const QString& series : row.series.split(u','))
+        for (const QString& series : seriesOf(row.series))
             bySeries[series].push_back(&row);
     }
     QSet<int> shrinking;

@@ -434,6 +434,16 @@ public:
     {
         int length = 0;
         QVarLengthArray<int, 3> records;
+        // pickAt()'s answers, before and after a set code, for the bearing type last asked:
+        // every way through the suffixes asks the same.
+        struct Picked
+        {
+            int code = -2; // -2: not asked yet
+            bool misfit = false;
+            bool noted = false; // pick() counted a note
+        };
+        mutable QString pickedFor;
+        mutable Picked picked[2];
     };
     using Options = QVarLengthArray<Option, 3>;
 
@@ -449,11 +459,17 @@ public:
     Options optionsAt(const QHash<QChar, std::vector<Entry>>& index, int pos) const
     {
         Options out;
+        addOptionsAt(index, pos, out);
+        return out;
+    }
+
+    void addOptionsAt(const QHash<QChar, std::vector<Entry>>& index, int pos, Options& out) const
+    {
         if (!text.whole(pos))
-            return out;
+            return;
         const auto it = index.constFind(text.compact[pos]);
         if (it == index.constEnd())
-            return out;
+            return;
         for (const Entry& e : it.value()) {
             const int end = pos + e.length;
             if (end > text.size() || (e.length > 1 && text.compact[pos + 1].unicode() != e.second) || !text.whole(end))
@@ -464,12 +480,15 @@ public:
                 continue;
             if (text.crossesSeparator(pos, end) && !r.innerSeparator)
                 continue;
-            if (!out.empty() && r.key == codes[size_t(out.back().records.front())].key)
+            if (!out.empty() && r.key == codes[size_t(out.back().records.front())].key) {
                 out.back().records.push_back(i);
-            else
-                out.push_back(Option { e.length, { i } });
+            } else {
+                Option option;
+                option.length = e.length;
+                option.records.push_back(i);
+                out.push_back(std::move(option));
+            }
         }
-        return out;
     }
 
     // One code's record to read: among records of one code, the one for the bearing type, else
@@ -488,6 +507,34 @@ public:
             return -1;
         return choose(meant.empty() ? same : std::span<const int>(meant.data(), size_t(meant.size())), bearingType, notes,
             misfit);
+    }
+
+    // pick() of an option, worked out once per bearing type and kept with the option. Notes
+    // written out are not kept: a wordy reader asked for them picks afresh.
+    int pickAt(const Option& option, const QString& bearingType, bool afterSet, QStringList* notes, bool* misfit)
+    {
+        if (wordy && notes)
+            return pick(option.records, bearingType, afterSet, notes, misfit);
+        // Most askers hand in the one text the option was asked with: no characters to compare.
+        const bool same = option.pickedFor.constData() == bearingType.constData()
+            && option.pickedFor.size() == bearingType.size();
+        if (!same && option.pickedFor != bearingType) {
+            option.pickedFor = bearingType;
+            option.picked[0] = option.picked[1] = {};
+        }
+        Option::Picked& known = option.picked[afterSet ? 1 : 0];
+        if (known.code == -2) {
+            QStringList counted;
+            bool wrongType = false;
+            known.code = pick(option.records, bearingType, afterSet, wordy ? nullptr : &counted, &wrongType);
+            known.misfit = wrongType;
+            known.noted = !counted.isEmpty();
+        }
+        if (misfit)
+            *misfit = known.misfit;
+        if (notes && known.noted)
+            *notes << QString();
+        return known.code;
     }
 
     // The longest code of the list that stands at pos, as pick() reads it; -1 when none does.
@@ -571,7 +618,7 @@ public:
             suffixOptions.resize(size_t(text.size()) + 1);
         std::optional<Options>& slot = suffixOptions[size_t(pos)];
         if (!slot)
-            slot = optionsAt(index, pos);
+            addOptionsAt(index, pos, slot.emplace());
         return *slot;
     }
 
@@ -668,15 +715,15 @@ namespace {
     // two precision classes.
     QStringList contradictions(const QList<Piece>& pieces, const std::vector<CodeRecord>& records)
     {
-        QList<const CodeRecord*> codes;
+        QVarLengthArray<const CodeRecord*, 8> codes;
         for (const Piece& piece : pieces) {
             if (piece.record >= 0 && piece.kind == PartKind::Suffix)
-                codes << &records[size_t(piece.record)];
+                codes.push_back(&records[size_t(piece.record)]);
         }
         QStringList notes;
         if (codes.size() < 2)
             return notes;
-        const QStringList exclusive = { QStringLiteral("游隙"), QStringLiteral("精度等级"), CageCategory };
+        static const QStringList exclusive = { QStringLiteral("游隙"), QStringLiteral("精度等级"), CageCategory };
         for (qsizetype i = 0; i < codes.size(); ++i) {
             for (qsizetype j = i + 1; j < codes.size(); ++j) {
                 const CodeRecord& a = *codes[i];
@@ -930,7 +977,7 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
         bool misfit = false;
         const int code = here.empty()
             ? -1
-            : reader.pick(here.front().records, type, previous >= 0 && m_codes[size_t(previous)].set, nullptr, &misfit);
+            : reader.pickAt(here.front(), type, previous >= 0 && m_codes[size_t(previous)].set, nullptr, &misfit);
         if (code < 0 || (code == previous && text.separatorBefore[q].isNull())) {
             plan.push_back({ -1, 1 });
             ++unexplained;
@@ -972,7 +1019,7 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
             bool coded = false;
             for (const Reader::Option& option : optionsAt(q)) {
                 bool misfit = false;
-                const int code = reader.pick(option.records, type, afterSet, nullptr, &misfit);
+                const int code = reader.pickAt(option, type, afterSet, nullptr, &misfit);
                 if (code < 0 || (code == previous && glued))
                     continue;
                 const Step after = self(self, q + option.length, code);
@@ -996,7 +1043,14 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
         }
     }
     // Written out along the way taken, with the notes of the codes read.
-    QHash<int, std::pair<QStringList, QStringList>> said; // notes and doubts by where the code stands
+    // Notes and doubts by where the code stands; only codes that said something, so most
+    // readings make none.
+    struct Said
+    {
+        int at;
+        QStringList notes, doubts;
+    };
+    QVarLengthArray<Said, 2> said;
     const QStringList doubtsBefore = std::exchange(reader.doubts, {});
     int q = from;
     int previous = -1;
@@ -1014,8 +1068,9 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
         }
         bool misfit = false;
         QStringList notes;
-        const int code = reader.pick(option->records, type, afterSet, &notes, &misfit);
-        said.insert(q, { notes, std::exchange(reader.doubts, {}) });
+        const int code = reader.pickAt(*option, type, afterSet, &notes, &misfit);
+        if (!notes.isEmpty() || !reader.doubts.isEmpty())
+            said.push_back({ q, std::move(notes), std::exchange(reader.doubts, {}) });
         reading.pieces << Piece { PartKind::Suffix, q, q + length, code, QString(), misfit };
         q += length;
         previous = code;
@@ -1023,9 +1078,13 @@ void DesignationDecoder::readSuffixes(Reader& reader, const BrandCodes& brand, R
     dropFragments(reading.pieces, m_codes, text);
     // What was said of a code that turned out a fragment of unknown text is not said.
     for (const Piece& p : reading.pieces) {
-        if (p.kind == PartKind::Suffix && p.record >= 0 && said.contains(p.start)) {
-            reading.notes << said.value(p.start).first;
-            reader.doubts << said.value(p.start).second;
+        if (p.kind != PartKind::Suffix || p.record < 0)
+            continue;
+        for (const Said& s : said) {
+            if (s.at == p.start) {
+                reading.notes << s.notes;
+                reader.doubts << s.doubts;
+            }
         }
     }
     for (const Piece& p : reading.pieces)
@@ -1069,12 +1128,16 @@ void DesignationDecoder::chooseReading(std::vector<Reading>& readings, Draft& ou
             return a.atBoundary;
         return a.length > b.length;
     };
-    std::stable_sort(readings.begin(), readings.end(), better);
-    Reading& best = readings.front();
+    // Ranked by index: a reading is too large a thing to move about.
+    QVarLengthArray<size_t, 8> order;
+    for (size_t k = 0; k < readings.size(); ++k)
+        order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return better(readings[a], readings[b]); });
+    Reading& best = readings[order.front()];
     out.notes = std::move(best.notes);
     out.doubts = std::move(best.doubts);
-    for (size_t k = 1; k < readings.size(); ++k) {
-        const Reading& other = readings[k];
+    for (qsizetype k = 1; k < order.size(); ++k) {
+        const Reading& other = readings[order[k]];
         if (other.unknown + other.misfit == best.unknown + best.misfit && other.pieces.size() == best.pieces.size()
             && other.atBoundary == best.atBoundary) {
             const Piece& basic = *std::find_if(

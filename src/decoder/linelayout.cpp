@@ -81,12 +81,32 @@ namespace {
     // Characters that part the cells of a line and never stand in a designation.
     bool isCut(QChar c)
     {
-        return QStringView(u"\t\r\n,;|!?:\"'、。“”‘’【】《》「」『』〔〕…").contains(c);
+        if (c.unicode() < 0x80) {
+            switch (c.unicode()) {
+            case u'\t':
+            case u'\r':
+            case u'\n':
+            case u',':
+            case u';':
+            case u'|':
+            case u'!':
+            case u'?':
+            case u':':
+            case u'"':
+            case u'\'':
+                return true;
+            default:
+                return false;
+            }
+        }
+        return QStringView(u"、。“”‘’【】《》「」『』〔〕…").contains(c);
     }
 
     // Text of the kinds no designation is written in: Chinese, Japanese, Korean.
     bool isWordChar(QChar c)
     {
+        if (c.unicode() < 0x80)
+            return false;
         switch (c.script()) {
         case QChar::Script_Han:
         case QChar::Script_Hiragana:
@@ -151,6 +171,19 @@ namespace {
     {
         if (pos < 0 || pos + word.size() > text.size())
             return -1;
+        // First characters that differ in any letter case end it early: two ASCII ones, or
+        // ASCII against Chinese, which has no case.
+        if (!word.isEmpty()) {
+            const char16_t a = text[pos].unicode(), b = word.front().unicode();
+            auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+            auto caseless = [](char16_t c) { return c >= 0x2E80 && c < 0xA000; };
+            if ((a < 0x80 && b < 0x80 && lower(a) != lower(b)) || (a < 0x80 && caseless(b)) || (caseless(a) && b < 0x80))
+                return -1;
+            // Any other two: their case folds, as the comparison below folds them.
+            if (a != b && !QChar::isSurrogate(a) && !QChar::isSurrogate(b)
+                && QChar::toCaseFolded(char32_t(a)) != QChar::toCaseFolded(char32_t(b)))
+                return -1;
+        }
         return QStringView(text).mid(pos, word.size()).compare(word, Qt::CaseInsensitive) == 0 ? int(pos + word.size())
                                                                                                  : -1;
     }
@@ -243,11 +276,17 @@ LineLayout LineVocabulary::layout(const QString& line) const
     {
         static const QRegularExpression numbering(
             QStringLiteral("^\\s*(?:\\(\\s*\\d{1,3}\\s*\\)|\\d{1,2}\\s*[.)、]|\\d{3}\\s*[)、]|#\\d{1,3}|[\\x{2460}-\\x{249B}])"));
-        const QRegularExpressionMatch match = numbering.match(text);
+        // A line that starts with a Latin letter or four digits, as most do, cannot match.
+        const bool plainStart = n > 0
+            && (isLatinLetter(text[0]) || (n >= 4 && std::all_of(text.cbegin(), text.cbegin() + 4, isAsciiDigit)));
         int end = 0;
-        if (match.hasMatch()) {
-            end = int(match.capturedEnd());
-        } else {
+        bool numbered = false;
+        if (!plainStart) {
+            const QRegularExpressionMatch match = numbering.match(text);
+            numbered = match.hasMatch();
+            end = numbered ? int(match.capturedEnd()) : 0;
+        }
+        if (!numbered) {
             const int at = m.skipBlanks(0);
             for (const QString& mark : m_marks) {
                 if (wordAt(text, at, mark) > 0) {
