@@ -609,7 +609,7 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == status, qPrintable(errors));
         // A Windows console ends its lines with CR LF.
-        const QString printed = QString::fromUtf8(program.readAllStandardOutput()).replace(u"\r\n", u"\n");
+        const QString printed = QString::fromUtf8(program.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QVERIFY2(printed.contains(out), qPrintable(errors));
     }
 
