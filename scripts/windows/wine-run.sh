@@ -82,8 +82,33 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 # the caller gets it, and the exit status, when the program itself ends.
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
+#
+# Under Wine 8 a test program now and then stops in its exit, after its last line: the main thread
+# waits in libstdc++'s DLL detach once Wine's own RPC thread in the process has been killed, most
+# often in the first program after the Wine server started. A test that has printed its totals is
+# therefore given 30 s to end, then stopped, and its status is taken from the totals. A program
+# that never prints them (the program itself, the installer) is waited for as before.
 set +e
-"$wine" "$@" >"$out" 2>"$err"
+"$wine" "$@" <&0 >"$out" 2>"$err" &
+pid=$!
+finished=
+while kill -0 "$pid" 2>/dev/null; do
+    if [ -z "$finished" ] && grep -qs '^\*\*\*\*\*\*\*\*\* Finished testing of ' "$out" "$err"; then
+        finished=$SECONDS
+    fi
+    if [ -n "$finished" ] && ((SECONDS - finished > 30)); then
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        totals=$(grep -hs '^Totals: ' "$out" "$err" | tail -n 1)
+        echo "wine-run: $(basename "$1") did not end 30 s after its last test; stopped ($totals)" >>"$err"
+        if [[ $totals =~ ,\ 0\ failed, ]]; then status=0; else status=1; fi
+        cat "$out"
+        cat "$err" >&2
+        exit "$status"
+    fi
+    sleep 0.5
+done
+wait "$pid"
 status=$?
 set -e
 cat "$out"
