@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "search/codesearch.h"
 #include "search/meaningindex.h"
+#include "underwine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -535,7 +536,10 @@ private slots:
             QStringLiteral("两侧带接触式密封圈，耐高温，适用于有粉尘和水的场合；").repeated(8));
         QProcess other;
         other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        other.start(QCoreApplication::applicationFilePath(), { QLatin1String(SaveUntilStopped), fx.dir(), "300" });
+        // Under Wine every lock goes through its server, and on a loaded machine a save has waited
+        // past 300 ms (2 of 284); there the other instance waits as long as the program does.
+        const QString patience = underWine() ? QStringLiteral("3000") : QStringLiteral("300");
+        other.start(QCoreApplication::applicationFilePath(), { QLatin1String(SaveUntilStopped), fx.dir(), patience });
         QVERIFY(other.waitForReadyRead(60000));
         QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
         for (int round = 0; round < 3; ++round) {
